@@ -1,0 +1,77 @@
+#pragma once
+// The narrow hooks through which score objects, the document and playback
+// reach the score view, its selection, the main frame and the application.
+// The upper layers install their implementations at start-up; tests install
+// fakes. With no active view nothing is redrawn or selected; the main frame
+// and application hooks answer with do-nothing defaults until replaced.
+
+#include "platform/Geometry.h"
+
+#include <QString>
+
+class CTVQObj;
+class CTunePage;
+class CBarEx;
+class CPageArea;
+
+// The active score view and its selection.
+class ActiveViewHook {
+public:
+    virtual ~ActiveViewHook() = default;
+
+    // Redraw an object's rectangle (grown by 0.1 inch), or a page rectangle.
+    virtual void InvalidateObject(const CTVQObj*) {}
+    virtual void InvalidateRect(const RectF&) {}
+
+    virtual CTunePage* PageAtPoint(PointF) { return nullptr; }
+    virtual CBarEx* BarAtPoint(PointF) { return nullptr; }
+    virtual int FirstVisiblePage() const { return 0; }
+
+    virtual float GetZoom() const { return 1.0f; }
+    virtual void SetZoom(float) {}
+    virtual bool IsFitToWidth() const { return false; }
+    virtual void SetFitToWidth(bool) {}
+    virtual void Update() {}  // re-fit scroll sizes and repaint
+
+    // Selection.
+    virtual void SelectionAdd(CTVQObj*) {}
+    virtual void SelectionRemove(CTVQObj*) {}
+    virtual void SelectionClear() {}
+    virtual CTVQObj* SelectionFirst() const { return nullptr; }
+    virtual CPageArea* SelectionPageArea() const { return nullptr; }
+
+    virtual void RefreshPlaySequence() {}
+};
+
+// The main frame's fields and state used below it.
+class MainFrameHook {
+public:
+    virtual ~MainFrameHook() = default;
+    virtual bool IsPlaying() const { return false; }
+    virtual QString GetImportPath() const { return QString(); }
+    virtual void SetZoomDisplay(int /*percent*/) {}
+    virtual void UpdateAllViews() {}
+};
+
+// The application's settings.
+class AppHook {
+public:
+    virtual ~AppHook() = default;
+    // 0 ask with the page-setup dialog, 1 landscape, 2 portrait.
+    virtual int GetPaperPreference() const { return 0; }
+    // A last-used folder setting ("UserTQB", "UserEXP", ...).
+    virtual QString GetSettingsFolder(const QString& /*name*/) const { return QString(); }
+    virtual void SetSettingsFolder(const QString& /*name*/, const QString& /*folder*/) {}
+    virtual void WriteSettings() {}
+};
+
+namespace Hooks {
+ActiveViewHook* ActiveView();  // null while no score view is active
+void SetActiveView(ActiveViewHook* view);
+
+MainFrameHook& MainFrame();
+void SetMainFrame(MainFrameHook* frame);  // null restores the default
+
+AppHook& App();
+void SetApp(AppHook* app);  // null restores the default
+}  // namespace Hooks

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Brings this machine to a working state, builds, and runs every test headless.
+# TVQ_SANITIZE=1 ./test.sh builds and tests with AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/common.sh
+tvq_prepare
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$tvq_build_dir" --output-on-failure -j "$(nproc)"
