@@ -109,21 +109,23 @@ public:
     // - ReadOwnedOrClaim: an element of an owning list that may also be
     //   referenced elsewhere: a new object, or a back-reference to a shared
     //   object not yet claimed, whose ownership passes to the caller.
+    // A new object whose record fails is destroyed, and the archive then
+    // refuses every further read (Generic).
     std::unique_ptr<Serializable> ReadOwned(const ClassInfo* expected, bool allowNull = false);
     Serializable* ReadShared(const ClassInfo* expected, bool allowNull = false);
     std::unique_ptr<Serializable> ReadOwnedOrClaim(const ClassInfo* expected);
 
     template <class T> std::unique_ptr<T> ReadOwned(bool allowNull = false)
     {
-        return std::unique_ptr<T>(static_cast<T*>(ReadOwned(RUNTIME_CLASS(T), allowNull).release()));
+        return std::unique_ptr<T>(static_cast<T*>(ReadOwned(RuntimeClassOf<T>(), allowNull).release()));
     }
     template <class T> T* ReadShared(bool allowNull = false)
     {
-        return static_cast<T*>(ReadShared(RUNTIME_CLASS(T), allowNull));
+        return static_cast<T*>(ReadShared(RuntimeClassOf<T>(), allowNull));
     }
     template <class T> std::unique_ptr<T> ReadOwnedOrClaim()
     {
-        return std::unique_ptr<T>(static_cast<T*>(ReadOwnedOrClaim(RUNTIME_CLASS(T)).release()));
+        return std::unique_ptr<T>(static_cast<T*>(ReadOwnedOrClaim(RuntimeClassOf<T>()).release()));
     }
 
     // Whether shared objects read so far have all been claimed; a loader
@@ -150,12 +152,21 @@ public:
 
 private:
     struct MapEntry;
+    enum class Slot { Owned, Shared, OwnedOrClaim };
 
     void put(const void* data, size_t size);
     void get(void* data, size_t size);
     void requireLoading() const;
     void requireStoring() const;
-    Serializable* readObjectTag(const ClassInfo* expected, bool allowNull, bool* isNew);
+    void writeLength(quint64 length);
+    quint64 readLength(bool* wide);
+    void writeIndexTag(uint32_t index, bool isClass);
+    const ClassInfo* readNewClass();
+    const ClassInfo* loadedClass(uint32_t index) const;
+    MapEntry& loadedObject(uint32_t index) const;
+    void enterLoaded(const ClassInfo* cls, Serializable* object);
+    // Ownership of the result passes to the caller for Owned and OwnedOrClaim.
+    Serializable* readObject(const ClassInfo* expected, bool allowNull, Slot slot);
 
     QIODevice* m_device;
     Mode m_mode;
@@ -164,8 +175,12 @@ private:
 
     // Storing: the index of every class and object written so far.
     std::unordered_map<const void*, uint32_t> m_storeMap;
-    // Loading: what each index names, and objects waiting to be claimed.
+    // Loading: what each index names (entry k is index k + 1); shared objects
+    // not yet claimed are owned by their entries.
     std::vector<std::unique_ptr<MapEntry>> m_loadMap;
-    std::vector<Serializable*> m_unclaimed;
+    size_t m_unclaimedCount = 0;
     uint32_t m_nextIndex = 1;
+    // Set when an object's record failed: objects it made are gone, so
+    // nothing more is read from this archive.
+    bool m_failed = false;
 };

@@ -30,13 +30,17 @@ public:
     bool IsKindOf(const ClassInfo* cls) const;
 
     static const ClassInfo classSerializable;
+    static const ClassInfo* GetThisClass() { return &classSerializable; }
 };
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
+// The same for a template parameter, which RUNTIME_CLASS cannot name.
+template <class T> const ClassInfo* RuntimeClassOf() { return T::GetThisClass(); }
 
 #define TVQ_DECLARE_DYNAMIC(cls)                                                        \
 public:                                                                                 \
     static const ClassInfo class##cls;                                                  \
+    static const ClassInfo* GetThisClass() { return &class##cls; }                      \
     const ClassInfo* GetRuntimeClass() const override { return &class##cls; }
 
 #define TVQ_DECLARE_SERIAL(cls)                                                         \
