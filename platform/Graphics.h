@@ -3,6 +3,14 @@
 // units of one inch, scaled by the page scale (the zoom), over a device of a
 // given resolution. Pens are given in inches and never drawn thinner than one
 // device pixel; paths, brushes, clip and text follow the same model.
+//
+// Device coordinates are the painter's coordinates before any transform (the
+// pixels of a QImage, the printable area of a printer); the dpi given to the
+// surface says how many of them make an inch, so a test can draw on a 96-dpi
+// image and printing on the printer's resolution.
+//
+// Page point p lands on the device at (p + origin) * pageScale * dpi, where
+// the origin is the sum of TranslateTransform calls (inches).
 
 #include "platform/Geometry.h"
 
@@ -16,18 +24,27 @@
 #include <vector>
 
 class QPainter;
+class QPen;
+class QBrush;
 
 using Argb = uint32_t;  // 0xAARRGGBB
 
+// HighQuality and AntiAlias turn antialiasing on; Default and None turn it off.
 enum class SmoothingMode { Default, None, HighQuality, AntiAlias };
+// Dash lengths are in pen widths and dashes have flat ends: Dash 3 on 1 off,
+// Dot 1 on 1 off, DashDot 3 on 1 off 1 on 1 off.
 enum class DashStyle { Solid, Dash, Dot, DashDot };
-enum class HatchStyle { Percent20 };  // the pattern is defined in device pixels
+// Percent20: an 8 x 8 device-pixel pattern of 13 foreground pixels (the 13
+// lowest cells of the 8 x 8 ordered-dither matrix), aligned to the device
+// origin so it neither scales with the zoom nor shifts with scrolling.
+enum class HatchStyle { Percent20 };
 enum class TextAlign { Near, Center, Far };
 
 struct Pen {
     Argb color = 0xFF000000;
-    float width = 0.0f;  // inches
+    float width = 0.0f;  // inches; anything below one device pixel draws one pixel wide
     DashStyle dash = DashStyle::Solid;
+    bool inset = false;  // a rectangle's outline is drawn inside its edges
 
     Pen() = default;
     Pen(Argb c, float w, DashStyle d = DashStyle::Solid) : color(c), width(w), dash(d) {}
@@ -52,27 +69,40 @@ struct Brush {
     }
 };
 
-// A path in page inches.
+// A path in page inches. Every Add starts a figure of its own, so lines never
+// join up into an area. Filling and IsVisible use the alternate (even-odd)
+// rule: overlapping closed figures cancel each other out.
 class GraphicsPath {
 public:
     void Reset();
     bool IsEmpty() const;
-    void StartFigure();
+    void StartFigure();  // kept for callers: every Add starts a new figure anyway
     void CloseFigure();
-    void AddLine(PointF a, PointF b);  // each line is a figure of its own
+    void AddLine(PointF a, PointF b);  // each line is a figure of its own, enclosing nothing
     void AddRectangle(const RectF& r);
     void AddEllipse(const RectF& r);
     void AddBezier(PointF p1, PointF c1, PointF c2, PointF p2);
     void AddPath(const GraphicsPath& other);
     void Transform(const QTransform& matrix);
     RectF GetBounds() const;
-    bool IsVisible(PointF p) const;  // inside the filled area (winding)
+    bool IsVisible(PointF p) const;  // inside the filled area (even-odd)
 
-    // The outline of one character of a font family, at an em size in
-    // inches, placed centred on a point: the advance width centred
-    // horizontally, the line box (ascent plus descent) centred vertically.
-    // Answers false (and adds nothing) when the family is not installed.
+    // The outline of one character of a font family at an em size in
+    // inches, placed centred on a point:
+    //   x: the advance width is centred on centre.x
+    //      (the glyph origin lies at centre.x - advance / 2);
+    //   y: the line box, ascent plus descent as the font reports them, is
+    //      centred on centre.y (the baseline lies at
+    //      centre.y + (ascent - descent) / 2).
+    // Nothing is clipped. Answers false and adds nothing when the family is
+    // not installed (no other family stands in), when it has no glyph for
+    // the code, for code 0, and for an em size that is not positive.
     bool AddGlyph(const QString& family, char16_t code, float emInches, PointF centre);
+
+    // The outline of a one-line text in a family at an em size in inches,
+    // with the top-left corner of its line box at origin and no padding.
+    // Answers false and adds nothing when the family is not installed.
+    bool AddString(const QString& family, const QString& text, float emInches, PointF origin);
 
     const QPainterPath& qt() const { return m_path; }
 
@@ -84,9 +114,13 @@ class Graphics {
 public:
     enum Mode { Screen = 0, PrintPreview = 1, Printing = 2 };
 
-    // dpi is the device resolution; the painter is not owned.
+    // dpi is the device resolution; the painter is not owned and must be
+    // active. The surface saves the painter's state and gives it back when
+    // it is destroyed.
     Graphics(QPainter* painter, float dpiX, float dpiY, int mode = Screen);
     ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     QPainter* painter() const { return m_painter; }
     int GetMode() const { return m_mode; }
@@ -94,24 +128,31 @@ public:
     float GetDpiX() const { return m_dpiX; }
     float GetDpiY() const { return m_dpiY; }
 
-    // Page unit is always the inch; the page scale is the zoom.
+    // Page unit is always the inch; the page scale is the zoom. A scale that
+    // is not positive is refused and the old one kept.
     float GetPageScale() const { return m_pageScale; }
     void SetPageScale(float scale);
     // Moves the page origin, in inches (scrolling, page offsets).
     void TranslateTransform(float dx, float dy);
     void ResetTransform();
-    // One device pixel in page inches (independent of the translation).
+    // One device pixel in page inches (the page scale only, never the translation).
     float PixelSizeInInches() const;
+    PointF DeviceToPage(QPointF device) const;
+    QPointF PageToDevice(PointF page) const;
+    QTransform PageToDeviceTransform() const;
 
     void SetSmoothingMode(SmoothingMode mode);
     SmoothingMode GetSmoothingMode() const { return m_smoothing; }
 
-    // Clip, in page inches.
+    // Clip, given in page inches. Like a device clip it stays where it was
+    // put on the device when the transform changes later.
     void SetClip(const RectF& r);
     void IntersectClip(const RectF& r);
     void ResetClip();
+    // The clip intersected with the device, in page inches.
     RectF GetClipBounds() const;
-    // Whether any part of the rectangle is inside the clip and the device.
+    // Whether any part of the rectangle is inside the clip and the device;
+    // an empty rectangle is never visible, an edge touching is not enough.
     bool IsVisible(const RectF& r) const;
 
     void DrawLine(const Pen& pen, PointF a, PointF b);
@@ -122,23 +163,42 @@ public:
     void DrawPath(const Pen& pen, const GraphicsPath& path);
     void FillPath(const Brush& brush, const GraphicsPath& path);
 
-    // Text in a layout rectangle (inches); the font's size is in points.
-    void DrawString(const QString& text, const QFont& font, Argb color, const RectF& layout,
-                    TextAlign horizontal = TextAlign::Near, TextAlign vertical = TextAlign::Near);
-    RectF MeasureString(const QString& text, const QFont& font) const;
+    // Text in a layout rectangle (inches) at an em size in inches; the font
+    // gives the family (the generic sans-serif family when it is not
+    // installed), weight, italic, underline and strike-out, its own size is
+    // ignored. The text wraps at the layout width and is clipped to the
+    // rectangle when it does not fit; a layout of zero width or height sets
+    // no bound in that direction (alignment is then about the edge).
+    void DrawString(const QString& text, const QFont& font, float emInches, Argb color,
+                    const RectF& layout, TextAlign horizontal = TextAlign::Near,
+                    TextAlign vertical = TextAlign::Near);
+    // The unwrapped size of a text at an em size: the widest line's advance
+    // by the number of lines times the line spacing, at (0, 0).
+    static RectF MeasureString(const QString& text, const QFont& font, float emInches);
+
     // The measured width of one character of a family at an em size in
-    // inches: the one definition of a glyph's width that layout relies on.
+    // inches, the one definition of a glyph's width that layout relies on:
+    //     width = advance + emInches / 3
+    // (the unhinted advance width, plus a padding of one sixth of the em on
+    // each side). 0 when AddGlyph would add nothing (family not installed,
+    // no glyph for the code, code 0, em not positive).
     static float MeasureGlyphWidth(const QString& family, char16_t code, float emInches);
 
+    // The image scaled into the rectangle (smooth scaling).
     void DrawImage(const QImage& image, const RectF& r);
 
+    // Save and Restore nest; they keep transform, clip and smoothing.
     void Save();
     void Restore();
 
 private:
     void applyTransform();
+    void applyClip();
+    QRectF deviceBounds() const;
+    float minPenWidth() const;
     QPen qtPen(const Pen& pen) const;
-    QBrush qtBrush(const Brush& brush) const;
+    void strokePath(const Pen& pen, const QPainterPath& path);
+    void fillPath(const Brush& brush, const QPainterPath& path);
 
     QPainter* m_painter;
     float m_dpiX;
@@ -149,12 +209,12 @@ private:
     float m_originY = 0.0f;
     SmoothingMode m_smoothing = SmoothingMode::Default;
     bool m_hasClip = false;
-    RectF m_clip;
+    QRectF m_clipDevice;  // the clip in device coordinates
     struct State {
         float pageScale, originX, originY;
         SmoothingMode smoothing;
         bool hasClip;
-        RectF clip;
+        QRectF clipDevice;
     };
     std::vector<State> m_saved;
 };

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
 
+#include "platform/Fonts.h"
+
 #include <QDir>
-#include <QFontDatabase>
 
 namespace TestSupport {
 
@@ -21,13 +22,7 @@ QString SavePicture(const QImage& image, const QString& name)
 
 bool RegisterBuildFonts()
 {
-    static const bool registered = [] {
-        QDir dir(QStringLiteral(TVQ_FONTS_DIR));
-        bool any = false;
-        for (const QString& f : dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files))
-            any |= QFontDatabase::addApplicationFont(dir.filePath(f)) >= 0;
-        return any;
-    }();
+    static const bool registered = Fonts::RegisterFolder(QStringLiteral(TVQ_FONTS_DIR)) > 0;
     return registered;
 }
 

@@ -1,0 +1,411 @@
+#include "platform/Graphics.h"
+
+#include "platform/Fonts.h"
+#include "platform/GlyphOutlines.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Text is laid out at this pixel size and scaled to its em in inches, so
+// its metrics do not depend on hinting at small sizes.
+constexpr qreal kTextReferenceSize = GlyphOutlines::kReferenceSize;
+
+// Threshold of cell (x, y) in the 8 x 8 ordered-dither (Bayer) matrix, 0..63.
+int DitherThreshold(int x, int y)
+{
+    int value = 0;
+    for (int bit = 0; bit < 3; ++bit) {
+        const int xb = (x >> bit) & 1;
+        const int yb = (y >> bit) & 1;
+        value = value * 4 + 2 * (xb ^ yb) + yb;
+    }
+    return value;
+}
+
+QImage HatchPattern(HatchStyle style, Argb fore, Argb back)
+{
+    int foregroundCells = 13;  // Percent20: 13 of 64 pixels
+    switch (style) {
+    case HatchStyle::Percent20:
+        foregroundCells = 13;
+        break;
+    }
+    QImage pattern(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pattern.setPixel(x, y, DitherThreshold(x, y) < foregroundCells ? fore : back);
+    return pattern;
+}
+
+QFont ReferenceFont(const QFont& font)
+{
+    QFont f(font);
+    QString family = Fonts::InstalledName(font.family());
+    if (family.isEmpty())
+        family = Fonts::GenericSansSerif();
+    f.setFamily(family);
+    f.setPixelSize(int(kTextReferenceSize));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+int QtAlign(TextAlign horizontal, TextAlign vertical)
+{
+    int flags = 0;
+    switch (horizontal) {
+    case TextAlign::Near: flags |= Qt::AlignLeft; break;
+    case TextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TextAlign::Far: flags |= Qt::AlignRight; break;
+    }
+    switch (vertical) {
+    case TextAlign::Near: flags |= Qt::AlignTop; break;
+    case TextAlign::Center: flags |= Qt::AlignVCenter; break;
+    case TextAlign::Far: flags |= Qt::AlignBottom; break;
+    }
+    return flags;
+}
+
+bool Positive(float v)
+{
+    return v > 0.0f && std::isfinite(v);
+}
+}  // namespace
+
+Graphics::Graphics(QPainter* painter, float dpiX, float dpiY, int mode)
+    : m_painter(painter),
+      m_dpiX(Positive(dpiX) ? dpiX : 96.0f),
+      m_dpiY(Positive(dpiY) ? dpiY : 96.0f),
+      m_mode(mode)
+{
+    if (!m_painter)
+        return;
+    m_painter->save();
+    m_painter->setClipping(false);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    applyTransform();
+}
+
+Graphics::~Graphics()
+{
+    if (!m_painter)
+        return;
+    while (!m_saved.empty())
+        Restore();
+    m_painter->restore();
+}
+
+// ---- transform ----
+
+QTransform Graphics::PageToDeviceTransform() const
+{
+    const qreal sx = qreal(m_pageScale) * m_dpiX;
+    const qreal sy = qreal(m_pageScale) * m_dpiY;
+    return QTransform(sx, 0, 0, sy, m_originX * sx, m_originY * sy);
+}
+
+void Graphics::applyTransform()
+{
+    if (m_painter)
+        m_painter->setWorldTransform(PageToDeviceTransform());
+}
+
+void Graphics::SetPageScale(float scale)
+{
+    if (!Positive(scale))
+        return;
+    m_pageScale = scale;
+    applyTransform();
+}
+
+void Graphics::TranslateTransform(float dx, float dy)
+{
+    m_originX += dx;
+    m_originY += dy;
+    applyTransform();
+}
+
+void Graphics::ResetTransform()
+{
+    m_originX = 0.0f;
+    m_originY = 0.0f;
+    applyTransform();
+}
+
+float Graphics::PixelSizeInInches() const
+{
+    return 1.0f / (m_pageScale * m_dpiX);
+}
+
+PointF Graphics::DeviceToPage(QPointF device) const
+{
+    const QPointF p = PageToDeviceTransform().inverted().map(device);
+    return {float(p.x()), float(p.y())};
+}
+
+QPointF Graphics::PageToDevice(PointF page) const
+{
+    return PageToDeviceTransform().map(page.toQt());
+}
+
+void Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    m_smoothing = mode;
+    if (m_painter)
+        m_painter->setRenderHint(QPainter::Antialiasing,
+                                 mode == SmoothingMode::HighQuality || mode == SmoothingMode::AntiAlias);
+}
+
+// ---- clip ----
+
+QRectF Graphics::deviceBounds() const
+{
+    const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
+    if (!device)
+        return {};
+    return QRectF(0, 0, device->width(), device->height());
+}
+
+void Graphics::applyClip()
+{
+    if (!m_painter)
+        return;
+    if (!m_hasClip) {
+        m_painter->setClipping(false);
+        return;
+    }
+    // The painter keeps a clip where it lands on the device, as we do.
+    const QTransform world = m_painter->worldTransform();
+    m_painter->resetTransform();
+    m_painter->setClipRect(m_clipDevice, Qt::ReplaceClip);
+    m_painter->setWorldTransform(world);
+}
+
+void Graphics::SetClip(const RectF& r)
+{
+    m_clipDevice = PageToDeviceTransform().mapRect(r.toQt()).normalized();
+    m_hasClip = true;
+    applyClip();
+}
+
+void Graphics::IntersectClip(const RectF& r)
+{
+    if (!m_hasClip) {
+        SetClip(r);
+        return;
+    }
+    m_clipDevice = m_clipDevice.intersected(PageToDeviceTransform().mapRect(r.toQt()).normalized());
+    applyClip();
+}
+
+void Graphics::ResetClip()
+{
+    m_hasClip = false;
+    m_clipDevice = QRectF();
+    applyClip();
+}
+
+RectF Graphics::GetClipBounds() const
+{
+    QRectF visible = deviceBounds();
+    if (m_hasClip)
+        visible = visible.intersected(m_clipDevice);
+    return RectF::fromQt(PageToDeviceTransform().inverted().mapRect(visible));
+}
+
+bool Graphics::IsVisible(const RectF& r) const
+{
+    if (r.isEmpty())
+        return false;
+    QRectF visible = deviceBounds();
+    if (m_hasClip)
+        visible = visible.intersected(m_clipDevice);
+    return PageToDeviceTransform().mapRect(r.toQt()).intersects(visible);
+}
+
+// ---- pens and brushes ----
+
+float Graphics::minPenWidth() const
+{
+    return std::max(1.0f / (m_pageScale * m_dpiX), 1.0f / (m_pageScale * m_dpiY));
+}
+
+QPen Graphics::qtPen(const Pen& pen) const
+{
+    QPen p(QColor::fromRgba(pen.color));
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    if (pen.width > minPenWidth() && std::isfinite(pen.width)) {
+        p.setWidthF(pen.width);
+    } else {
+        // A one-pixel line drawn as such: a thinner one would come out grey.
+        p.setCosmetic(true);
+        p.setWidthF(1.0);
+    }
+    switch (pen.dash) {
+    case DashStyle::Solid: break;
+    case DashStyle::Dash: p.setDashPattern({3, 1}); break;
+    case DashStyle::Dot: p.setDashPattern({1, 1}); break;
+    case DashStyle::DashDot: p.setDashPattern({3, 1, 1, 1}); break;
+    }
+    return p;
+}
+
+void Graphics::strokePath(const Pen& pen, const QPainterPath& path)
+{
+    if (!m_painter)
+        return;
+    m_painter->strokePath(path, qtPen(pen));
+}
+
+void Graphics::fillPath(const Brush& brush, const QPainterPath& path)
+{
+    if (!m_painter)
+        return;
+    if (brush.kind == Brush::Solid) {
+        m_painter->fillPath(path, QBrush(QColor::fromRgba(brush.color)));
+        return;
+    }
+    // A hatch is a device-pixel pattern: fill in device coordinates so the
+    // texture is neither scaled nor moved by the page transform.
+    const QTransform world = m_painter->worldTransform();
+    const QPainterPath device = world.map(path);
+    m_painter->resetTransform();
+    m_painter->fillPath(device, QBrush(HatchPattern(brush.hatch, brush.color, brush.background)));
+    m_painter->setWorldTransform(world);
+}
+
+// ---- drawing ----
+
+void Graphics::DrawLine(const Pen& pen, PointF a, PointF b)
+{
+    QPainterPath path;
+    path.moveTo(a.toQt());
+    path.lineTo(b.toQt());
+    strokePath(pen, path);
+}
+
+void Graphics::DrawRectangle(const Pen& pen, const RectF& r)
+{
+    QRectF rect = r.toQt();
+    if (pen.inset) {
+        const qreal half = std::max(pen.width, minPenWidth()) / 2.0;
+        rect.adjust(half, half, -half, -half);
+    }
+    QPainterPath path;
+    path.addRect(rect);
+    strokePath(pen, path);
+}
+
+void Graphics::FillRectangle(const Brush& brush, const RectF& r)
+{
+    QPainterPath path;
+    path.addRect(r.toQt());
+    fillPath(brush, path);
+}
+
+void Graphics::DrawEllipse(const Pen& pen, const RectF& r)
+{
+    QPainterPath path;
+    path.addEllipse(r.toQt());
+    strokePath(pen, path);
+}
+
+void Graphics::FillEllipse(const Brush& brush, const RectF& r)
+{
+    QPainterPath path;
+    path.addEllipse(r.toQt());
+    fillPath(brush, path);
+}
+
+void Graphics::DrawPath(const Pen& pen, const GraphicsPath& path)
+{
+    strokePath(pen, path.qt());
+}
+
+void Graphics::FillPath(const Brush& brush, const GraphicsPath& path)
+{
+    fillPath(brush, path.qt());
+}
+
+// ---- text and images ----
+
+void Graphics::DrawString(const QString& text, const QFont& font, float emInches, Argb color,
+                          const RectF& layout, TextAlign horizontal, TextAlign vertical)
+{
+    if (!m_painter || text.isEmpty() || !Positive(emInches))
+        return;
+    const qreal k = emInches / kTextReferenceSize;
+    int flags = QtAlign(horizontal, vertical);
+    const bool boundedX = layout.width > 0.0f;
+    const bool boundedY = layout.height > 0.0f;
+    if (boundedX)
+        flags |= Qt::TextWordWrap;
+    if (!boundedX || !boundedY)
+        flags |= Qt::TextDontClip;
+    const QRectF box(0, 0, boundedX ? layout.width / k : 0.0, boundedY ? layout.height / k : 0.0);
+
+    m_painter->save();
+    m_painter->translate(layout.x, layout.y);
+    m_painter->scale(k, k);
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setFont(ReferenceFont(font));
+    m_painter->setPen(QColor::fromRgba(color));
+    m_painter->drawText(box, flags, text);
+    m_painter->restore();
+}
+
+RectF Graphics::MeasureString(const QString& text, const QFont& font, float emInches)
+{
+    if (text.isEmpty() || !Positive(emInches))
+        return {};
+    const qreal k = emInches / kTextReferenceSize;
+    const QSizeF size = QFontMetricsF(ReferenceFont(font)).size(0, text);
+    return RectF(0.0f, 0.0f, float(size.width() * k), float(size.height() * k));
+}
+
+float Graphics::MeasureGlyphWidth(const QString& family, char16_t code, float emInches)
+{
+    GlyphOutlines::Glyph glyph;
+    if (!Positive(emInches) || !GlyphOutlines::Find(family, code, glyph))
+        return 0.0f;
+    return float(emInches * (glyph.advance / GlyphOutlines::kReferenceSize + 1.0 / 3.0));
+}
+
+void Graphics::DrawImage(const QImage& image, const RectF& r)
+{
+    if (!m_painter || image.isNull() || r.isEmpty())
+        return;
+    m_painter->drawImage(r.toQt(), image);
+}
+
+// ---- state ----
+
+void Graphics::Save()
+{
+    m_saved.push_back({m_pageScale, m_originX, m_originY, m_smoothing, m_hasClip, m_clipDevice});
+    if (m_painter)
+        m_painter->save();
+}
+
+void Graphics::Restore()
+{
+    if (m_saved.empty())
+        return;
+    const State s = m_saved.back();
+    m_saved.pop_back();
+    m_pageScale = s.pageScale;
+    m_originX = s.originX;
+    m_originY = s.originY;
+    m_smoothing = s.smoothing;
+    m_hasClip = s.hasClip;
+    m_clipDevice = s.clipDevice;
+    if (m_painter)
+        m_painter->restore();
+}
