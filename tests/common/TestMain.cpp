@@ -1,5 +1,8 @@
 // Shared main of the test executables: a headless Qt application, private
-// settings and data folders, then GoogleTest.
+// settings and data folders, a scripted ui so that no prompt can wait for a
+// user, then GoogleTest.
+
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,5 +21,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    TestSupport::InstallDefaultUi();
     return RUN_ALL_TESTS();
 }

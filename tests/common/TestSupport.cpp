@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
 
 QString PictureDir()
@@ -24,6 +26,24 @@ bool RegisterBuildFonts()
 {
     static const bool registered = Fonts::RegisterFolder(QStringLiteral(TVQ_FONTS_DIR)) > 0;
     return registered;
+}
+
+ScriptedUi& DefaultUi()
+{
+    static ScriptedUi ui;
+    return ui;
+}
+
+namespace {
+class ClearDefaultUi : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { DefaultUi().Clear(); }
+};
+}  // namespace
+
+void InstallDefaultUi()
+{
+    Ui::Set(&DefaultUi());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearDefaultUi);
 }
 
 }  // namespace TestSupport

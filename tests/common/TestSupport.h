@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test executables.
 
+#include "platform/ScriptedUi.h"
+
 #include <QImage>
 #include <QString>
 
@@ -11,4 +13,10 @@ QString PictureDir();
 QString SavePicture(const QImage& image, const QString& name);
 // The build tree's generated music fonts, registered once (no-op when absent).
 bool RegisterBuildFonts();
+
+// The ui every test runs with unless it sets its own: a ScriptedUi whose
+// records and answers are cleared before each test. Nothing shown through it
+// blocks; a test that expects no prompt can check its UnscriptedCount().
+ScriptedUi& DefaultUi();
+void InstallDefaultUi();  // called once by the shared test main
 }  // namespace TestSupport

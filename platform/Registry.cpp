@@ -1,0 +1,422 @@
+#include "platform/Registry.h"
+
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kFormat = QStringLiteral("TalvaskerrPro registry");
+constexpr int kVersion = 1;
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qsizetype kMaxKeyName = 255;
+constexpr qsizetype kMaxValueName = 16383;
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool ValidKeyName(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= kMaxKeyName && !name.contains(QLatin1Char('\\'));
+}
+
+bool ValidValueName(const QString& name)
+{
+    return name.size() <= kMaxValueName;
+}
+
+QString TypeName(RegType type)
+{
+    return type == RegType::Dword ? QStringLiteral("REG_DWORD") : QStringLiteral("REG_SZ");
+}
+
+}  // namespace
+
+struct Registry::Node {
+    QString name;
+    std::vector<std::unique_ptr<Node>> keys;           // in name order ignoring case
+    std::vector<std::pair<QString, RegValue>> values;  // in the order first written
+
+    Node* Child(const QString& childName)
+    {
+        for (auto& key : keys)
+            if (SameName(key->name, childName))
+                return key.get();
+        return nullptr;
+    }
+
+    Node* AddChild(const QString& childName)
+    {
+        auto at = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
+            return key->name.compare(childName, Qt::CaseInsensitive) > 0;
+        });
+        auto node = std::make_unique<Node>();
+        node->name = childName;
+        return keys.insert(at, std::move(node))->get();
+    }
+
+    bool RemoveChild(const QString& childName)
+    {
+        auto at = std::find_if(keys.begin(), keys.end(),
+                               [&](const auto& key) { return SameName(key->name, childName); });
+        if (at == keys.end())
+            return false;
+        keys.erase(at);
+        return true;
+    }
+
+    std::pair<QString, RegValue>* FindValue(const QString& valueName)
+    {
+        for (auto& value : values)
+            if (SameName(value.first, valueName))
+                return &value;
+        return nullptr;
+    }
+};
+
+namespace {
+
+using Node = Registry::Node;
+
+QJsonObject ToJson(const Node& node)
+{
+    QJsonArray values;
+    for (const auto& [name, value] : node.values) {
+        QJsonObject v;
+        v[QStringLiteral("name")] = name;
+        v[QStringLiteral("type")] = TypeName(value.type);
+        if (value.type == RegType::Dword)
+            v[QStringLiteral("data")] = double(value.dword);
+        else
+            v[QStringLiteral("data")] = value.string;
+        values.append(v);
+    }
+    QJsonArray keys;
+    for (const auto& key : node.keys) {
+        QJsonObject k = ToJson(*key);
+        k[QStringLiteral("name")] = key->name;
+        keys.append(k);
+    }
+    QJsonObject object;
+    object[QStringLiteral("values")] = values;
+    object[QStringLiteral("keys")] = keys;
+    return object;
+}
+
+std::optional<RegValue> ValueFromJson(const QJsonObject& object)
+{
+    const QJsonValue type = object.value(QStringLiteral("type"));
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (type == QLatin1String("REG_SZ") && data.isString())
+        return RegValue::String(data.toString());
+    if (type == QLatin1String("REG_DWORD") && data.isDouble()) {
+        const double number = data.toDouble();
+        if (number >= 0 && number <= 4294967295.0 && std::floor(number) == number)
+            return RegValue::Dword(uint32_t(number));
+    }
+    return std::nullopt;
+}
+
+// Fills a node from its JSON form; false on anything a saved store never holds.
+bool FromJson(const QJsonObject& object, Node& node)
+{
+    const QJsonValue values = object.value(QStringLiteral("values"));
+    const QJsonValue keys = object.value(QStringLiteral("keys"));
+    if (!values.isArray() || !keys.isArray())
+        return false;
+    for (const QJsonValue& item : values.toArray()) {
+        const QJsonValue name = item.toObject().value(QStringLiteral("name"));
+        if (!item.isObject() || !name.isString() || !ValidValueName(name.toString())
+            || node.FindValue(name.toString()))
+            return false;
+        std::optional<RegValue> value = ValueFromJson(item.toObject());
+        if (!value)
+            return false;
+        node.values.emplace_back(name.toString(), *value);
+    }
+    for (const QJsonValue& item : keys.toArray()) {
+        const QJsonValue name = item.toObject().value(QStringLiteral("name"));
+        if (!item.isObject() || !name.isString() || !ValidKeyName(name.toString())
+            || node.Child(name.toString()))
+            return false;
+        if (!FromJson(item.toObject(), *node.AddChild(name.toString())))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Node> ParseStore(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return nullptr;
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("format")) != kFormat || object.value(QStringLiteral("version")) != kVersion)
+        return nullptr;
+    auto root = std::make_unique<Node>();
+    if (!FromJson(object, *root))
+        return nullptr;
+    return root;
+}
+
+// Moves a damaged file out of the way under a name not yet taken.
+QString SetAside(const QString& path)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const QString target = path + QStringLiteral(".damaged") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        if (!QFileInfo::exists(target) && QFile::rename(path, target))
+            return target;
+    }
+    return QString();
+}
+
+Registry* g_registry = nullptr;
+
+}  // namespace
+
+Registry::Registry(const QString& filePath) : m_filePath(filePath), m_root(std::make_unique<Node>()) {}
+
+Registry::~Registry() = default;
+
+QString Registry::DefaultFilePath()
+{
+    return Folders::UserConfig() + QStringLiteral("registry.json");
+}
+
+QStringList Registry::SplitPath(const QString& backslashPath)
+{
+    return backslashPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+Registry::LoadResult Registry::Load()
+{
+    std::lock_guard lock(m_mutex);
+    m_root = std::make_unique<Node>();
+    m_dirty = false;
+    m_saveRefused = false;
+    m_setAsidePath.clear();
+    m_lastLoad = LoadResult::Missing;
+    if (m_filePath.isEmpty() || !QFileInfo::exists(m_filePath))
+        return m_lastLoad;
+
+    QFile file(m_filePath);
+    if (!QFileInfo(m_filePath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        m_saveRefused = true;
+        return m_lastLoad = LoadResult::Unreadable;
+    }
+    std::unique_ptr<Node> root;
+    if (file.size() <= kMaxFileSize)
+        root = ParseStore(file.readAll());
+    file.close();
+    if (root) {
+        m_root = std::move(root);
+        return m_lastLoad = LoadResult::Loaded;
+    }
+    m_setAsidePath = SetAside(m_filePath);
+    if (m_setAsidePath.isEmpty()) {
+        m_saveRefused = true;
+        return m_lastLoad = LoadResult::Unreadable;
+    }
+    return m_lastLoad = LoadResult::Damaged;
+}
+
+bool Registry::Save()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_filePath.isEmpty()) {
+        m_dirty = false;
+        return true;
+    }
+    if (m_saveRefused)
+        return false;
+    QJsonObject object = ToJson(*m_root);
+    object[QStringLiteral("format")] = kFormat;
+    object[QStringLiteral("version")] = kVersion;
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+        return false;
+    QSaveFile file(m_filePath);
+    // A short write (disk full, size limit) is not an error to QSaveFile, and
+    // a buffered one would only happen inside commit(): write unbuffered and
+    // check the count, or a cut-off file would replace the good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();  // discards the temporary file
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    m_dirty = false;
+    return true;
+}
+
+bool Registry::Changed()
+{
+    m_dirty = true;
+    return m_batchDepth > 0 || Save();
+}
+
+Registry::Node* Registry::Find(const QStringList& path)
+{
+    Node* node = m_root.get();
+    for (const QString& segment : path)
+        if (!(node = node->Child(segment)))
+            return nullptr;
+    return node;
+}
+
+RegKey Registry::OpenKey(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    return Find(path) ? RegKey(this, path) : RegKey();
+}
+
+RegKey Registry::CreateKey(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    if (!std::all_of(path.begin(), path.end(), ValidKeyName))
+        return RegKey();
+    Node* node = m_root.get();
+    bool created = false;
+    for (const QString& segment : path) {
+        Node* child = node->Child(segment);
+        if (!child) {
+            child = node->AddChild(segment);
+            created = true;
+        }
+        node = child;
+    }
+    if (created)
+        Changed();  // a failed save keeps the key in memory for the next one
+    return RegKey(this, path);
+}
+
+bool Registry::DeleteKey(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    if (path.isEmpty())
+        return false;
+    Node* parent = Find(path.mid(0, path.size() - 1));
+    if (!parent || !parent->RemoveChild(path.back()))
+        return false;
+    return Changed();
+}
+
+bool Registry::KeyExists(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    return Find(path) != nullptr;
+}
+
+QStringList Registry::SubKeyNames(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    QStringList names;
+    if (Node* node = Find(path))
+        for (const auto& key : node->keys)
+            names << key->name;
+    return names;
+}
+
+QStringList Registry::ValueNames(const QStringList& path)
+{
+    std::lock_guard lock(m_mutex);
+    QStringList names;
+    if (Node* node = Find(path))
+        for (const auto& value : node->values)
+            names << value.first;
+    return names;
+}
+
+std::optional<RegValue> Registry::QueryValue(const QStringList& path, const QString& name)
+{
+    std::lock_guard lock(m_mutex);
+    Node* node = Find(path);
+    if (!node)
+        return std::nullopt;
+    if (auto* value = node->FindValue(name))
+        return value->second;
+    return std::nullopt;
+}
+
+bool Registry::SetValue(const QStringList& path, const QString& name, const RegValue& value)
+{
+    std::lock_guard lock(m_mutex);
+    Node* node = Find(path);
+    if (!node || !ValidValueName(name))
+        return false;
+    if (auto* existing = node->FindValue(name))
+        existing->second = value;
+    else
+        node->values.emplace_back(name, value);
+    return Changed();
+}
+
+bool Registry::DeleteValue(const QStringList& path, const QString& name)
+{
+    std::lock_guard lock(m_mutex);
+    Node* node = Find(path);
+    if (!node)
+        return false;
+    auto at = std::find_if(node->values.begin(), node->values.end(),
+                           [&](const auto& value) { return SameName(value.first, name); });
+    if (at == node->values.end())
+        return false;
+    node->values.erase(at);
+    return Changed();
+}
+
+Registry::Batch::Batch(Registry& registry) : m_registry(registry)
+{
+    std::lock_guard lock(m_registry.m_mutex);
+    ++m_registry.m_batchDepth;
+}
+
+Registry::Batch::~Batch()
+{
+    std::lock_guard lock(m_registry.m_mutex);
+    if (--m_registry.m_batchDepth == 0 && m_registry.m_dirty)
+        m_registry.Save();
+}
+
+Registry& Registry::Get()
+{
+    if (g_registry)
+        return *g_registry;
+    static Registry store(DefaultFilePath());
+    static const bool loaded = (store.Load(), true);
+    (void)loaded;
+    return store;
+}
+
+void Registry::Set(Registry* registry)
+{
+    g_registry = registry;
+}
+
+Registry::Scoped::Scoped(Registry& registry) : m_previous(g_registry)
+{
+    g_registry = &registry;
+}
+
+Registry::Scoped::~Scoped()
+{
+    g_registry = m_previous;
+}

@@ -1,0 +1,75 @@
+#include "platform/Ui.h"
+
+#include "platform/QtUi.h"
+
+namespace {
+Ui* g_ui = nullptr;
+
+Ui& DefaultUi()
+{
+    // Made on first use: it needs the running QApplication.
+    static QtUi ui;
+    return ui;
+}
+}  // namespace
+
+int Ui::MessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    return ShowMessageBox(text, caption, type);
+}
+
+int Ui::AppMessageBox(const QString& text, unsigned type)
+{
+    return ShowMessageBox(text, QString::fromLatin1(kApplicationTitle), type);
+}
+
+int Ui::DoModal(ModalDialog& dialog)
+{
+    return RunDialog(dialog);
+}
+
+FileDialogResult Ui::RunFileDialog(const FileDialogRequest& request)
+{
+    return ShowFileDialog(request);
+}
+
+Ui& Ui::Get()
+{
+    return g_ui ? *g_ui : DefaultUi();
+}
+
+void Ui::Set(Ui* ui)
+{
+    g_ui = ui;
+}
+
+Ui::Scoped::Scoped(Ui& ui) : m_previous(g_ui)
+{
+    g_ui = &ui;
+}
+
+Ui::Scoped::~Scoped()
+{
+    g_ui = m_previous;
+}
+
+std::vector<int> Ui::ButtonAnswers(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+    }
+}
+
+int Ui::DefaultAnswer(unsigned type)
+{
+    const std::vector<int> answers = ButtonAnswers(type);
+    const size_t index = (type & MB_DEFMASK) >> 8;
+    // A default past the last button falls back to the first one.
+    return index < answers.size() ? answers[index] : answers.front();
+}
