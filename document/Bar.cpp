@@ -250,9 +250,10 @@ void CBar::Serialize(Archive& ar)
         ar >> scale;
     else
         scale = 1.0;
+    // Each list keeps what was read before an error.
     for (uint32_t n = ar.ReadCount(); n > 0; --n)
-        notes.emplace_back(static_cast<CNote*>(ar.ReadOwned(RUNTIME_CLASS(CNote)).release()));
+        notes.push_back(ar.ReadOwned<CNote>());
     for (uint32_t n = ar.ReadCount(); n > 0; --n)
-        groups.emplace_back(static_cast<CNoteGroup*>(ar.ReadOwned(RUNTIME_CLASS(CNoteGroup)).release()));
+        groups.push_back(ar.ReadOwned<CNoteGroup>());
     RenumberNotes();
 }

@@ -16,11 +16,10 @@ constexpr double kLeadWidth[2] = {600.0, 750.0};
 
 // Appends the elements of a list as they are read, so that what was read
 // before an error stays with the list.
-template <class T>
-void ReadListInto(Archive& ar, std::vector<std::unique_ptr<T>>& list, const ClassInfo* elementClass)
+template <class T> void ReadListInto(Archive& ar, std::vector<std::unique_ptr<T>>& list)
 {
     for (uint32_t n = ar.ReadCount(); n > 0; --n)
-        list.emplace_back(static_cast<T*>(ar.ReadOwned(elementClass).release()));
+        list.push_back(ar.ReadOwned<T>());
 }
 }  // namespace
 
@@ -76,13 +75,13 @@ void CPipeDoc::ReadContent(Archive& ar)
     typeText.Serialize(ar);
     composerText.Serialize(ar);
 
-    ReadListInto(ar, bars, RUNTIME_CLASS(CBar));
+    ReadListInto(ar, bars);
     for (const auto& bar : bars) {
         bar->document = this;
         for (const auto& note : bar->notes)
             note->document = this;
     }
-    ReadListInto(ar, parts, RUNTIME_CLASS(CPart));
+    ReadListInto(ar, parts);
     for (const auto& part : parts)
         part->document = this;
     for (const auto& part : parts) {
@@ -93,7 +92,7 @@ void CPipeDoc::ReadContent(Archive& ar)
         if (part->noteId > 0)
             part->note = FindNote(part->noteId, &part->noteBar);
     }
-    ReadListInto(ar, ties, RUNTIME_CLASS(CTie));
+    ReadListInto(ar, ties);
 
     storedLeftMargin = leftMargin;
     storedRightMargin = rightMargin;
