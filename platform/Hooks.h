@@ -8,11 +8,13 @@
 #include "platform/Geometry.h"
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 class CTVQObj;
 class CTunePage;
 class CBarEx;
 class CPageArea;
+class ScoreDocument;
 
 // The active score view and its selection.
 class ActiveViewHook {
@@ -41,6 +43,12 @@ public:
     virtual CPageArea* SelectionPageArea() const { return nullptr; }
 
     virtual void RefreshPlaySequence() {}
+
+    // The view's score document (null for none), and whether the view draws
+    // to the screen rather than printing or previewing.
+    virtual ScoreDocument* GetDocument() const { return nullptr; }
+    virtual bool IsScreen() const { return true; }
+    virtual void SetCursor(Qt::CursorShape) {}
 };
 
 // The main frame's fields and state used below it.
@@ -63,6 +71,7 @@ public:
     virtual QString GetSettingsFolder(const QString& /*name*/) const { return QString(); }
     virtual void SetSettingsFolder(const QString& /*name*/, const QString& /*folder*/) {}
     virtual void WriteSettings() {}
+    virtual void AddToRecentFileList(const QString& /*path*/) {}
 };
 
 namespace Hooks {

@@ -1,0 +1,4 @@
+#include "model/GlobalFlags.h"
+
+bool g_bTuneLocked = false;
+bool g_bShowMargins = false;

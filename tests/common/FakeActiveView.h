@@ -1,0 +1,49 @@
+#pragma once
+// A stand-in for the active score view that records what score objects and
+// the document ask of it. Install it with Hooks::SetActiveView for a test's
+// duration (the scope helper below restores "no active view").
+
+#include "platform/Hooks.h"
+
+#include <algorithm>
+#include <vector>
+
+class FakeActiveView : public ActiveViewHook {
+public:
+    void InvalidateObject(const CTVQObj* obj) override { invalidated.push_back(obj); }
+    void InvalidateRect(const RectF& r) override { invalidatedRects.push_back(r); }
+
+    float GetZoom() const override { return zoom; }
+    void SetZoom(float z) override { zoom = z; }
+    bool IsFitToWidth() const override { return fitToWidth; }
+    void SetFitToWidth(bool fit) override { fitToWidth = fit; }
+    void Update() override { ++updates; }
+
+    void SelectionAdd(CTVQObj* obj) override { selection.push_back(obj); }
+    void SelectionRemove(CTVQObj* obj) override
+    {
+        selection.erase(std::remove(selection.begin(), selection.end(), obj), selection.end());
+        ++removals;
+    }
+    void SelectionClear() override { selection.clear(); }
+    CTVQObj* SelectionFirst() const override { return selection.empty() ? nullptr : selection.front(); }
+    CPageArea* SelectionPageArea() const override { return pageArea; }
+
+    std::vector<const CTVQObj*> invalidated;
+    std::vector<RectF> invalidatedRects;
+    std::vector<CTVQObj*> selection;
+    CPageArea* pageArea = nullptr;
+    int removals = 0;
+    int updates = 0;
+    float zoom = 1.0f;
+    bool fitToWidth = false;
+};
+
+// Makes a fake the active view for one scope.
+class ActiveViewScope {
+public:
+    explicit ActiveViewScope(ActiveViewHook* view) { Hooks::SetActiveView(view); }
+    ~ActiveViewScope() { Hooks::SetActiveView(nullptr); }
+    ActiveViewScope(const ActiveViewScope&) = delete;
+    ActiveViewScope& operator=(const ActiveViewScope&) = delete;
+};
