@@ -1,0 +1,149 @@
+// tools/install-data: the shared data folder laid out from the build tree.
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kFolders = {QStringLiteral("Music Scores"), QStringLiteral("Instrument Samples"),
+                              QStringLiteral("Templates"), QStringLiteral("Image Library"),
+                              QStringLiteral("Fonts")};
+
+struct InstallRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the installer on the build tree with the given environment changes
+// (an empty value removes the variable).
+InstallRun Install(const QMap<QString, QString>& environment, QStringList arguments = {QStringLiteral(TVQ_BUILD_DIR)})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = environment.begin(); it != environment.end(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TVQ_SOURCE_DIR "/tools/install-data"), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file and folder below `root` with its size and modification time.
+QStringList Snapshot(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+void ExpectSameFiles(const QString& built, const QString& installed, const QStringList& patterns)
+{
+    const QStringList names = QDir(built).entryList(patterns, QDir::Files);
+    for (const QString& name : names)
+        EXPECT_EQ(Contents(QDir(built).filePath(name)), Contents(QDir(installed).filePath(name)))
+            << qPrintable(name);
+}
+
+TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
+{
+    QTemporaryDir appdata;
+    const QString shared = appdata.filePath(QStringLiteral("BrevandLtd/TalvaskerrPro4"));
+    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()}};
+
+    ASSERT_EQ(Install(env).exitCode, 0);
+    for (const QString& folder : kFolders)
+        EXPECT_TRUE(QFileInfo(shared + QLatin1Char('/') + folder).isDir()) << qPrintable(folder);
+    const QDir samples(shared + QStringLiteral("/Instrument Samples"));
+    EXPECT_EQ(samples.entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 54);
+    ExpectSameFiles(QStringLiteral(TVQ_SAMPLES_DIR), samples.path(), {QStringLiteral("*.wav")});
+    ExpectSameFiles(QStringLiteral(TVQ_FONTS_DIR), shared + QStringLiteral("/Fonts"), {});
+
+    // A user's files, one of them named like a sample, and a damaged sample.
+    const QByteArray mine("a piper's own tune");
+    for (const QString& path : {shared + QStringLiteral("/Music Scores/bp1.wav"),
+                                shared + QStringLiteral("/Image Library/photo.png")}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+    }
+    {
+        QFile f(samples.filePath(QStringLiteral("ch3.wav")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("broken");
+    }
+    ASSERT_EQ(Install(env).exitCode, 0);
+    EXPECT_EQ(Contents(shared + QStringLiteral("/Music Scores/bp1.wav")), mine);
+    EXPECT_EQ(Contents(shared + QStringLiteral("/Image Library/photo.png")), mine);
+    EXPECT_EQ(Contents(samples.filePath(QStringLiteral("ch3.wav"))),
+              Contents(QStringLiteral(TVQ_SAMPLES_DIR "/ch3.wav")));
+
+    // Nothing left to do: no file or folder changes.
+    const QStringList before = Snapshot(appdata.path());
+    ASSERT_EQ(Install(env).exitCode, 0);
+    EXPECT_EQ(Snapshot(appdata.path()), before);
+}
+
+TEST(InstallDataTest, FindsTheCommonApplicationDataFolder)
+{
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString xdg = root.filePath(QStringLiteral("xdg"));
+    const QString common = root.filePath(QStringLiteral("common"));
+    struct Case {
+        QString commonAppData, xdgDataHome, expected;
+    };
+    const QList<Case> cases = {
+        {common, xdg, common},
+        {QString(), xdg, xdg},
+        {QString(), QStringLiteral("relative/data"), home + QStringLiteral("/.local/share")},
+        {QString(), QString(), home + QStringLiteral("/.local/share")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.expected));
+        QDir(root.path()).removeRecursively();
+        const InstallRun run = Install({{QStringLiteral("TVQ_COMMON_APPDATA"), c.commonAppData},
+                                 {QStringLiteral("XDG_DATA_HOME"), c.xdgDataHome},
+                                 {QStringLiteral("HOME"), home}});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        EXPECT_TRUE(QFileInfo(c.expected + QStringLiteral("/BrevandLtd/TalvaskerrPro4/Instrument Samples/bp1.wav"))
+                        .isFile());
+    }
+}
+
+TEST(InstallDataTest, RefusesAMissingBuildFolder)
+{
+    QTemporaryDir appdata;
+    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()}};
+    EXPECT_EQ(Install(env, {}).exitCode, 2);
+    EXPECT_EQ(Install(env, {appdata.filePath(QStringLiteral("no-build"))}).exitCode, 2);
+    EXPECT_TRUE(QDir(appdata.path()).isEmpty());
+}
+
+}  // namespace
