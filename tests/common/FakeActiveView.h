@@ -28,11 +28,17 @@ public:
     void SelectionClear() override { selection.clear(); }
     CTVQObj* SelectionFirst() const override { return selection.empty() ? nullptr : selection.front(); }
     CPageArea* SelectionPageArea() const override { return pageArea; }
+    ScoreDocument* GetDocument() const override { return document; }
+    bool IsScreen() const override { return screen; }
+    void SetCursor(Qt::CursorShape shape) override { cursors.push_back(shape); }
 
     std::vector<const CTVQObj*> invalidated;
     std::vector<RectF> invalidatedRects;
     std::vector<CTVQObj*> selection;
     CPageArea* pageArea = nullptr;
+    ScoreDocument* document = nullptr;
+    bool screen = true;
+    std::vector<Qt::CursorShape> cursors;
     int removals = 0;
     int updates = 0;
     float zoom = 1.0f;

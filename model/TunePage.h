@@ -1,0 +1,22 @@
+#pragma once
+// One sheet of the score: the document's paper size with margins, holding the
+// page areas in drawing order. The document stacks its pages one under the
+// other, so moving a page moves everything on it.
+
+#include "model/GraphObjContainer.h"
+
+class CTunePage : public CGraphObjContainer {
+    TVQ_DECLARE_SERIAL(CTunePage)
+
+public:
+    static constexpr float kDefaultMargin = 0.4f;
+
+    CTunePage();
+
+    // On screen: the sheet with its shadow, outline and margin hatching;
+    // in every mode the areas.
+    void Draw(Graphics& g, int mode) override;
+    // Moves every area by the page's vertical move.
+    void OnRectChanged(const RectF& old) override;
+    const ClassInfo* GetChildClass() const override;
+};

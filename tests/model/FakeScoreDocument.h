@@ -1,0 +1,20 @@
+#pragma once
+// A score document reduced to what score objects ask of it.
+
+#include "model/ScoreDocument.h"
+
+class FakeScoreDocument : public ScoreDocument {
+public:
+    uint32_t GetFormatVersion() const override { return version; }
+    bool IsPlayerExport() const override { return false; }
+    CTieEx* FindTieById(uint32_t) const override { return nullptr; }
+    CStaveArea* GetLoadingStaveArea() const override { return loadingArea; }
+    void SetLoadingStaveArea(CStaveArea* area) override { loadingArea = area; }
+    bool IsLocked() const override { return locked; }
+    bool IsValueCheck() const override { return valueCheck; }
+
+    uint32_t version = 7;
+    CStaveArea* loadingArea = nullptr;
+    bool locked = false;
+    bool valueCheck = false;
+};
