@@ -68,17 +68,16 @@ STEM = 32 / EMMENTALER_SPACE   # stem thickness, as Emmentaler's flags expect
 GRACE = 0.65                   # gracenote size relative to a melody note
 # Stem lengths from the head's centre, by number of flags.
 STEM_LENGTH = {0: 3.5, 1: 3.5, 2: 3.5, 3: 4.25}
-GRACE_STEM_UP = 3.0
+GRACE_STEM_UP = 3.3
 GRACE_STEM_DOWN = 2.8
 LEDGER_OVERHANG = 0.2          # a ledger reaches this far past a gracenote head
 
 
-def _head(o, src, name, scale=1.0):
-    """Draws a head centred on the local origin; answers its bounds."""
-    x0, y0, x1, y1 = source_bounds(src[name], scale)
-    dx = -(x0 + x1) / 2.0
-    o.source(src[name], scale, dx)
-    return x0 + dx, y0, x1 + dx, y1, dx
+def _head(src, name, scale=1.0):
+    """Width of a head, and the shift that centres it on the local origin
+    (Emmentaler's heads are centred on their baseline already)."""
+    x0, _, x1, _ = source_bounds(src[name], scale)
+    return x1 - x0, -(x0 + x1) / 2.0
 
 
 def _stem_down(o, src, head, scale, length, dx):
@@ -101,11 +100,10 @@ def _stem_up(o, src, head, scale, length, dx):
 
 def melody_note(src, code, name, head, flags=0, stem=True):
     """A stand-alone melody note: stem down on the left, as pipe music has it."""
-    hx0, _, hx1, _, dx = _dims(src, head, 1.0)
-    width = (hx1 - hx0) * NOTE_K
-    advance = advance_for_head(width, 2.4)
+    width, dx = _head(src, head)
+    advance = advance_for_head(width * NOTE_K, 2.4)
     o = Outline(NOTE_K, advance / 2.0, NOTE_K * NOTE_LINE)
-    _head(o, src, head)
+    o.source(src[head], 1.0, dx)
     if stem:
         length = STEM_LENGTH[flags]
         xs = _stem_down(o, src, head, 1.0, length, dx)
@@ -116,8 +114,7 @@ def melody_note(src, code, name, head, flags=0, stem=True):
 
 def grace_note(src, code, name, kind):
     """Single gracenotes drawn by a note in a bar (one-gap rectangle)."""
-    hx0, _, hx1, _, dx = _dims(src, "noteheads.s2", GRACE)
-    head = hx1 - hx0
+    head, dx = _head(src, "noteheads.s2", GRACE)
     if kind == "single":
         # Stem up with three flags. Its ledger runs from 0.75 m left of the
         # rectangle's centre to 0.25 m right of it (m = measured / 2.4), so the
@@ -129,11 +126,11 @@ def grace_note(src, code, name, kind):
         centre = 0.0
     advance = advance_for_head(m * NOTE_K, 2.4)
     o = Outline(NOTE_K, advance / 2.0 + centre * NOTE_K, NOTE_K * NOTE_LINE)
-    _head(o, src, "noteheads.s2", GRACE)
+    o.source(src["noteheads.s2"], GRACE, dx)
     if kind == "single":
         xs = _stem_up(o, src, "noteheads.s2", GRACE, GRACE_STEM_UP, dx)
         o.source(src["flags.u5"], GRACE, xs, GRACE_STEM_UP)
-    elif kind == "slashed":
+    elif kind == "slashed":  # a further gracenote kind: one flag, crossed
         xs = _stem_up(o, src, "noteheads.s2", GRACE, GRACE_STEM_UP, dx)
         o.source(src["flags.u3"], GRACE, xs, GRACE_STEM_UP)
         o.source(src["flags.ugrace"], GRACE, xs, GRACE_STEM_UP)
@@ -145,33 +142,28 @@ def grace_note(src, code, name, kind):
 
 def movement_head(src, code, name, divisor):
     """A gracenote head of a movement; the movement draws stems and beams."""
-    hx0, _, hx1, _, _ = _dims(src, "noteheads.s2", GRACE)
-    advance = advance_for_head((hx1 - hx0) * MOVE_K, divisor)
+    width, dx = _head(src, "noteheads.s2", GRACE)
+    advance = advance_for_head(width * MOVE_K, divisor)
     o = Outline(MOVE_K, advance / 2.0, MOVE_LINE_Y)
-    _head(o, src, "noteheads.s2", GRACE)
+    o.source(src["noteheads.s2"], GRACE, dx)
     return Glyph(name, code, o.merged(), advance)
-
-
-def _dims(src, head, scale):
-    x0, y0, x1, y1 = source_bounds(src[head], scale)
-    return x0, y0, x1, y1, -(x0 + x1) / 2.0
 
 
 # --- Stave symbols -------------------------------------------------------------
 SIDE = 0.15  # side bearing of the stave symbols, in gaps
 
 
-def _symbol(src, code, name, source, rect_height, above, shift=0.0, centre_y=None):
-    """An Emmentaler sign drawn in a rectangle `rect_height` gaps high whose
-    reference point (its origin, or its vertical centre when `centre_y` is
-    given) must lie `above` gaps above the rectangle's centre; `shift` moves
-    the ink right of the rectangle's centre."""
+def _symbol(src, code, name, source, rect_height, above, shift=0.0, centre_y=None, scale=1.0):
+    """An Emmentaler sign, `scale` gaps to its staff space, drawn in a
+    rectangle `rect_height` gaps high; its reference point (its origin, or
+    `centre_y` spaces above it) must lie `above` gaps above the rectangle's
+    centre; `shift` moves the ink right of the rectangle's centre."""
     k = units_per_gap(rect_height)
-    x0, y0, x1, y1 = source_bounds(src[source])
+    x0, y0, x1, y1 = source_bounds(src[source], scale)
     advance = (x1 - x0 + 2 * SIDE) * k
     o = Outline(k, advance / 2.0 + shift * k, above * k)
-    dy = 0.0 if centre_y is None else -centre_y
-    o.source(src[source], 1.0, -(x0 + x1) / 2.0, dy)
+    dy = 0.0 if centre_y is None else -centre_y * scale
+    o.source(src[source], scale, -(x0 + x1) / 2.0, dy)
     return Glyph(name, code, o.merged(), advance)
 
 
@@ -214,7 +206,9 @@ def stave_symbols(src):
                 shift=0.1),
         # (The bass clef's rectangle is also moved right by a tenth of its width.)
         _symbol(src, 204, "clef.bass", "clefs.F", CLEF_GAP, _clef_rect_centre(2) - row(7)),
-        _symbol(src, 64, "sharp", "accidentals.sharp", SHARP_HEIGHT, SHARP_ABOVE),
+        # Slightly small, so that the two sharps stand clear of each other
+        # in the narrow key signature.
+        _symbol(src, 64, "sharp", "accidentals.sharp", SHARP_HEIGHT, SHARP_ABOVE, scale=0.9),
         _symbol(src, 47, "time.common", "timesig.C44", SIGN_HEIGHT, SIGN_CENTRE - row(9)),
         _symbol(src, 46, "time.cut", "timesig.C22", SIGN_HEIGHT, SIGN_CENTRE - row(9)),
     ]
@@ -259,12 +253,12 @@ def _abbreviation_shapes():
         o.ellipse(0.5, 0.5, 0.5, 0.5)
         o.ellipse(0.5, 0.5, 0.5 - STROKE, 0.5 - STROKE, hole=True)
 
-    def square(o):
-        o.rect(0.06, 0.06, 0.94, 0.94)
+    def hourglass(o):
+        o.polygon([(0, 0), (1, 0), (0.58, 0.5), (1, 1), (0, 1), (0.42, 0.5)])
 
     def frame(o):
-        o.rect(0.06, 0.06, 0.94, 0.94)
-        o.rect(0.06 + STROKE, 0.06 + STROKE, 0.94 - STROKE, 0.94 - STROKE, hole=True)
+        o.rect(0, 0, 1, 1)
+        o.rect(STROKE, STROKE, 1 - STROKE, 1 - STROKE, hole=True)
 
     def star(o):
         pts = []
@@ -284,7 +278,7 @@ def _abbreviation_shapes():
         o.polygon([(0, h), (h, 0), (1, 1 - h), (1 - h, 1)])
         o.polygon([(1 - h, 0), (1, h), (h, 1), (0, 1 - h)])
 
-    return [disc, ring, square, frame,
+    return [disc, ring, hourglass, frame,
             lambda o: _triangle(o, True, False), lambda o: _triangle(o, True, True),
             lambda o: _diamond(o, False), lambda o: _diamond(o, True),
             star, plus, cross,
