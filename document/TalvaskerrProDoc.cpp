@@ -1,0 +1,525 @@
+#include "document/TalvaskerrProDoc.h"
+
+#include "document/PageSetupDialog.h"
+#include "model/GlobalFlags.h"
+#include "model/ScoreClasses.h"
+#include "model/TieEx.h"
+#include "model/TunePage.h"
+#include "platform/Archive.h"
+#include "platform/Hooks.h"
+#include "platform/Ui.h"
+
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace {
+constexpr float kNoPrinterPaper = 8.0f;
+const QString kPlayerMarker = QStringLiteral("v_Q-k");
+const QString kPlayerExtension = QStringLiteral(".tqp");
+const QString kScoreFilter = QStringLiteral("TalvaskerrPro Files (*.tqb)|*.tqb|");
+const QString kPlayerFilter = QStringLiteral("TalvaskerrPro Player files (*.tqp)|*.tqp||");
+const QString kScoreFolderSetting = QStringLiteral("UserTQB");
+const QString kExportFolderSetting = QStringLiteral("UserEXP");
+
+// Classes looked up by name, so that the document needs only those built so
+// far: an object is exactly / a kind of the named score class.
+bool IsExactly(const CTVQObj* obj, const char* name)
+{
+    const ClassInfo* cls = ScoreClassRegistry().Find(name);
+    return obj && cls && obj->GetRuntimeClass() == cls;
+}
+
+bool IsKindOfNamed(const CTVQObj* obj, const char* name)
+{
+    const ClassInfo* cls = ScoreClassRegistry().Find(name);
+    return obj && cls && obj->IsKindOf(cls);
+}
+
+CTVQObj* FirstChild(const CTVQObj* obj)
+{
+    auto* container = dynamic_cast<const CGraphObjContainer*>(obj);
+    return container ? container->GetChild(0) : nullptr;
+}
+
+// The folder part of a path, with its closing separator.
+QString FolderOf(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.left(slash + 1);
+}
+
+bool UsablePaper(float width, float height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
+}
+
+template <class T> void DestroyFromTail(std::vector<T*>& list)
+{
+    while (!list.empty()) {
+        T* last = list.back();
+        list.pop_back();
+        delete last;
+    }
+}
+
+// The printer settings block of a new document for a printer: its name, the
+// block size, portrait, and the default paper in tenths of a millimetre, at
+// the places the stored block has always kept them.
+void FillPrinterSettings(const QPrinterInfo& printer, const QSizeF& paperMm, uint8_t* block)
+{
+    std::memset(block, 0, CTalvaskerrProDoc::kPrinterSettingsSize);
+    const QString name = printer.printerName().left(31);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name.at(i).unicode();
+        block[2 * i] = uint8_t(unit & 0xFF);
+        block[2 * i + 1] = uint8_t(unit >> 8);
+    }
+    auto put16 = [block](size_t at, uint16_t v) {
+        block[at] = uint8_t(v & 0xFF);
+        block[at + 1] = uint8_t(v >> 8);
+    };
+    put16(64, 0x0401);  // specification version
+    put16(68, uint16_t(CTalvaskerrProDoc::kPrinterSettingsSize));
+    const uint32_t fields = 0x1 | 0x4 | 0x8;  // orientation, paper length, paper width
+    for (int i = 0; i < 4; ++i)
+        block[72 + i] = uint8_t(fields >> (8 * i));
+    put16(76, 1);  // portrait
+    put16(80, uint16_t(std::lround(paperMm.height() * 10)));
+    put16(82, uint16_t(std::lround(paperMm.width() * 10)));
+}
+
+// The default printer's paper in inches, or 8 x 8 without a printer. Fills
+// the settings block only when there is a printer and a block to fill.
+std::pair<float, float> DefaultPaper(uint8_t* settings)
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize page = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+    if (!page.isValid())
+        return {kNoPrinterPaper, kNoPrinterPaper};
+    const QSizeF inches = page.size(QPageSize::Inch);
+    if (!UsablePaper(float(inches.width()), float(inches.height())))
+        return {kNoPrinterPaper, kNoPrinterPaper};
+    if (settings)
+        FillPrinterSettings(printer, page.size(QPageSize::Millimeter), settings);
+    return {float(inches.width()), float(inches.height())};
+}
+
+// Clears a flag when the scope ends, however it ends.
+class FlagReset {
+public:
+    explicit FlagReset(int32_t& flag) : m_flag(flag) {}
+    ~FlagReset() { m_flag = 0; }
+    FlagReset(const FlagReset&) = delete;
+    FlagReset& operator=(const FlagReset&) = delete;
+
+private:
+    int32_t& m_flag;
+};
+}  // namespace
+
+CTalvaskerrProDoc::CTalvaskerrProDoc() : Document(QStringLiteral("TalvaskerrPro"))
+{
+    std::tie(m_fPaperWidth, m_fPaperHeight) = GetDefaultPaperSize();
+}
+
+CTalvaskerrProDoc::~CTalvaskerrProDoc()
+{
+    DeleteContents();
+}
+
+void CTalvaskerrProDoc::DeleteContents()
+{
+    m_pLoadingStaveArea = nullptr;
+    DestroyFromTail(m_ties);
+    DestroyFromTail(m_pages);
+}
+
+std::pair<float, float> CTalvaskerrProDoc::GetDefaultPaperSize()
+{
+    return DefaultPaper(m_devMode.data());
+}
+
+// ---- The score file ------------------------------------------------------
+
+void CTalvaskerrProDoc::Serialize(Archive& ar)
+{
+    // Nothing resolves against an area of an earlier or a failed pass.
+    struct ClearLoadingArea {
+        CTalvaskerrProDoc* doc;
+        ~ClearLoadingArea() { doc->m_pLoadingStaveArea = nullptr; }
+    } clearLoadingArea{this};
+
+    m_fStoredZoom = 1.0f;
+    m_bApplyZoom = 0;
+    if (ar.IsStoring()) {
+        m_nVersion = kFormatVersion;
+        ar << m_nVersion;
+        if (m_bPlayerExport)
+            ar << kPlayerMarker;
+        ar.WriteList<CTieEx>(m_ties);
+        ar.WriteList<CTunePage>(m_pages);
+    } else {
+        ar >> m_nVersion;
+        if (m_nVersion == 0 || m_nVersion > kFormatVersion)
+            Archive::Fail(ArchiveException::Generic,
+                          "not a score file (format version " + std::to_string(m_nVersion) + ")");
+        ReadTies(ar);
+        ReadPages(ar);
+    }
+    SerializeSettings(ar);
+}
+
+void CTalvaskerrProDoc::ReadTies(Archive& ar)
+{
+    for (uint32_t n = ar.ReadCount(); n > 0; --n)
+        m_ties.push_back(ar.ReadOwned<CTieEx>().release());
+}
+
+void CTalvaskerrProDoc::ReadPages(Archive& ar)
+{
+    for (uint32_t n = ar.ReadCount(); n > 0; --n)
+        m_pages.push_back(ar.ReadOwned<CTunePage>().release());
+}
+
+void CTalvaskerrProDoc::SerializeSettings(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_fPaperWidth << m_fPaperHeight;
+        ar.WriteRaw(m_devMode.data(), m_devMode.size());
+        ar << uint32_t(m_nTempo);
+        if (ActiveViewHook* view = Hooks::ActiveView())
+            m_fStoredZoom = view->GetZoom();
+        ar << m_fStoredZoom;
+        ar << uint32_t(m_bLocked);
+        return;
+    }
+
+    float width = 0.0f, height = 0.0f;
+    ar >> width >> height;
+    if (!UsablePaper(width, height))
+        std::tie(width, height) = DefaultPaper(nullptr);
+    m_fPaperWidth = width;
+    m_fPaperHeight = height;
+    ar.ReadRaw(m_devMode.data(), m_devMode.size());
+    uint32_t tempo = 0;
+    ar >> tempo;
+    m_nTempo = int32_t(tempo) > 0 ? int32_t(tempo) : kDefaultTempo;
+    if (m_nVersion > 1) {
+        float zoom = 1.0f;
+        ar >> zoom;
+        // A negative zoom means fit to width; zero or no number at all is unusable.
+        m_fStoredZoom = (zoom == 0.0f || !std::isfinite(zoom)) ? 1.0f : zoom;
+    }
+    m_bApplyZoom = 1;
+    uint32_t locked = 0;
+    if (m_nVersion > 2)
+        ar >> locked;
+    m_bLocked = locked != 0 ? 1 : 0;
+    g_bTuneLocked = m_bLocked != 0;
+}
+
+void CTalvaskerrProDoc::ReadContents(QIODevice& device)
+{
+    // Read into a document of its own, so that a bad file leaves this one
+    // (and the process-wide lock flag) as they were.
+    const bool wasTuneLocked = g_bTuneLocked;
+    auto loaded = std::make_unique<CTalvaskerrProDoc>();
+    try {
+        Archive ar(&device, Archive::Load, &ScoreClassRegistry(), loaded.get());
+        loaded->Serialize(ar);
+        ar.RequireAllSharedClaimed();
+    } catch (...) {
+        g_bTuneLocked = wasTuneLocked;
+        throw;
+    }
+    TakeFileContents(*loaded);
+}
+
+void CTalvaskerrProDoc::TakeFileContents(CTalvaskerrProDoc& loaded)
+{
+    m_ties.swap(loaded.m_ties);
+    m_pages.swap(loaded.m_pages);
+    m_bLocked = loaded.m_bLocked;
+    m_pLoadingStaveArea = nullptr;
+    m_nVersion = loaded.m_nVersion;
+    m_fPaperWidth = loaded.m_fPaperWidth;
+    m_fPaperHeight = loaded.m_fPaperHeight;
+    m_devMode = loaded.m_devMode;
+    m_nTempo = loaded.m_nTempo;
+    m_fStoredZoom = loaded.m_fStoredZoom;
+    m_bApplyZoom = loaded.m_bApplyZoom;
+}
+
+void CTalvaskerrProDoc::WriteContents(QIODevice& device)
+{
+    Archive ar(&device, Archive::Store, &ScoreClassRegistry(), this);
+    Serialize(ar);
+}
+
+// ---- Document ------------------------------------------------------------
+
+bool CTalvaskerrProDoc::OnNewDocument()
+{
+    if (!Document::OnNewDocument())
+        return false;
+    return AddPage(GetPageCount()) != nullptr;
+}
+
+void CTalvaskerrProDoc::SetPathName(const QString& path, bool addToRecentFiles)
+{
+    Document::SetPathName(path, addToRecentFiles);
+    // A template opens as a new, untitled score.
+    if (path.right(3).toLower() == QLatin1String("tqw")) {
+        Document::SetPathName(QString(), false);
+        SetDefaultTitle();
+    }
+}
+
+bool CTalvaskerrProDoc::OnCloseDocument()
+{
+    if (Hooks::MainFrame().IsPlaying())
+        return false;
+    return Document::OnCloseDocument();
+}
+
+bool CTalvaskerrProDoc::PromptSaveFileName(const QString& defaultExtension, QString& name)
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.fileName = name.mid(FolderOf(name).size());
+    request.defaultExtension = defaultExtension;
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    request.filter = kScoreFilter;
+    request.initialFolder = Hooks::App().GetSettingsFolder(kScoreFolderSetting);
+    const FileDialogResult result = Ui::Get().RunFileDialog(request);
+    if (result.answer != IDOK)
+        return false;
+    Hooks::App().SetSettingsFolder(kScoreFolderSetting, FolderOf(result.path));
+    Hooks::App().WriteSettings();
+    name = result.path;
+    return true;
+}
+
+// ---- Pages -----------------------------------------------------------------
+
+CTunePage* CTalvaskerrProDoc::AddPage(int index)
+{
+    if (index == 0 && Hooks::MainFrame().GetImportPath().isEmpty())
+        OnPageSetup();
+    auto* page = new CTunePage;
+    if (index < 0 || index >= GetPageCount())
+        m_pages.push_back(page);
+    else
+        m_pages.insert(m_pages.begin() + index + 1, page);
+    LayoutPages();
+    SetModifiedFlag();
+    return page;
+}
+
+void CTalvaskerrProDoc::OnPageAdd()
+{
+    AddPage(GetPageCount());
+    SetModifiedFlag();
+}
+
+void CTalvaskerrProDoc::DeletePage(CTunePage* page)
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    if (it == m_pages.end())
+        return;
+    m_pages.erase(it);
+    delete page;
+    LayoutPages();
+    SetModifiedFlag();
+}
+
+void CTalvaskerrProDoc::LayoutPages()
+{
+    float y = 0.0f;
+    for (CTunePage* page : m_pages) {
+        page->SetRect(0.0f, y, m_fPaperWidth, m_fPaperHeight);
+        y += m_fPaperHeight;
+    }
+    ActiveViewHook* view = Hooks::ActiveView();
+    if (!view) {
+        Hooks::MainFrame().UpdateAllViews();
+        return;
+    }
+    view->SetFitToWidth(true);
+    if (IsExactly(view->SelectionFirst(), "CTextArea"))
+        view->SelectionClear();
+    view->Update();
+    Hooks::MainFrame().SetZoomDisplay(int(view->GetZoom() * 100.0f));
+    Hooks::MainFrame().UpdateAllViews();
+}
+
+void CTalvaskerrProDoc::SetAllPageMargins(float left, float right, float top, float bottom)
+{
+    for (CTunePage* page : m_pages)
+        page->SetMargins(left, right, top, bottom);
+}
+
+void CTalvaskerrProDoc::OnPageSetup()
+{
+    const int preference = Hooks::App().GetPaperPreference();
+    if (preference == 2 || preference == 1) {
+        m_fPaperWidth = preference == 2 ? kA4Short : kA4Long;
+        m_fPaperHeight = preference == 2 ? kA4Long : kA4Short;
+        SetModifiedFlag();
+        LayoutPages();
+    }
+    if (preference != 0) {
+        SetAllPageMargins(CTunePage::kDefaultMargin, CTunePage::kDefaultMargin, CTunePage::kDefaultMargin,
+                          CTunePage::kDefaultMargin);
+        return;
+    }
+
+    std::unique_ptr<PageSetupDialog> dialog = PageSetupDialog::Create();
+    dialog->m_fPageWidth = m_fPaperWidth;
+    dialog->m_fPageHeight = m_fPaperHeight;
+    if (!m_pages.empty()) {
+        const CTunePage* first = m_pages.front();
+        dialog->m_fMarginLeft = first->m_fMarginLeft;
+        dialog->m_fMarginRight = first->m_fMarginRight;
+        dialog->m_fMarginTop = first->m_fMarginTop;
+        dialog->m_fMarginBottom = first->m_fMarginBottom;
+    }
+    if (dialog->DoModal() != IDOK)
+        return;
+    m_fPaperWidth = dialog->m_fPageWidth;
+    m_fPaperHeight = dialog->m_fPageHeight;
+    SetModifiedFlag();
+    LayoutPages();
+    SetAllPageMargins(dialog->m_fMarginLeft, dialog->m_fMarginRight, dialog->m_fMarginTop,
+                      dialog->m_fMarginBottom);
+}
+
+bool CTalvaskerrProDoc::HasPlayableTune() const
+{
+    for (const CTunePage* page : m_pages) {
+        for (const CTVQObj* area : page->GetChildren()) {
+            if (IsKindOfNamed(area, "CAbbreviationArea"))
+                continue;
+            const CTVQObj* line = FirstChild(area);
+            const CTVQObj* stave = FirstChild(line);
+            auto* bar = dynamic_cast<const CGraphObjContainer*>(FirstChild(stave));
+            if (bar && bar->GetChildCount() > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CTalvaskerrProDoc::ApplyZoomToView()
+{
+    if (!m_bApplyZoom)
+        return;
+    m_bApplyZoom = 0;
+    ActiveViewHook* view = Hooks::ActiveView();
+    if (!view)
+        return;
+    if (m_fStoredZoom < 0.0f) {
+        view->SetFitToWidth(true);
+    } else {
+        view->SetFitToWidth(false);
+        view->SetZoom(m_fStoredZoom);
+    }
+    if (IsExactly(view->SelectionFirst(), "CTextArea"))
+        view->SelectionClear();
+}
+
+// ---- Ties ------------------------------------------------------------------
+
+CTieEx* CTalvaskerrProDoc::FindTieById(uint32_t id) const
+{
+    for (CTieEx* tie : m_ties) {
+        if (uint32_t(tie->m_nId) == id)
+            return tie;
+    }
+    return nullptr;
+}
+
+CTieEx* CTalvaskerrProDoc::HitTestTie(float x, float y) const
+{
+    for (CTieEx* tie : m_ties) {
+        if (tie->m_outline.GetBounds().contains(x, y))
+            return tie;
+    }
+    return nullptr;
+}
+
+void CTalvaskerrProDoc::AddTie(CTieEx* tie)
+{
+    if (tie)
+        m_ties.push_back(tie);
+}
+
+bool CTalvaskerrProDoc::RemoveTie(CTieEx* tie, bool destroy)
+{
+    auto it = std::find(m_ties.begin(), m_ties.end(), tie);
+    if (it == m_ties.end())
+        return false;
+    m_ties.erase(it);
+    if (destroy)
+        delete tie;
+    return true;
+}
+
+// ---- The play-only export --------------------------------------------------
+
+QString CTalvaskerrProDoc::PlayerFileName(const QString& chosen)
+{
+    return chosen.endsWith(kPlayerExtension, Qt::CaseSensitive) ? chosen : chosen + kPlayerExtension;
+}
+
+void CTalvaskerrProDoc::OnExportPlayerFile()
+{
+    m_bPlayerExport = 0;
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = kPlayerFilter;
+    request.flags = OFN_HIDEREADONLY;  // an existing export is replaced without asking
+    request.initialFolder = Hooks::App().GetSettingsFolder(kExportFolderSetting);
+    const FileDialogResult result = Ui::Get().RunFileDialog(request);
+    if (result.answer != IDOK)
+        return;
+    Hooks::App().SetSettingsFolder(kExportFolderSetting, FolderOf(result.path));
+    Hooks::App().WriteSettings();
+    ExportPlayerFile(PlayerFileName(result.path));
+}
+
+bool CTalvaskerrProDoc::ExportPlayerFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Ui::Get().AppMessageBox(QStringLiteral("Error creating the file"), MB_OKCANCEL);
+        return false;
+    }
+    {
+        // The export layout must never reach an ordinary save.
+        m_bPlayerExport = 1;
+        FlagReset clearExportFlag(m_bPlayerExport);
+        try {
+            Archive ar(&file, Archive::Store, &ScoreClassRegistry(), this);
+            Serialize(ar);
+        } catch (const std::exception& e) {
+            file.cancelWriting();
+            Ui::Get().AppMessageBox(SaveErrorText(path, QString::fromLocal8Bit(e.what())),
+                                    MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        Ui::Get().AppMessageBox(SaveErrorText(path, file.errorString()), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The score document: the tie list and the page list (the roots of the score
+// object tree) with the score-wide settings, its score file (.tqb) and the
+// play-only export (.tqp, written, never read). Pages share one coordinate
+// space: page k lies at y = k x paper height.
+
+#include "model/ScoreDocument.h"
+#include "platform/Document.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CTieEx;
+class CTunePage;
+
+class CTalvaskerrProDoc : public Document, public ScoreDocument {
+public:
+    static constexpr uint32_t kFormatVersion = 7;
+    static constexpr int kDefaultTempo = 74;
+    static constexpr size_t kPrinterSettingsSize = 220;
+    static constexpr float kA4Short = 8.267f;
+    static constexpr float kA4Long = 11.692f;
+
+    // Command ids handled by the document.
+    static constexpr int ID_PAGE_ADD = 32798;
+    static constexpr int ID_EXPORT_PLAYER_FILE = 32797;
+    static constexpr int ID_FILE_PAGE_SETUP = 57605;
+    static constexpr int ID_FILE_SAVE_AS = 57604;
+
+    CTalvaskerrProDoc();
+    ~CTalvaskerrProDoc() override;  // every tie, then every page, each from the tail
+
+    // ArchiveDocument / ScoreDocument.
+    uint32_t GetFormatVersion() const override { return m_nVersion; }
+    bool IsPlayerExport() const override { return m_bPlayerExport != 0; }
+    CTieEx* FindTieById(uint32_t id) const override;
+    CStaveArea* GetLoadingStaveArea() const override { return m_pLoadingStaveArea; }
+    void SetLoadingStaveArea(CStaveArea* area) override { m_pLoadingStaveArea = area; }
+    bool IsLocked() const override { return m_bLocked != 0; }
+    bool IsValueCheck() const override { return m_bValueCheck != 0; }
+
+    // The score file's top-level stream, both directions.
+    void Serialize(Archive& ar);
+
+    // Document.
+    bool OnNewDocument() override;  // one page, through the page setup
+    void SetPathName(const QString& path, bool addToRecentFiles = true) override;
+    bool OnCloseDocument() override;  // refused, silently, while sound plays
+
+    // Commands.
+    void OnPageAdd();
+    void OnPageSetup();
+    bool OnFileSaveAs() { return DoSave(QString()); }
+    void OnExportPlayerFile();
+    bool OnUpdateExportPlayerFile() const { return HasPlayableTune(); }  // enabled
+
+    // A page with 0.4-inch margins after the page at index (at the end when
+    // index is at least the page count); index 0 runs the page setup first
+    // unless an import is pending.
+    CTunePage* AddPage(int index);
+    void DeletePage(CTunePage* page);
+    void LayoutPages();
+    void SetAllPageMargins(float left, float right, float top, float bottom);
+    bool HasPlayableTune() const;
+    void ApplyZoomToView();
+    // The default printer's paper in inches, filling the printer settings;
+    // 8 x 8 (settings untouched) when there is no printer.
+    std::pair<float, float> GetDefaultPaperSize();
+    CTieEx* HitTestTie(float x, float y) const;
+
+    // Writes the play-only export to path as it stands (no dialog); false
+    // after reporting a failure, which leaves no file behind.
+    bool ExportPlayerFile(const QString& path);
+    // The export's file name: ".tqp" appended unless it ends in exactly that.
+    static QString PlayerFileName(const QString& chosen);
+
+    const std::vector<CTieEx*>& GetTies() const { return m_ties; }
+    void AddTie(CTieEx* tie);  // takes ownership
+    // Takes a tie off the list; destroys it when asked. False when not listed.
+    bool RemoveTie(CTieEx* tie, bool destroy);
+    const std::vector<CTunePage*>& GetPages() const { return m_pages; }
+    int GetPageCount() const { return int(m_pages.size()); }
+
+    int32_t m_bLocked = 0;
+    int32_t m_bValueCheck = 0;
+    CStaveArea* m_pLoadingStaveArea = nullptr;
+    int32_t m_bPlayerExport = 0;
+    uint32_t m_nVersion = kFormatVersion;
+    float m_fPaperWidth = 8.0f;
+    float m_fPaperHeight = 8.0f;
+    std::array<uint8_t, kPrinterSettingsSize> m_devMode{};
+    int32_t m_nTempo = kDefaultTempo;
+    float m_fStoredZoom = 1.0f;
+    int32_t m_bApplyZoom = 0;
+
+protected:
+    void DeleteContents() override;
+    void ReadContents(QIODevice& device) override;
+    void WriteContents(QIODevice& device) override;
+    QString DefaultExtension() const override { return QStringLiteral(".tqb"); }
+    bool PromptSaveFileName(const QString& defaultExtension, QString& name) override;
+
+private:
+    void SerializeSettings(Archive& ar);
+    void ReadTies(Archive& ar);
+    void ReadPages(Archive& ar);
+    // Takes over what a file read into another document holds.
+    void TakeFileContents(CTalvaskerrProDoc& loaded);
+
+    std::vector<CTieEx*> m_ties;      // owned
+    std::vector<CTunePage*> m_pages;  // owned
+};

@@ -1,0 +1,178 @@
+#include "platform/Document.h"
+
+#include "platform/Archive.h"
+#include "platform/Hooks.h"
+#include "platform/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <exception>
+
+namespace {
+int g_untitledCount = 0;
+
+// The wait cursor for the length of a scope, when there is a screen.
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void ReportFileError(const QString& text)
+{
+    Ui::Get().AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+Document::Document(const QString& name) : m_name(name)
+{
+}
+
+Document::~Document() = default;
+
+void Document::SetPathName(const QString& path, bool addToRecentFiles)
+{
+    m_pathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_title = QFileInfo(m_pathName).fileName();
+    if (addToRecentFiles && !m_pathName.isEmpty())
+        Hooks::App().AddToRecentFileList(m_pathName);
+}
+
+void Document::SetDefaultTitle()
+{
+    m_title = m_name + QString::number(++g_untitledCount);
+}
+
+bool Document::OnNewDocument()
+{
+    DeleteContents();
+    m_pathName.clear();
+    SetDefaultTitle();
+    m_modified = false;
+    return true;
+}
+
+QString Document::OpenErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The file %1 could not be opened.\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString Document::SaveErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The file %1 could not be saved. Nothing on disk was changed.\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool Document::OnOpenDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(OpenErrorText(path, file.errorString()));
+        return false;
+    }
+    try {
+        ReadContents(file);
+    } catch (const ArchiveException& e) {
+        ReportFileError(OpenErrorText(
+            path, QStringLiteral("It is damaged or is not a file of this kind (%1).").arg(e.what())));
+        return false;
+    } catch (const std::exception& e) {
+        ReportFileError(OpenErrorText(path, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    SetPathName(path);
+    m_modified = false;
+    return true;
+}
+
+bool Document::OnSaveDocument(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportFileError(SaveErrorText(path, file.errorString()));
+        return false;
+    }
+    try {
+        WriteContents(file);
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        ReportFileError(SaveErrorText(path, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    if (!file.commit()) {
+        ReportFileError(SaveErrorText(path, file.errorString()));
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+bool Document::DoSave(const QString& path, bool replace)
+{
+    QString newName = path;
+    if (newName.isEmpty()) {
+        const QString extension = DefaultExtension();
+        newName = m_pathName;
+        if (replace && newName.isEmpty()) {
+            // The title up to the first character that cannot be in a name.
+            newName = m_title;
+            const qsizetype cut = newName.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
+            if (cut >= 0)
+                newName.truncate(cut);
+            newName += extension;
+        }
+        if (!PromptSaveFileName(extension, newName))
+            return false;
+    }
+    {
+        WaitCursor wait;
+        // Saving is atomic: a failure has already been reported and left any
+        // old file whole, so there is nothing to clean up.
+        if (!OnSaveDocument(newName))
+            return false;
+    }
+    if (replace)
+        SetPathName(newName);
+    return true;
+}
+
+bool Document::DoFileSave()
+{
+    const QFileInfo info(m_pathName);
+    if (m_pathName.isEmpty() || (info.exists() && !info.isWritable()))
+        return DoSave(QString());
+    return DoSave(m_pathName);
+}
+
+bool Document::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    const QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
+    switch (Ui::Get().AppMessageBox(QStringLiteral("Save changes to %1?").arg(name),
+                                    MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Shared set-up of the score document tests: a scripted ui, recording
+// application and main-frame hooks, a temporary folder, and byte helpers.
+
+#include "document/TalvaskerrProDoc.h"
+#include "model/GlobalFlags.h"
+#include "platform/Hooks.h"
+#include "platform/ScriptedUi.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+class RecordingApp : public AppHook {
+public:
+    int GetPaperPreference() const override { return paperPreference; }
+    QString GetSettingsFolder(const QString& name) const override
+    {
+        auto it = folders.find(name);
+        return it == folders.end() ? QString() : it->second;
+    }
+    void SetSettingsFolder(const QString& name, const QString& folder) override { folders[name] = folder; }
+    void WriteSettings() override { ++settingsWrites; }
+    void AddToRecentFileList(const QString& path) override { recent.push_back(path); }
+
+    int paperPreference = 0;
+    std::map<QString, QString> folders;
+    int settingsWrites = 0;
+    std::vector<QString> recent;
+};
+
+class RecordingFrame : public MainFrameHook {
+public:
+    bool IsPlaying() const override { return playing; }
+    QString GetImportPath() const override { return importPath; }
+    void SetZoomDisplay(int percent) override { zoomDisplays.push_back(percent); }
+    void UpdateAllViews() override { ++viewUpdates; }
+
+    bool playing = false;
+    QString importPath;
+    std::vector<int> zoomDisplays;
+    int viewUpdates = 0;
+};
+
+class DocumentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Hooks::SetApp(&app);
+        Hooks::SetMainFrame(&frame);
+        ASSERT_TRUE(dir.isValid());
+        savedLock = g_bTuneLocked;
+    }
+    void TearDown() override
+    {
+        Hooks::SetApp(nullptr);
+        Hooks::SetMainFrame(nullptr);
+        Hooks::SetActiveView(nullptr);
+        g_bTuneLocked = savedLock;
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void WriteFile(const QString& path, const QByteArray& data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    // A new score: one page, the page setup left (cancelled by the script).
+    std::unique_ptr<CTalvaskerrProDoc> NewDocument()
+    {
+        auto doc = std::make_unique<CTalvaskerrProDoc>();
+        ui.AnswerDialog(IDCANCEL);
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+
+    ScriptedUi ui;
+    Ui::Scoped uiScope{ui};
+    RecordingApp app;
+    RecordingFrame frame;
+    QTemporaryDir dir;
+    bool savedLock = false;
+};
+
+// Little-endian byte builders for fixtures.
+inline QByteArray U16(uint16_t v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+inline QByteArray U32(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+inline QByteArray F32(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return U32(bits);
+}
+inline QByteArray NewClass(const char* name)
+{
+    return U16(0xFFFF) + U16(1) + U16(uint16_t(std::strlen(name))) + QByteArray(name);
+}
