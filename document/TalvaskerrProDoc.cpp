@@ -86,7 +86,7 @@ void FillPrinterSettings(const QPrinterInfo& printer, const QSizeF& paperMm, uin
         block[at] = uint8_t(v & 0xFF);
         block[at + 1] = uint8_t(v >> 8);
     };
-    put16(64, 0x0401);  // specification version
+    put16(64, 0x0401);  // version of the block layout
     put16(68, uint16_t(CTalvaskerrProDoc::kPrinterSettingsSize));
     const uint32_t fields = 0x1 | 0x4 | 0x8;  // orientation, paper length, paper width
     for (int i = 0; i < 4; ++i)

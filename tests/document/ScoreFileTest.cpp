@@ -16,7 +16,7 @@
 #include <optional>
 
 namespace {
-struct FileSpec {
+struct FileLayout {
     uint32_t version = 7;
     float paperWidth = 8.5f;
     float paperHeight = 11.0f;
@@ -41,7 +41,7 @@ QByteArray PageRecord(float y, float w, float h, float margin = 0.4f)
     return F32(0) + F32(y) + F32(w) + F32(h) + F32(margin) + F32(margin) + F32(margin) + F32(margin) + U16(0);
 }
 
-QByteArray ScoreFile(const FileSpec& s)
+QByteArray ScoreFile(const FileLayout& s)
 {
     QByteArray out = U32(s.version) + s.ties + U16(uint16_t(s.pages));
     const uint16_t pageClassIndex = uint16_t(s.tieIndices + 1);
@@ -123,12 +123,12 @@ TEST_F(DocumentTest, OlderVersionsLoadWithTheirDefaultsAndSaveAsVersion7)
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.version);
-        FileSpec spec;
-        spec.version = t.version;
-        spec.zoom = t.zoom;
-        spec.locked = t.locked;
-        spec.pages = 2;
-        WriteFile(Path("old.tqb"), ScoreFile(spec));
+        FileLayout layout;
+        layout.version = t.version;
+        layout.zoom = t.zoom;
+        layout.locked = t.locked;
+        layout.pages = 2;
+        WriteFile(Path("old.tqb"), ScoreFile(layout));
         g_bTuneLocked = !t.expectedLocked;
 
         CTalvaskerrProDoc doc;
@@ -144,7 +144,7 @@ TEST_F(DocumentTest, OlderVersionsLoadWithTheirDefaultsAndSaveAsVersion7)
 
         // Saved with every field; without a view the zoom written is 1.0.
         ASSERT_TRUE(doc.OnSaveDocument(Path("new.tqb")));
-        FileSpec saved = spec;
+        FileLayout saved = layout;
         saved.version = 7;
         saved.zoom = 1.0f;
         saved.locked = t.expectedLocked ? 1u : 0u;
@@ -180,13 +180,13 @@ TEST_F(DocumentTest, UnusableValuesFromAFileLoadAsDefaults)
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(testing::Message() << t.zoom << " " << t.width << "x" << t.height << " " << t.tempo);
-        FileSpec spec;
-        spec.zoom = t.zoom;
-        spec.paperWidth = t.width;
-        spec.paperHeight = t.height;
-        spec.tempo = t.tempo;
-        spec.pages = 0;
-        WriteFile(Path("values.tqb"), ScoreFile(spec));
+        FileLayout layout;
+        layout.zoom = t.zoom;
+        layout.paperWidth = t.width;
+        layout.paperHeight = t.height;
+        layout.tempo = t.tempo;
+        layout.pages = 0;
+        WriteFile(Path("values.tqb"), ScoreFile(layout));
         CTalvaskerrProDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(Path("values.tqb")));
         EXPECT_EQ(doc.m_fStoredZoom, t.expectedZoom);
@@ -201,7 +201,7 @@ TEST_F(DocumentTest, UnusableValuesFromAFileLoadAsDefaults)
 
 TEST_F(DocumentTest, BadFilesGiveAClearErrorAndLeaveDocumentAndFileAlone)
 {
-    FileSpec good;
+    FileLayout good;
     good.pages = 2;
     good.ties = U16(1) + NewClass("CTieEx") + U32(3);
     good.tieIndices = 2;
