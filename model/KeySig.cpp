@@ -1,0 +1,28 @@
+#include "model/KeySig.h"
+
+TVQ_IMPLEMENT_SERIAL(CKeySig, CTVQObj, 1)
+
+CKeySig::CKeySig()
+{
+    m_glyph.m_nCode = 64;
+}
+
+void CKeySig::Serialize(Archive& /*ar*/)
+{
+}
+
+void CKeySig::Draw(Graphics& graphics, int /*mode*/)
+{
+    const RectF r = GetRect();
+    const float gap = 2.0f * r.height / 19.0f;
+    const float glyphHeight = 0.65f * gap;
+    const RectF sharps[2] = {
+        RectF(r.x, r.y + 2.0f * gap / 1.9f + gap / 5.0f, r.width, glyphHeight),  // F line
+        RectF(r.x + r.width / 4.0f, r.y + 4.0f * gap / 1.9f, r.width, glyphHeight),  // C space
+    };
+    for (const RectF& sharp : sharps) {
+        graphics.SetSmoothingMode(SmoothingMode::HighQuality);
+        m_glyph.FillGlyph(graphics, sharp, 0xFF000000);
+        graphics.SetSmoothingMode(SmoothingMode::None);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Rendering helpers for the glyph and stave-symbol tests.
+
+#include "platform/Graphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include <functional>
+
+namespace GlyphTest {
+
+constexpr float kDpi = 200.0f;
+
+// Paints on a white image of the given size in inches at kDpi.
+inline QImage Render(float widthInches, float heightInches, const std::function<void(Graphics&)>& paint)
+{
+    QImage image(int(widthInches * kDpi), int(heightInches * kDpi), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        Graphics g(&painter, kDpi, kDpi);
+        paint(g);
+    }
+    painter.end();
+    return image;
+}
+
+// The bounding box of every pixel darker than mid grey (empty when none).
+inline QRect InkBounds(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+inline bool IsBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+}  // namespace GlyphTest
