@@ -1,5 +1,6 @@
 #include "model/ScoreClasses.h"
 
+#include "model/NoteEx.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 
@@ -8,6 +9,7 @@ const ClassRegistry& ScoreClassRegistry()
     static const ClassRegistry registry{
         RUNTIME_CLASS(CTieEx),
         RUNTIME_CLASS(CTunePage),
+        RUNTIME_CLASS(CNoteEx),
     };
     return registry;
 }
