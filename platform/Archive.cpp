@@ -442,17 +442,23 @@ Serializable* Archive::readObject(const ClassInfo* expected, bool allowNull, Slo
         Fail(ArchiveException::BadClass,
              std::string("object of class ") + cls->name + " where " + expected->name + " is expected");
 
+    if (m_depth >= kMaxNesting)
+        Fail(ArchiveException::Generic, "objects are nested too deeply");
+
     // A new object: entered before its record is read, so the record may
     // refer to it. It is not claimable until its record is complete.
     std::unique_ptr<Serializable> object(cls->create());
     enterLoaded(nullptr, object.get());
     MapEntry& entry = *m_loadMap.back();
+    ++m_depth;
     try {
         object->Serialize(*this);
     } catch (...) {
+        --m_depth;
         m_failed = true;
         throw;
     }
+    --m_depth;
     if (slot != Slot::Shared)
         return object.release();
     entry.unclaimed = std::move(object);

@@ -40,6 +40,8 @@ public:
     enum Mode { Load, Store };
 
     static constexpr uint32_t kDefaultFormatVersion = 7;
+    // Far deeper than any record structure of these files needs.
+    static constexpr int kMaxNesting = 256;
 
     // The device must be open in the matching direction; it is not owned.
     // Loading creates objects only of the registry's classes.
@@ -110,7 +112,8 @@ public:
     //   referenced elsewhere: a new object, or a back-reference to a shared
     //   object not yet claimed, whose ownership passes to the caller.
     // A new object whose record fails is destroyed, and the archive then
-    // refuses every further read (Generic).
+    // refuses every further read (Generic). Objects nest at most
+    // kMaxNesting records deep (Generic beyond).
     std::unique_ptr<Serializable> ReadOwned(const ClassInfo* expected, bool allowNull = false);
     Serializable* ReadShared(const ClassInfo* expected, bool allowNull = false);
     std::unique_ptr<Serializable> ReadOwnedOrClaim(const ClassInfo* expected);
@@ -183,4 +186,7 @@ private:
     // Set when an object's record failed: objects it made are gone, so
     // nothing more is read from this archive.
     bool m_failed = false;
+    // Records being read inside one another; bounded so that a file cannot
+    // nest objects deeper than the stack holds.
+    int m_depth = 0;
 };

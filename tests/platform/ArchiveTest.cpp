@@ -342,6 +342,30 @@ TEST(Archive, NothingIsReadAfterAnObjectFailed)
     });
 }
 
+// Nodes each linking a new node, the last linking nothing.
+Bytes nodeChain(int length)
+{
+    Bytes data = kNodeClass + bytes({0x01, 0, 0, 0});
+    for (int i = 1; i < length; ++i)
+        data += bytes({0x01, 0x80, 0x01, 0, 0, 0});
+    return data + bytes({0x00, 0x00});
+}
+
+TEST(Archive, NestingIsBoundedSoAFileCannotExhaustTheStack)
+{
+    load(nodeChain(Archive::kMaxNesting), [](Archive& ar) {
+        auto head = ar.ReadOwned<Node>();
+        int length = 0;
+        for (const Item* n = head.get(); n; n = static_cast<const Node*>(n)->link)
+            ++length;
+        EXPECT_EQ(length, Archive::kMaxNesting);
+    });
+    // One more, and a chain that would overflow the stack, are refused.
+    for (int length : {Archive::kMaxNesting + 1, 200000})
+        EXPECT_EQ(failureOf(nodeChain(length), [](Archive& ar) { ar.ReadOwned<Node>(); }), ArchiveException::Generic)
+            << length;
+}
+
 TEST(Archive, StringsAreWrittenWide)
 {
     EXPECT_EQ(store([](Archive& ar) { ar << QString("v_Q-k"); }).toHex(' '),
