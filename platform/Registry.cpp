@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -248,20 +248,7 @@ bool Registry::Save()
     object[QStringLiteral("version")] = kVersion;
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
-        return false;
-    QSaveFile file(m_filePath);
-    // A short write (disk full, size limit) is not an error to QSaveFile, and
-    // a buffered one would only happen inside commit(): write unbuffered and
-    // check the count, or a cut-off file would replace the good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-        return false;
-    }
-    if (!file.commit())
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()) || !AtomicFile::Write(m_filePath, bytes))
         return false;
     m_dirty = false;
     return true;

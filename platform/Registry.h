@@ -8,7 +8,7 @@
 // - Key and value names compare ignoring case and keep the case they were
 //   made with. Subkeys enumerate in name order ignoring case, values in the
 //   order they were first written; both orders survive saving and loading.
-// - Every change is saved at once (atomically, through QSaveFile: a write that
+// - Every change is saved at once (atomically, through AtomicFile: a write that
 //   fails leaves the previous file as it was) unless a Batch holds saving back.
 // - A damaged file is never overwritten: Load moves it aside to
 //   "<file>.damaged" (or "<file>.damaged-2", ...) and starts empty. When it

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace TestSupport {
 
 QString PictureDir()
@@ -44,6 +46,22 @@ void InstallDefaultUi()
 {
     Ui::Set(&DefaultUi());
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearDefaultUi);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    // Past the limit a write fails with EFBIG instead of the signal ending the process.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 }  // namespace TestSupport

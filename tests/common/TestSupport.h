@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <sys/resource.h>
+
 namespace TestSupport {
 // Folder for pictures that tests write for people to look at.
 QString PictureDir();
@@ -19,4 +21,19 @@ bool RegisterBuildFonts();
 // blocks; a test that expects no prompt can check its UnscriptedCount().
 ScriptedUi& DefaultUi();
 void InstallDefaultUi();  // called once by the shared test main
+
+// While it lives, files this process writes cannot grow past the given size,
+// so that a write fails part-way as it would on a full disk (root ignores
+// permissions, so this is the way to make a write fail).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 }  // namespace TestSupport

@@ -1,13 +1,12 @@
 #include "platform/Registry.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -208,31 +207,6 @@ TEST_F(RegistryTest, BatchSavesOnceAtItsOutermostEnd)
     EXPECT_EQ(reloaded.OpenKey({"M", "Notes"}).ValueNames(), (QStringList{"ToolbarIndex", "Chars"}));
 }
 
-namespace {
-// Lowers the largest file this process may write, so that a write fails
-// part-way as it would on a full disk (root ignores permissions).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-}  // namespace
-
 TEST_F(RegistryTest, AFailedWriteLeavesThePreviousFileIntact)
 {
     Registry registry(path);
@@ -247,7 +221,7 @@ TEST_F(RegistryTest, AFailedWriteLeavesThePreviousFileIntact)
         const QString big(size, QLatin1Char('x'));
         bool written = true;
         {
-            FileSizeLimit limit(4096);
+            TestSupport::FileSizeLimit limit(4096);
             written = key.SetString(QStringLiteral("Long"), big);
         }
         EXPECT_FALSE(written) << size;
