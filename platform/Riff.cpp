@@ -25,8 +25,10 @@ bool RiffFile::Open(const QString& path, OpenMode mode)
     Close();
     m_file.setFileName(path);
     const bool create = mode == OpenMode::CreateReadWrite;
+    // This class buffers for itself. Qt's own buffer would only hold the
+    // last bytes back until close, which cannot report that they failed.
     const QIODevice::OpenMode flags =
-        create ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadOnly;
+        (create ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadOnly) | QIODevice::Unbuffered;
     if (!m_file.open(flags))
         return false;
     m_writable = create;

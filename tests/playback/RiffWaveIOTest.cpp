@@ -1,5 +1,7 @@
 #include "playback/RiffWaveIO.h"
 
+#include "common/TestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -139,6 +141,28 @@ TEST_F(RiffWaveIOTest, WrittenDataSizesAndContents)
         if (pad) {
             EXPECT_EQ(file.back(), 0);
         }
+    }
+}
+
+// A disk that fills up while the file is written: sizes below and above Qt's
+// own write buffer.
+TEST_F(RiffWaveIOTest, AWriteCutShortMakesFinishFail)
+{
+    for (size_t n : {size_t(5000), size_t(100000)}) {
+        SCOPED_TRACE(n);
+        const Bytes data = Pattern(n, 7);
+        CRiffWaveIO wave;
+        HRESULT finished = S_OK;
+        {
+            TestSupport::FileSizeLimit limit(4096);
+            wave.OpenForWriting(Path("full.wav"));
+            ASSERT_EQ(wave.WriteHeader(WaveFormat::Pcm(2, 44100, 16)), S_OK);
+            ASSERT_EQ(wave.SeekToData(), S_OK);
+            uint32_t written = 0;
+            const HRESULT wrote = wave.WriteData(uint32_t(n), data.data(), &written);
+            finished = SUCCEEDED(wrote) ? wave.Finish() : wrote;
+        }
+        EXPECT_TRUE(FAILED(finished));
     }
 }
 
