@@ -30,6 +30,12 @@ bool RegisterBuildFonts()
     return registered;
 }
 
+QString CorpusDir()
+{
+    const QString dir = QStringLiteral(TVQ_CORPUS_DIR);
+    return QDir(dir).exists() ? dir : QString();
+}
+
 ScriptedUi& DefaultUi()
 {
     static ScriptedUi ui;

@@ -15,6 +15,9 @@ QString PictureDir();
 QString SavePicture(const QImage& image, const QString& name);
 // The build tree's generated music fonts, registered once (no-op when absent).
 bool RegisterBuildFonts();
+// The folder of real BWW tunes (TVQ_CORPUS_DIR), or an empty string when this
+// checkout has none beside it; a test that reads it then calls GTEST_SKIP().
+QString CorpusDir();
 
 // The ui every test runs with unless it sets its own: a ScriptedUi whose
 // records and answers are cleared before each test. Nothing shown through it
