@@ -6,12 +6,12 @@
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Hooks.h"
 #include "platform/Ui.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -498,8 +498,8 @@ void CTalvaskerrProDoc::OnExportPlayerFile()
 
 bool CTalvaskerrProDoc::ExportPlayerFile(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(path);
+    if (!file.Open()) {
         Ui::Get().AppMessageBox(QStringLiteral("Error creating the file"), MB_OKCANCEL);
         return false;
     }
@@ -508,17 +508,16 @@ bool CTalvaskerrProDoc::ExportPlayerFile(const QString& path)
         m_bPlayerExport = 1;
         FlagReset clearExportFlag(m_bPlayerExport);
         try {
-            Archive ar(&file, Archive::Store, &ScoreClassRegistry(), this);
+            Archive ar(&file.Device(), Archive::Store, &ScoreClassRegistry(), this);
             Serialize(ar);
         } catch (const std::exception& e) {
-            file.cancelWriting();
             Ui::Get().AppMessageBox(SaveErrorText(path, QString::fromLocal8Bit(e.what())),
                                     MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }
-    if (!file.commit()) {
-        Ui::Get().AppMessageBox(SaveErrorText(path, file.errorString()), MB_OK | MB_ICONEXCLAMATION);
+    if (!file.Commit()) {
+        Ui::Get().AppMessageBox(SaveErrorText(path, file.ErrorString()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/Document.h"
 
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Hooks.h"
 #include "platform/Ui.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -104,20 +104,19 @@ bool Document::OnOpenDocument(const QString& path)
 
 bool Document::OnSaveDocument(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportFileError(SaveErrorText(path, file.errorString()));
+    AtomicFile file(path);
+    if (!file.Open()) {
+        ReportFileError(SaveErrorText(path, file.ErrorString()));
         return false;
     }
     try {
-        WriteContents(file);
+        WriteContents(file.Device());
     } catch (const std::exception& e) {
-        file.cancelWriting();
         ReportFileError(SaveErrorText(path, QString::fromLocal8Bit(e.what())));
         return false;
     }
-    if (!file.commit()) {
-        ReportFileError(SaveErrorText(path, file.errorString()));
+    if (!file.Commit()) {
+        ReportFileError(SaveErrorText(path, file.ErrorString()));
         return false;
     }
     m_modified = false;

@@ -3,6 +3,7 @@
 
 #include "DocumentFixture.h"
 #include "common/FakeActiveView.h"
+#include "common/TestSupport.h"
 
 #include "document/PageSetupDialog.h"
 #include "model/PageArea.h"
@@ -308,6 +309,34 @@ TEST_F(DocumentTest, FailedSavesLeaveTheOldFileWholeAndSayWhy)
     ASSERT_EQ(ui.MessageBoxes().size(), 2u);
     EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("could not be saved"));
     EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("disk trouble"));
+}
+
+TEST_F(DocumentTest, ADiskThatFillsUpFailsSaveAndExportWithTheOldFilesIntact)
+{
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->DoSave(Path("tune.tqb")));
+    ASSERT_TRUE(doc->ExportPlayerFile(Path("tune.tqp")));
+    const QByteArray oldScore = ReadFile(Path("tune.tqb"));
+    const QByteArray oldExport = ReadFile(Path("tune.tqp"));
+    doc->SetModifiedFlag(true);
+    ui.Clear();
+    bool saved = true;
+    bool exported = true;
+    {
+        // Room for less than either file.
+        TestSupport::FileSizeLimit limit(rlim_t(std::min(oldScore.size(), oldExport.size()) / 2));
+        saved = doc->DoFileSave();
+        exported = doc->ExportPlayerFile(Path("tune.tqp"));
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(ReadFile(Path("tune.tqb")), oldScore);
+    EXPECT_EQ(ReadFile(Path("tune.tqp")), oldExport);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"tune.tqb", "tune.tqp"}));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("could not be saved"));
+    EXPECT_TRUE(ui.MessageBoxes()[1].text.contains("could not be saved"));
 }
 
 TEST_F(DocumentTest, SavingIntoAFolderWithoutWritePermissionFailsWithTheOldFileIntact)
