@@ -71,7 +71,7 @@ void CGraphObjContainer::InsertChildAfter(int index, CTVQObj* child, bool notify
     // Walking index steps from the head may step past the tail once (which
     // appends) but never start a step from beyond it.
     const int count = GetChildCount();
-    if (index > count || (count == 0 && index > 0))
+    if (index > count)
         throw std::invalid_argument("InsertChildAfter: index beyond the child list");
     const int at = std::min(std::max(index, 0) + 1, count);
     Q_ASSERT(IndexOfChild(child) < 0);
