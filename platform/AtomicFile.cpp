@@ -15,13 +15,26 @@ bool AtomicFile::Open()
     return false;
 }
 
+// A write the system cuts short reports no error; the next one, for the rest,
+// fails with the reason (a full disk, a size limit) that the user should see.
+bool AtomicFile::WriteAll()
+{
+    for (qint64 done = 0; done < m_content.size();) {
+        const qint64 n = m_file.write(m_content.constData() + done, m_content.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 bool AtomicFile::Commit()
 {
     if (!m_file.isOpen()) {
         m_error = m_file.errorString();
         return false;
     }
-    if (m_file.write(m_content) != m_content.size()) {
+    if (!WriteAll()) {
         m_error = m_file.errorString();
         m_file.cancelWriting();
         m_file.commit();  // after cancelWriting this only removes the temporary file

@@ -44,6 +44,8 @@ public:
     static bool Write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 private:
+    bool WriteAll();  // false when any byte could not be written
+
     QSaveFile m_file;
     QByteArray m_content;
     QBuffer m_buffer;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 QByteArray ReadFile(const QString& path)
 {
@@ -40,7 +43,8 @@ TEST(AtomicFile, AWriteCutShortLeavesThePreviousFile)
             written = AtomicFile::Write(path, QByteArray(size, 'x'), &error);
         }
         EXPECT_FALSE(written) << size;
-        EXPECT_FALSE(error.isEmpty()) << size;
+        // The system's reason, not a write that merely came up short.
+        EXPECT_EQ(error.toStdString(), std::strerror(EFBIG)) << size;
         EXPECT_EQ(ReadFile(path), "the good file") << size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tune.tqb"}) << size;
     }
