@@ -1,6 +1,10 @@
 #include "model/ScoreClasses.h"
 
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
 #include "model/NoteEx.h"
+#include "model/Stave.h"
+#include "model/StaveGroup.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 
@@ -10,6 +14,10 @@ const ClassRegistry& ScoreClassRegistry()
         RUNTIME_CLASS(CTieEx),
         RUNTIME_CLASS(CTunePage),
         RUNTIME_CLASS(CNoteEx),
+        RUNTIME_CLASS(CBarEx),
+        RUNTIME_CLASS(CBarConfig),
+        RUNTIME_CLASS(CStave),
+        RUNTIME_CLASS(CStaveGroup),
     };
     return registry;
 }

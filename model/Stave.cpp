@@ -1,6 +1,56 @@
 #include "model/Stave.h"
 
+#include "model/AbbreviationMap.h"
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/MusicAreaLink.h"
+#include "model/NoteEx.h"
+#include "model/StaveGroup.h"
+#include "platform/Archive.h"
+#include "platform/Graphics.h"
+
+#include <algorithm>
+
 TVQ_IMPLEMENT_SERIAL(CStave, CGraphObjContainer, 1)
+
+namespace {
+constexpr Argb kBlack = 0xFF000000;
+constexpr int kLineRows[] = {5, 7, 9, 11, 13};
+
+// The note of a "Written" bar that shows its sign, or null.
+CNoteEx* AbbreviationNote(const CBarEx* bar)
+{
+    for (CTVQObj* child : bar->GetChildren()) {
+        auto* note = dynamic_cast<CNoteEx*>(child);
+        if (note && note->m_nAbbreviation != 0)
+            return note;
+    }
+    return nullptr;
+}
+}  // namespace
+
+CStave::CStave()
+{
+    m_clef.SetClefType(CClef::Treble);
+    m_timeSig.SetOwnerStave(this);
+}
+
+void CStave::Serialize(Archive& ar)
+{
+    CGraphObjContainer::Serialize(ar);
+    m_clef.Serialize(ar);
+    m_timeSig.Serialize(ar);
+}
+
+const ClassInfo* CStave::GetChildClass() const
+{
+    return RUNTIME_CLASS(CBarEx);
+}
+
+float CStave::GetLineWidth() const
+{
+    return m_rect.height / 200.0f;
+}
 
 float CStave::GetRowOffset(int row) const
 {
@@ -12,4 +62,208 @@ float CStave::CalcLinePositions()
     for (int row = 0; row < kGridRows; ++row)
         m_fGrid[row] = GetRowOffset(row);
     return m_fGrid[2];
+}
+
+CBarEx* CStave::GetBar(int index) const
+{
+    return static_cast<CBarEx*>(GetChild(index));
+}
+
+int CStave::IndexOfBar(const CBarEx* bar) const
+{
+    return IndexOfChild(bar);
+}
+
+CStaveGroup* CStave::GetGroup() const
+{
+    return dynamic_cast<CStaveGroup*>(m_pParent);
+}
+
+bool CStave::IsWrittenStave() const
+{
+    const CStaveGroup* group = GetGroup();
+    if (!group || group->IndexOfChild(this) != 0)
+        return false;
+    const MusicAreaLink* area = group->GetArea();
+    return area && area->IsAbbreviationArea();
+}
+
+bool CStave::IsInFirstLine() const
+{
+    const CStaveGroup* group = GetGroup();
+    return group && group->IsFirstLineOfArea();
+}
+
+bool CStave::ShowsKeySig() const
+{
+    const MusicAreaLink* area = MusicAreaLink::Of(this);
+    return area && area->ShowsKeySig();
+}
+
+void CStave::LayoutHeader(bool showKeySignature)
+{
+    const float x = m_rect.x;
+    const float y = m_rect.y;
+    const float h = m_rect.height;
+    const float s = GetGridStep();
+
+    m_clef.SetRect(x, y + 4.0f * s, h / 3.8f, 0.7f * h);
+    float a = 1.2f * h / 3.8f;
+    if (showKeySignature) {
+        m_keySig.SetRect(x + a / 3.0f, y, 0.5f * h, 1.7f * h);
+        a = 2.0f * a;
+    }
+    m_timeSig.SetRect(x + a, y, h / 6.0f, 0.7f * h);
+    m_fMarginLeft = a + h / 6.0f;
+}
+
+void CStave::OnRectChanged(const RectF& old)
+{
+    const RectF oldInner(old.x + m_fMarginLeft, old.y + m_fMarginTop,
+                         old.width - (m_fMarginLeft + m_fMarginRight),
+                         old.height - (m_fMarginTop + m_fMarginBottom));
+    LayoutHeader(ShowsKeySig());
+
+    // Bars keep their proportions. A stave that had no inner width (one
+    // that gets its first rectangle after its bars) has none to keep, and
+    // its bars share the width equally.
+    if (!(oldInner.width > 0.0f)) {
+        SpreadBars(false);
+        return;
+    }
+    const RectF inner = GetInnerRect();
+    const float scale = inner.width / oldInner.width;
+    for (CTVQObj* bar : m_children) {
+        const RectF b = bar->m_rect;
+        bar->SetRect((b.x - oldInner.x) * scale + inner.x, inner.y, b.width * scale, inner.height);
+    }
+}
+
+void CStave::SpreadBars(bool autoSpace)
+{
+    const RectF inner = GetInnerRect();
+    const int n = GetBarCount();
+    for (int i = 0; i < n; ++i) {
+        CTVQObj* bar = m_children[size_t(i)];
+        bar->SetRect(inner.x + float(i) * inner.width / float(n), inner.y, inner.width / float(n),
+                     inner.height);
+        if (autoSpace)
+            bar->AutoArrange();
+    }
+}
+
+void CStave::ArrangeBars(bool equalise, bool autoSpace)
+{
+    LayoutHeader(ShowsKeySig());
+    if (equalise)
+        SpreadBars(autoSpace);
+}
+
+bool CStave::CanTakeBar() const
+{
+    return !IsWrittenStave() || FirstFreeAbbreviationCode() != 0;
+}
+
+CBarEx* CStave::InsertBar(int index, CBarConfig* config)
+{
+    if (index < 0 || index > GetBarCount())
+        return nullptr;
+    const bool written = IsWrittenStave();
+    AbbreviationType code = 0;
+    if (written) {
+        code = FirstFreeAbbreviationCode();
+        if (code == 0)
+            return nullptr;
+    }
+
+    auto* bar = new CBarEx(config);
+    m_children.insert(m_children.begin() + index, bar);
+    bar->SetParent(this);  // already listed: only the parent is set
+    ArrangeBars(true, true);
+
+    if (written) {
+        const RectF inner = bar->GetInnerRect();
+        CNoteEx* note = CNoteEx::CreateForAbbreviation(code).release();
+        note->SetRect(inner);
+        bar->AddChildSortedByX(note);
+        bar->PlaceNote(note, inner.x + inner.width / 2.0f, inner.y + inner.height / 2.0f);
+        bar->AutoArrange();
+        if (MusicAreaLink* area = MusicAreaLink::Of(this))
+            area->RegisterAbbreviation(code, bar);
+    }
+    return bar;
+}
+
+void CStave::DeleteBar(int index, bool arrange)
+{
+    const int count = GetBarCount();
+    if (index < 0 || index >= count)
+        return;
+
+    // The time signature that opened the line, whole: type and the custom
+    // numbers a "Custom" type shows.
+    CBarEx* bar = GetBar(index);
+    const CBarConfig* config = bar->GetConfig();
+    const int type = config ? config->m_timeSig.GetType() : CTimeSig::None;
+    const int numerator = config ? config->m_timeSig.GetCustomNumerator() : 4;
+    const int denominator = config ? config->m_timeSig.GetCustomDenominator() : 4;
+
+    // The sign is the abbreviation note's, whatever else the bar holds.
+    if (IsWrittenStave()) {
+        if (const CNoteEx* note = AbbreviationNote(bar))
+            g_abbreviationMap.erase(AbbreviationType(note->m_nAbbreviation & 0xFFFF));
+    }
+    RemoveChild(bar, true);
+    if (arrange)
+        ArrangeBars(true, true);
+
+    if (index == 0 && config && IsInFirstLine() && GetBarCount() > 0) {
+        if (CBarConfig* first = GetBar(0)->GetConfig()) {
+            first->m_timeSig.SetCustomNumerator(numerator);
+            first->m_timeSig.SetCustomDenominator(denominator);
+            first->m_timeSig.SetType(type);
+        }
+    }
+
+    if (arrange && GetBarCount() > 0)
+        GetBar(std::min(index, GetBarCount() - 1))->SetSelected(true);
+}
+
+void CStave::Draw(Graphics& g, int mode)
+{
+    CalcLinePositions();
+    const Pen pen(kBlack, GetLineWidth());
+    const MusicAreaLink* area = MusicAreaLink::Of(this);
+    const float top = m_rect.y + m_fMarginTop;
+
+    // The header part of the staff takes the area's background, as the
+    // bars do.
+    if (area && GetBarCount() > 0) {
+        const float firstBarX = GetBar(0)->m_rect.x;
+        g.FillRectangle(Brush(area->GetBackgroundColour()),
+                        RectF(m_rect.x, top + m_fGrid[kTopLineRow], firstBarX - m_rect.x,
+                              m_fGrid[kBottomLineRow] - m_fGrid[kTopLineRow]));
+    }
+
+    for (int row : kLineRows)
+        g.DrawLine(pen, PointF(m_rect.x, top + m_fGrid[row]),
+                   PointF(m_rect.x + m_rect.width, top + m_fGrid[row]));
+
+    m_clef.DrawIfVisible(g, mode);
+
+    if (area) {
+        const bool showKey = area->ShowsKeySig();
+        LayoutHeader(showKey);
+        if (showKey)
+            m_keySig.DrawIfVisible(g, mode);
+        if (IsInFirstLine() && area->ShowsTimeSig()) {
+            const CTimeSig& initial = area->GetDefaultTimeSig();
+            m_timeSig.SetCustomNumerator(initial.GetBeatsPerBar());
+            m_timeSig.SetCustomDenominator(initial.GetBeatUnit());
+            m_timeSig.SetType(initial.GetType());
+            m_timeSig.DrawIfVisible(g, mode);
+        }
+    }
+
+    CGraphObjContainer::Draw(g, mode);
 }

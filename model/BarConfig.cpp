@@ -1,0 +1,32 @@
+#include "model/BarConfig.h"
+
+#include "platform/Archive.h"
+
+TVQ_IMPLEMENT_SERIAL(CBarConfig, Serializable, 1)
+
+void CBarConfig::Serialize(Archive& ar)
+{
+    m_timeSig.Serialize(ar);
+    if (ar.IsStoring()) {
+        if (ar.IsPlayerExport()) {
+            // The export's own order: the score-file order reversed.
+            ar << m_nMarkerNumber;
+            ar.WriteBool(m_bStartRepeat);
+            ar.WriteBool(m_bStartDoubleLine);
+            ar.WriteBool(m_bEndRepeat);
+            ar.WriteBool(m_bEndDoubleLine);
+        } else {
+            ar.WriteBool(m_bEndDoubleLine);
+            ar.WriteBool(m_bEndRepeat);
+            ar.WriteBool(m_bStartDoubleLine);
+            ar.WriteBool(m_bStartRepeat);
+            ar << m_nMarkerNumber;
+        }
+        return;
+    }
+    m_bEndDoubleLine = ar.ReadBool();
+    m_bEndRepeat = ar.ReadBool();
+    m_bStartDoubleLine = ar.ReadBool();
+    m_bStartRepeat = ar.ReadBool();
+    ar >> m_nMarkerNumber;
+}

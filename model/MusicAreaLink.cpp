@@ -1,0 +1,26 @@
+#include "model/MusicAreaLink.h"
+
+#include "model/ScoreDocument.h"
+#include "model/GraphObjContainer.h"
+
+MusicAreaLink* MusicAreaLink::Of(const CTVQObj* object)
+{
+    for (const CTVQObj* obj = object; obj; obj = obj->GetParent()) {
+        if (auto* link = dynamic_cast<MusicAreaLink*>(const_cast<CTVQObj*>(obj)))
+            return link;
+    }
+    return nullptr;
+}
+
+MusicAreaLink* MusicAreaLink::Loading(const Archive& ar)
+{
+    ScoreDocument* document = ScoreDocument::Of(ar);
+    return document ? FromStaveArea(document->GetLoadingStaveArea()) : nullptr;
+}
+
+MusicAreaLink* MusicAreaLink::FromStaveArea(CStaveArea* /*area*/)
+{
+    // The music area class converts its own pointer; until it is built no
+    // object of it exists, so every pointer here is null.
+    return nullptr;
+}

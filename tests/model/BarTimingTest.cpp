@@ -1,0 +1,168 @@
+// The note-value check: the ticks of a bar's notes against 7680 / beat unit
+// of the governing time signature, shown as a translucent yellow (short),
+// green (exact) or red (over) background.
+
+#include "BarTestSupport.h"
+#include "NoteTestSupport.h"
+
+#include "model/NoteEx.h"
+#include "model/TieEx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A written note: type, then 'd' dotted, 'c' cut, 't' tied into the
+// bar's one tie.
+struct Written {
+    int type;
+    char mark = ' ';
+};
+
+constexpr int G = CNoteEx::Gracenote;
+constexpr int Q = CNoteEx::Quaver;
+constexpr int C = CNoteEx::Crotchet;
+constexpr int S = CNoteEx::Semiquaver;
+constexpr int D = CNoteEx::Demisemiquaver;
+
+class BarTiming : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area.SetRect(0, 0, 8, 2);
+        line = area.AddLine(1, 2);
+        bar = line->GetStave(0)->GetBar(1);
+    }
+
+    void Fill(const std::vector<Written>& notes)
+    {
+        float x = bar->m_rect.x;
+        for (const Written& w : notes) {
+            auto* note = new CNoteEx(w.type);
+            note->m_rect = RectF(x += 0.1f, bar->m_rect.y, 0.05f, bar->m_rect.height);
+            note->m_nDotCut = w.mark == 'd' ? CNoteEx::Dotted : w.mark == 'c' ? CNoteEx::Cut : 0;
+            if (w.mark == 't')
+                tie.AddNote(note);
+            bar->AddChildSortedByX(note);
+        }
+    }
+
+    Argb Verdict()
+    {
+        EXPECT_FALSE(bar->CheckBarTiming(true, false));
+        EXPECT_FALSE(bar->m_bUseAreaColour);
+        return bar->m_crColour;
+    }
+
+    CTieEx tie;  // outlives the notes, which leave it when destroyed
+    TestMusicArea area;
+    CStaveGroup* line = nullptr;
+    CBarEx* bar = nullptr;
+};
+
+TEST_F(BarTiming, VerdictsOfFourFour)
+{
+    const struct {
+        const char* what;
+        std::vector<Written> notes;
+        Argb verdict;
+    } cases[] = {
+        {"four crotchets", {{C}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        {"three crotchets", {{C}, {C}, {C}}, CBarEx::kShortColour},
+        {"five crotchets", {{C}, {C}, {C}, {C}, {C}}, CBarEx::kOverColour},
+        // Gracenotes take their time from the note after them: 120 + 360.
+        {"gracenotes before a crotchet", {{G}, {G}, {G}, {C}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        // Dotted quaver 360 and cut quaver 120.
+        {"dotted and cut", {{Q, 'd'}, {Q, 'c'}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        // A triplet of quavers counts 160 each: 480 with three crotchets.
+        {"triplet", {{Q, 't'}, {Q, 't'}, {Q, 't'}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        // A semiquaver left with 0 after 120 ticks of gracenotes counts 60,
+        // and the next melody note 60 less: 120 + 60 + 420 + 960 + 240 + 120.
+        {"too little left", {{G}, {G}, {G}, {S}, {C}, {C}, {C}, {Q}, {S}}, CBarEx::kExactColour},
+        // A demisemiquaver of 60 after 120 ticks of gracenotes: 60 - 120
+        // wraps, and 60 plus the wrapped remainder counts 0 (not 60):
+        // 120 + 0 + 420 + 960 + 240 + 120 + 60.
+        {"remainder below zero", {{G}, {G}, {G}, {D}, {C}, {C}, {C}, {Q}, {S}, {D}}, CBarEx::kExactColour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CTVQObj* child : std::vector<CTVQObj*>(bar->GetChildren()))
+            bar->RemoveChild(child, true);
+        Fill(c.notes);
+        EXPECT_EQ(Verdict(), c.verdict);
+    }
+}
+
+TEST_F(BarTiming, TheGoverningSignatureSetsWhatFillsTheBar)
+{
+    // In 6/8 a bar expects 960 ticks; six quavers count 160 each.
+    line->GetBarConfig(0)->m_timeSig.SetType(CTimeSig::SixEight);
+    Fill({{Q}, {Q}, {Q}, {Q}, {Q}, {Q}});
+    EXPECT_EQ(Verdict(), CBarEx::kExactColour);
+    Fill({{Q}});
+    EXPECT_EQ(Verdict(), CBarEx::kOverColour);
+
+    // A bar outside any area counts as 4/4.
+    CBarEx loose;
+    loose.m_rect = RectF(0, 0, 2, 1);
+    for (int i = 0; i < 4; ++i) {
+        auto* note = new CNoteEx(C);
+        note->m_rect.x = float(i);
+        loose.AddChild(note, true);
+    }
+    EXPECT_FALSE(loose.CheckBarTiming(true, false));
+    EXPECT_EQ(loose.m_crColour, CBarEx::kExactColour);
+}
+
+TEST_F(BarTiming, NotesOfGroupsCountAndTheWrittenStaveIsNotChecked)
+{
+    auto* group = new FakeNoteGroup;
+    bar->AddChild(group, true);
+    for (int i = 0; i < 2; ++i) {
+        auto* note = new CNoteEx(C);
+        note->m_rect.x = bar->m_rect.x + float(i);
+        group->AddChild(note, false);
+    }
+    Fill({{C}, {C}});
+    EXPECT_EQ(Verdict(), CBarEx::kExactColour);
+
+    // Empty bars and bars of a "Written" stave keep their colour.
+    CBarEx* empty = line->GetStave(0)->GetBar(0);
+    empty->m_crColour = 0x12345678;
+    EXPECT_TRUE(empty->CheckBarTiming(true, false));
+    EXPECT_EQ(empty->m_crColour, 0x12345678u);
+    EXPECT_TRUE(empty->m_bUseAreaColour);
+
+    AbbreviationMapScope codes;
+    TestMusicArea abbreviations;
+    abbreviations.abbreviation = true;
+    abbreviations.SetRect(0, 0, 8, 2);
+    CStaveGroup* pair = abbreviations.AddLine(2, 1);
+    CBarEx* written = pair->GetStave(0)->GetBar(0);
+    ASSERT_EQ(written->GetChildCount(), 1);  // its sign
+    written->m_crColour = 0x12345678;
+    EXPECT_TRUE(written->CheckBarTiming(true, false));
+    EXPECT_EQ(written->m_crColour, 0x12345678u);
+}
+
+TEST_F(BarTiming, SwitchingOffRestoresTheAreaColourAndRedraws)
+{
+    FakeActiveView view;
+    ActiveViewScope scope(&view);
+    Fill({{C}});
+    EXPECT_FALSE(bar->CheckBarTiming(true, true));
+    EXPECT_EQ(bar->m_crColour, CBarEx::kShortColour);
+    ASSERT_EQ(view.invalidated.size(), 1u);
+    EXPECT_EQ(view.invalidated.back(), bar);
+
+    area.background = 0x640000FF;
+    EXPECT_TRUE(bar->CheckBarTiming(false, true));
+    EXPECT_TRUE(bar->m_bUseAreaColour);
+    EXPECT_EQ(bar->m_crColour, 0x640000FFu);
+    EXPECT_EQ(view.invalidated.size(), 2u);
+}
+
+}  // namespace
