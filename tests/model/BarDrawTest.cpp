@@ -67,6 +67,9 @@ protected:
         bar->SpaceNotesEvenly();
     }
 
+    // Before the first glyph owner, which looks the music font up, so that
+    // every test draws the glyphs whatever ran before it.
+    bool fonts = TestSupport::RegisterBuildFonts();
     TestMusicArea area;
     CStaveGroup* line = nullptr;
     CStave* stave = nullptr;
@@ -78,6 +81,7 @@ TEST_F(BarDraw, RepeatsDoubleBarsAndPlainLines)
     line->SetBarLineFlags(1, 12, 0);  // start repeat on the first bar
     line->SetBarLineFlags(3, 13, 2);  // double line in, repeat out
     area.midStaveLines = false;
+    area.showTimeSig = false;  // the header's time signature reaches into the first bar
     const QImage image = Draw(*stave);
 
     const float mid = stave->GetBar(0)->m_rect.y + 8.5f * s;  // between two stave lines
