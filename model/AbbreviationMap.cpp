@@ -1,6 +1,18 @@
 #include "model/AbbreviationMap.h"
 
+#include <algorithm>
+
 std::map<AbbreviationType, CBarEx*> g_abbreviationMap;
+
+namespace {
+// The written bar that claimed each code. Never destroyed, so that bars
+// going at exit still find it.
+std::map<AbbreviationType, const CBarEx*>& Owners()
+{
+    static auto* owners = new std::map<AbbreviationType, const CBarEx*>;
+    return *owners;
+}
+}  // namespace
 
 AbbreviationType FirstFreeAbbreviationCode()
 {
@@ -9,4 +21,34 @@ AbbreviationType FirstFreeAbbreviationCode()
             return code;
     }
     return 0;
+}
+
+bool IsAbbreviationCode(int code)
+{
+    return std::find(kAbbreviationCodes.begin(), kAbbreviationCodes.end(), code) != kAbbreviationCodes.end();
+}
+
+void ClaimAbbreviation(AbbreviationType code, const CBarEx* writtenBar, CBarEx* playedBar)
+{
+    g_abbreviationMap[code] = playedBar;
+    Owners()[code] = writtenBar;
+}
+
+void ForgetAbbreviationBar(const CBarEx* bar)
+{
+    if (!bar)
+        return;
+    auto& owners = Owners();
+    for (auto it = owners.begin(); it != owners.end();) {
+        if (it->second == bar) {
+            g_abbreviationMap.erase(it->first);
+            it = owners.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& entry : g_abbreviationMap) {
+        if (entry.second == bar)
+            entry.second = nullptr;
+    }
 }

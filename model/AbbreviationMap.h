@@ -4,6 +4,10 @@
 // that bar exists, and its value is the bar of the same column in the
 // "Played" stave (null when none). There are 13 signs, so at most 13
 // abbreviation bars exist at a time.
+//
+// A code belongs to the written bar that claimed it, and is freed when that
+// bar is destroyed, however it goes (its column deleted, or its area, page
+// or document destroyed). Open documents share the 13 signs.
 
 #include <array>
 #include <cstdint>
@@ -23,3 +27,12 @@ extern std::map<AbbreviationType, CBarEx*> g_abbreviationMap;
 
 // The first code in order of preference that is not in use; 0 when all 13 are.
 AbbreviationType FirstFreeAbbreviationCode();
+// Whether the code is one of the 13 signs.
+bool IsAbbreviationCode(int code);
+
+// Enters the code for the written bar that shows it, with the played bar
+// as its value; the code belongs to the written bar from then on.
+void ClaimAbbreviation(AbbreviationType code, const CBarEx* writtenBar, CBarEx* playedBar);
+// A bar is going: the codes it claimed are freed, and a code whose value
+// it is keeps its key with no played bar.
+void ForgetAbbreviationBar(const CBarEx* bar);

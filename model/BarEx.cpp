@@ -1,5 +1,6 @@
 #include "model/BarEx.h"
 
+#include "model/AbbreviationMap.h"
 #include "model/BarConfig.h"
 #include "model/MusicAreaLink.h"
 #include "model/NoteArray.h"
@@ -55,7 +56,11 @@ CBarEx::CBarEx(CBarConfig* config) : m_pConfig(config)
 {
 }
 
-CBarEx::~CBarEx() = default;
+CBarEx::~CBarEx()
+{
+    // An abbreviation sign this bar showed is free again.
+    ForgetAbbreviationBar(this);
+}
 
 const ClassInfo* CBarEx::GetChildClass() const
 {

@@ -33,7 +33,7 @@ public:
 
     CBarEx();
     explicit CBarEx(CBarConfig* config);
-    ~CBarEx() override;
+    ~CBarEx() override;  // frees the abbreviation sign it shows
 
     // The container record, the configuration as an object (a back-
     // reference after its first bar), then the repeat ending's id (0 none).

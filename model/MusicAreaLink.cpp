@@ -1,7 +1,8 @@
 #include "model/MusicAreaLink.h"
 
-#include "model/ScoreDocument.h"
 #include "model/GraphObjContainer.h"
+#include "model/ScoreDocument.h"
+#include "model/StaveArea.h"
 
 MusicAreaLink* MusicAreaLink::Of(const CTVQObj* object)
 {
@@ -18,9 +19,7 @@ MusicAreaLink* MusicAreaLink::Loading(const Archive& ar)
     return document ? FromStaveArea(document->GetLoadingStaveArea()) : nullptr;
 }
 
-MusicAreaLink* MusicAreaLink::FromStaveArea(CStaveArea* /*area*/)
+MusicAreaLink* MusicAreaLink::FromStaveArea(CStaveArea* area)
 {
-    // The music area class converts its own pointer; until it is built no
-    // object of it exists, so every pointer here is null.
-    return nullptr;
+    return area;
 }

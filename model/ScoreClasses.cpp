@@ -1,9 +1,12 @@
 #include "model/ScoreClasses.h"
 
+#include "model/AbbreviationArea.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
+#include "model/StaveArea.h"
 #include "model/StaveGroup.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
@@ -18,6 +21,9 @@ const ClassRegistry& ScoreClassRegistry()
         RUNTIME_CLASS(CBarConfig),
         RUNTIME_CLASS(CStave),
         RUNTIME_CLASS(CStaveGroup),
+        RUNTIME_CLASS(CStaveArea),
+        RUNTIME_CLASS(CAbbreviationArea),
+        RUNTIME_CLASS(CRepeatTiming),
     };
     return registry;
 }

@@ -16,17 +16,6 @@ TVQ_IMPLEMENT_SERIAL(CStave, CGraphObjContainer, 1)
 namespace {
 constexpr Argb kBlack = 0xFF000000;
 constexpr int kLineRows[] = {5, 7, 9, 11, 13};
-
-// The note of a "Written" bar that shows its sign, or null.
-CNoteEx* AbbreviationNote(const CBarEx* bar)
-{
-    for (CTVQObj* child : bar->GetChildren()) {
-        auto* note = dynamic_cast<CNoteEx*>(child);
-        if (note && note->m_nAbbreviation != 0)
-            return note;
-    }
-    return nullptr;
-}
 }  // namespace
 
 CStave::CStave()
@@ -208,11 +197,7 @@ void CStave::DeleteBar(int index, bool arrange)
     const int numerator = config ? config->m_timeSig.GetCustomNumerator() : 4;
     const int denominator = config ? config->m_timeSig.GetCustomDenominator() : 4;
 
-    // The sign is the abbreviation note's, whatever else the bar holds.
-    if (IsWrittenStave()) {
-        if (const CNoteEx* note = AbbreviationNote(bar))
-            g_abbreviationMap.erase(AbbreviationType(note->m_nAbbreviation & 0xFFFF));
-    }
+    // Destroying the bar frees the abbreviation sign it shows.
     RemoveChild(bar, true);
     if (arrange)
         ArrangeBars(true, true);

@@ -43,6 +43,9 @@ public:
     virtual CPageArea* SelectionPageArea() const { return nullptr; }
 
     virtual void RefreshPlaySequence() {}
+    // A music area is going: the view forgets it when it is the area whose
+    // note-value check the view switched on.
+    virtual void ForgetValueCheckArea(const CTVQObj* /*area*/) {}
 
     // The view's score document (null for none), and whether the view draws
     // to the screen rather than printing or previewing.

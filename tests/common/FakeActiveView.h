@@ -31,6 +31,7 @@ public:
     ScoreDocument* GetDocument() const override { return document; }
     bool IsScreen() const override { return screen; }
     void SetCursor(Qt::CursorShape shape) override { cursors.push_back(shape); }
+    void ForgetValueCheckArea(const CTVQObj* area) override { forgottenAreas.push_back(area); }
 
     std::vector<const CTVQObj*> invalidated;
     std::vector<RectF> invalidatedRects;
@@ -39,6 +40,7 @@ public:
     ScoreDocument* document = nullptr;
     bool screen = true;
     std::vector<Qt::CursorShape> cursors;
+    std::vector<const CTVQObj*> forgottenAreas;
     int removals = 0;
     int updates = 0;
     float zoom = 1.0f;

@@ -55,7 +55,7 @@ public:
         const CStave* written = writtenBar->GetStave();
         const CStaveGroup* group = written->GetGroup();
         const CStave* played = group->GetStave(1);
-        g_abbreviationMap[code] = played ? played->GetBar(written->IndexOfBar(writtenBar)) : nullptr;
+        ClaimAbbreviation(code, writtenBar, played ? played->GetBar(written->IndexOfBar(writtenBar)) : nullptr);
         ++registrations;
     }
 

@@ -1,0 +1,392 @@
+#include "model/StaveArea.h"
+
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/NoteBase.h"
+#include "model/RepeatTiming.h"
+#include "model/ScoreDocument.h"
+#include "model/Stave.h"
+#include "model/StaveGroup.h"
+#include "platform/Archive.h"
+#include "platform/Hooks.h"
+
+#include <algorithm>
+#include <limits>
+
+TVQ_IMPLEMENT_SERIAL(CStaveArea, CPageArea, 1)
+
+namespace {
+// The format versions that added the display flags, the key-signature flag
+// and the colour to the record.
+constexpr uint32_t kVersionDisplayFlags = 4;
+constexpr uint32_t kVersionKeySig = 5;
+constexpr uint32_t kVersionColour = 7;
+
+// Type and the custom numbers a "Custom" type shows.
+void CopyTimeSig(const CTimeSig& from, CTimeSig& to)
+{
+    to.SetCustomNumerator(from.GetCustomNumerator());
+    to.SetCustomDenominator(from.GetCustomDenominator());
+    to.SetType(from.GetType());
+}
+
+// A column's bar lines and time change (not the repeat commands' marker,
+// which belongs to an ending).
+void CopyBarConfig(const CBarConfig& from, CBarConfig& to)
+{
+    to.m_bStartRepeat = from.m_bStartRepeat;
+    to.m_bEndRepeat = from.m_bEndRepeat;
+    to.m_bStartDoubleLine = from.m_bStartDoubleLine;
+    to.m_bEndDoubleLine = from.m_bEndDoubleLine;
+    CopyTimeSig(from.m_timeSig, to.m_timeSig);
+}
+
+// The copy's bars take the source's widths one after the other from the
+// stave's first bar, and clones of the source's notes at their positions.
+void CopyBars(const CStave& from, CStave& to)
+{
+    const int count = std::min(from.GetBarCount(), to.GetBarCount());
+    if (count == 0)
+        return;
+    float x = to.GetBar(0)->m_rect.x;
+    for (int k = 0; k < count; ++k) {
+        const CBarEx* source = from.GetBar(k);
+        CBarEx* bar = to.GetBar(k);
+        bar->SetRect(x, bar->m_rect.y, source->m_rect.width, bar->m_rect.height);
+        x += source->m_rect.width;
+        // A beamed group's clone brings clones of its notes with it.
+        for (const CTVQObj* child : source->GetChildren()) {
+            if (auto* note = dynamic_cast<const CNoteBase*>(child))
+                bar->AddChildSortedByX(note->Clone().release());
+        }
+    }
+}
+
+// Brings a line to the number of columns; the last column always stays.
+void SetColumnCount(CStaveGroup& line, int columns)
+{
+    while (line.GetColumnCount() < columns) {
+        if (!line.InsertBar(line.GetColumnCount()))
+            break;
+    }
+    while (line.GetColumnCount() > std::max(columns, 1))
+        line.DeleteBar(line.GetColumnCount() - 1, true);
+    line.RecalcLayout();
+}
+}  // namespace
+
+CStaveArea::CStaveArea() : m_timeSig(CTimeSig::Common)
+{
+    SetMargins(0.0f, 0.0f, 0.1f, 0.0f);
+}
+
+CStaveArea::~CStaveArea()
+{
+    while (!m_repeatTimings.empty()) {
+        CRepeatTiming* ending = m_repeatTimings.back();
+        m_repeatTimings.pop_back();
+        ending->SetOwnerArea(nullptr);
+        delete ending;
+    }
+    if (ActiveViewHook* view = Hooks::ActiveView())
+        view->ForgetValueCheckArea(this);
+}
+
+const ClassInfo* CStaveArea::GetChildClass() const
+{
+    return RUNTIME_CLASS(CStaveGroup);
+}
+
+CStaveGroup* CStaveArea::GetStaveGroup(int index) const
+{
+    return dynamic_cast<CStaveGroup*>(GetChild(index));
+}
+
+// ---- The record ----------------------------------------------------------
+
+void CStaveArea::Serialize(Archive& ar)
+{
+    if (ScoreDocument* document = ScoreDocument::Of(ar))
+        document->SetLoadingStaveArea(this);
+
+    if (ar.IsStoring()) {
+        ar.WriteList<CRepeatTiming>(m_repeatTimings);
+    } else {
+        for (uint32_t n = ar.ReadCount(); n > 0; --n) {
+            CRepeatTiming* ending = ar.ReadOwned<CRepeatTiming>().release();
+            m_repeatTimings.push_back(ending);
+            ending->SetOwnerArea(this);
+        }
+    }
+    m_timeSig.Serialize(ar);
+    CPageArea::Serialize(ar);
+
+    if (ar.IsStoring()) {
+        ar << uint32_t(m_nSpacing) << uint32_t(m_nStavesPerGroup);
+        ar.WriteBool(m_bShowTimeSig);
+        ar.WriteBool(m_bMidStaveBarLines);
+        ar.WriteBool(m_bShowKeySig);
+        ar << uint8_t(m_crBackground >> 24) << uint8_t(m_crBackground >> 16) << uint8_t(m_crBackground >> 8)
+           << uint8_t(m_crBackground);
+        return;
+    }
+
+    uint32_t spacing = 0;
+    uint32_t staves = 0;
+    ar >> spacing >> staves;
+    if (staves > uint32_t(kMaxStavesPerGroup))
+        Archive::Fail(ArchiveException::Generic,
+                      "a music area claims " + std::to_string(staves) + " parts per line");
+    m_nSpacing = int32_t(spacing);
+    m_nStavesPerGroup = int32_t(staves);
+    const uint32_t version = ar.GetFormatVersion();
+    if (version >= kVersionDisplayFlags) {
+        m_bShowTimeSig = ar.ReadBool();
+        m_bMidStaveBarLines = ar.ReadBool();
+    }
+    if (version >= kVersionKeySig)
+        m_bShowKeySig = ar.ReadBool();
+    if (version >= kVersionColour) {
+        uint8_t a = 0, r = 0, g = 0, b = 0;
+        ar >> a >> r >> g >> b;
+        m_crBackground = Argb(a) << 24 | Argb(r) << 16 | Argb(g) << 8 | Argb(b);
+    }
+}
+
+// ---- Drawing and layout --------------------------------------------------
+
+void CStaveArea::Draw(Graphics& g, int mode)
+{
+    CPageArea::Draw(g, mode);
+    for (CRepeatTiming* ending : m_repeatTimings) {
+        if (g.IsVisible(ending->GetRect()))
+            ending->Draw(g, mode);
+    }
+}
+
+void CStaveArea::OnRectChanged(const RectF&)
+{
+    for (CRepeatTiming* ending : m_repeatTimings)
+        ending->SetRect(m_rect);
+    ArrangeGroups();
+}
+
+void CStaveArea::OnChildRemoved(CTVQObj*)
+{
+    ArrangeGroups();
+}
+
+void CStaveArea::ArrangeGroups()
+{
+    const int n = GetChildCount();
+    if (n > 0) {
+        const RectF inner = GetInnerRect();
+        for (int i = 0; i < n; ++i)
+            m_children[size_t(i)]->SetRect(inner.x, inner.y + float(i) * inner.height / float(n), inner.width,
+                                           inner.height / float(n));
+    }
+    m_nSpacing = kStackedSpacing;
+    for (CTVQObj* child : m_children) {
+        if (auto* line = dynamic_cast<CStaveGroup*>(child)) {
+            line->m_nSpacing = kStackedSpacing;
+            line->RecalcLayout();
+        }
+    }
+}
+
+void CStaveArea::ArrangeAll(bool equalise, bool autoSpace)
+{
+    ArrangeGroups();
+    for (CTVQObj* child : m_children) {
+        auto* line = dynamic_cast<CStaveGroup*>(child);
+        if (!line)
+            continue;
+        line->RecalcLayout();
+        for (CTVQObj* stave : line->GetChildren())
+            static_cast<CStave*>(stave)->ArrangeBars(equalise, autoSpace);
+    }
+    RedrawInActiveView();
+}
+
+void CStaveArea::SetStaveGroupCount(int lines)
+{
+    while (GetChildCount() < lines) {
+        auto* line = new CStaveGroup;
+        line->m_nSpacing = m_nSpacing;
+        line->RecalcLayout();
+        AddChild(line, true);
+    }
+    while (GetChildCount() > std::max(lines, 0))
+        RemoveChild(m_children.back(), true);
+    m_fMinHeight = float(std::max(m_nStavesPerGroup, 1)) * float(std::max(lines, 0)) * kMinHeightPerStave;
+    ArrangeGroups();
+}
+
+void CStaveArea::SetStavesPerGroup(int parts)
+{
+    m_nStavesPerGroup = parts;
+    for (CTVQObj* child : m_children) {
+        if (auto* line = dynamic_cast<CStaveGroup*>(child))
+            line->SetStaveCount(parts);
+    }
+    m_fMinHeight = float(GetChildCount()) * float(parts) * kMinHeightPerStave;
+}
+
+void CStaveArea::InitLayout()
+{
+    const RectF inner = GetInnerRect();
+    const int lines = std::max(int(inner.height), 1);
+    const int bars = std::max(int(inner.width * 0.6f), 1);
+    SetStaveGroupCount(lines);
+    SetStavesPerGroup(1);
+    for (CTVQObj* child : m_children) {
+        if (auto* line = dynamic_cast<CStaveGroup*>(child))
+            SetColumnCount(*line, bars);
+    }
+}
+
+void CStaveArea::SetClefType(int part, int clefType)
+{
+    for (CTVQObj* child : m_children) {
+        auto* line = dynamic_cast<CStaveGroup*>(child);
+        CStave* stave = line ? line->GetStave(part) : nullptr;
+        if (!stave)
+            continue;
+        stave->m_clef.SetClefType(clefType);
+        stave->RedrawInActiveView();
+    }
+}
+
+// ---- Copy ------------------------------------------------------------------
+
+std::unique_ptr<CPageArea> CStaveArea::Clone() const
+{
+    auto copy = std::make_unique<CStaveArea>();
+    copy->m_nSpacing = m_nSpacing;
+    copy->m_crBackground = m_crBackground;
+    copy->SetMargins(m_fMarginLeft, m_fMarginRight, m_fMarginTop, m_fMarginBottom);
+    copy->m_bShowTimeSig = m_bShowTimeSig;
+    copy->m_bShowKeySig = m_bShowKeySig;
+    copy->m_bMidStaveBarLines = m_bMidStaveBarLines;
+    CopyTimeSig(m_timeSig, copy->m_timeSig);
+    copy->m_fMinWidth = m_fMinWidth;
+    copy->SetRect(m_rect);
+
+    copy->SetStaveGroupCount(GetChildCount());
+    copy->SetStavesPerGroup(std::max(m_nStavesPerGroup, 1));
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const CStaveGroup* from = GetStaveGroup(i);
+        CStaveGroup* to = copy->GetStaveGroup(i);
+        if (!from || !to)
+            continue;
+        SetColumnCount(*to, from->GetColumnCount());
+        const int columns = std::min(from->GetColumnCount(), to->GetColumnCount());
+        for (int k = 0; k < columns; ++k)
+            CopyBarConfig(*from->GetBarConfig(k), *to->GetBarConfig(k));
+        const int staves = std::min(from->GetStaveCount(), to->GetStaveCount());
+        for (int s = 0; s < staves; ++s) {
+            to->GetStave(s)->m_clef.SetClefType(from->GetStave(s)->m_clef.m_nClefType);
+            CopyBars(*from->GetStave(s), *to->GetStave(s));
+        }
+    }
+    return copy;
+}
+
+// ---- Repeat endings --------------------------------------------------------
+
+int32_t CStaveArea::GetNextRepeatTimingId() const
+{
+    if (m_repeatTimings.empty())
+        return 1;
+    int32_t largest = std::numeric_limits<int32_t>::min();
+    for (const CRepeatTiming* ending : m_repeatTimings)
+        largest = std::max(largest, ending->m_nId);
+    if (largest < std::numeric_limits<int32_t>::max())
+        return largest + 1;
+    // Ids from a file may leave no room above the largest.
+    for (int32_t id = 1;; ++id) {
+        if (!FindRepeatTiming(uint32_t(id)))
+            return id;
+    }
+}
+
+void CStaveArea::AddRepeatTiming(CRepeatTiming* ending)
+{
+    if (!ending || std::find(m_repeatTimings.begin(), m_repeatTimings.end(), ending) != m_repeatTimings.end())
+        return;
+    if (CStaveArea* other = ending->GetOwnerArea())
+        other->RemoveRepeatTiming(ending);
+    ending->m_nId = GetNextRepeatTimingId();
+    m_repeatTimings.push_back(ending);
+    ending->SetOwnerArea(this);
+    ending->SetRect(m_rect);
+}
+
+void CStaveArea::RemoveRepeatTiming(CRepeatTiming* ending)
+{
+    auto it = std::find(m_repeatTimings.begin(), m_repeatTimings.end(), ending);
+    if (it == m_repeatTimings.end())
+        return;
+    m_repeatTimings.erase(it);
+    // The caller owns it now; it must not reach back into this area.
+    ending->SetOwnerArea(nullptr);
+    RedrawInActiveView();
+}
+
+CRepeatTiming* CStaveArea::FindRepeatTiming(uint32_t id) const
+{
+    for (CRepeatTiming* ending : m_repeatTimings) {
+        if (uint32_t(ending->m_nId) == id)
+            return ending;
+    }
+    return nullptr;
+}
+
+uint32_t CStaveArea::GetRepeatTimingId(const CRepeatTiming* ending) const
+{
+    const bool listed = std::find(m_repeatTimings.begin(), m_repeatTimings.end(), ending) != m_repeatTimings.end();
+    return listed ? uint32_t(ending->m_nId) : 0;
+}
+
+// ---- Neighbour bars --------------------------------------------------------
+
+CBarEx* CStaveArea::GetNextBar(const CBarEx* bar)
+{
+    const CStave* stave = bar ? bar->GetStave() : nullptr;
+    if (!stave)
+        return nullptr;
+    const int index = stave->IndexOfBar(bar);
+    if (index + 1 < stave->GetBarCount())
+        return stave->GetBar(index + 1);
+
+    const auto* line = bar->FindAncestor<CStaveGroup>();
+    const CGraphObjContainer* area = line ? line->GetParent() : nullptr;
+    if (!area)
+        return nullptr;
+    const auto* next = dynamic_cast<const CStaveGroup*>(area->GetChild(area->IndexOfChild(line) + 1));
+    const CStave* same = next ? next->GetStave(line->IndexOfChild(stave)) : nullptr;
+    return same ? same->GetBar(0) : nullptr;
+}
+
+CBarEx* CStaveArea::GetPrevBar(const CBarEx* bar) const
+{
+    const CStave* stave = bar ? bar->GetStave() : nullptr;
+    const CStaveGroup* line = stave ? stave->GetGroup() : nullptr;
+    if (!line)
+        return nullptr;
+    const int index = stave->IndexOfBar(bar);
+    if (index > 0)
+        return stave->GetBar(index - 1);
+
+    const CGraphObjContainer* area = line->GetParent();
+    if (!area)
+        return nullptr;
+    const int part = line->IndexOfChild(stave);
+    for (int i = area->IndexOfChild(line) - 1; i >= 0; --i) {
+        const auto* earlier = dynamic_cast<const CStaveGroup*>(area->GetChild(i));
+        const CStave* same = earlier ? earlier->GetStave(part) : nullptr;
+        if (same && same->GetBarCount() > 0)
+            return same->GetBar(same->GetBarCount() - 1);
+    }
+    return nullptr;
+}
