@@ -482,6 +482,16 @@ TEST_F(StaveAreaRecord, ReadsBackWithEndingsOwnedAndBarsLinkedById)
     EXPECT_EQ(loaded->GetStavesPerGroup(), 1);
     EXPECT_EQ(Store([&](Archive& ar) { ar.WriteObject(loaded.get()); }, &document), bytes);
 
+    // An id that no ending of the area has leaves the bar without one.
+    QByteArray renumbered = bytes;
+    const QByteArray record = Store([&](Archive& ar) { ending->Serialize(ar); }, nullptr);
+    const qsizetype at = renumbered.indexOf(record);
+    ASSERT_GT(at, 0);
+    renumbered.replace(at + record.size() - 4, 4, Store([](Archive& ar) { ar << int32_t(5); }, nullptr));
+    std::unique_ptr<CStaveArea> unmatched = Load<CStaveArea>(renumbered, &loading);
+    EXPECT_EQ(unmatched->FindRepeatTiming(5), unmatched->GetRepeatTimings()[1]);
+    EXPECT_EQ(unmatched->GetStaveGroup(1)->GetStave(0)->GetBar(0)->m_pRepeatTiming, nullptr);
+
     // Without a document (the clipboard) ids are read and not resolved.
     std::unique_ptr<CStaveArea> pasted = Load<CStaveArea>(bytes, nullptr);
     EXPECT_EQ(pasted->GetStaveGroup(1)->GetStave(0)->GetBar(0)->m_pRepeatTiming, nullptr);
