@@ -5,13 +5,8 @@
 std::map<AbbreviationType, CBarEx*> g_abbreviationMap;
 
 namespace {
-// The written bar that claimed each code. Never destroyed, so that bars
-// going at exit still find it.
-std::map<AbbreviationType, const CBarEx*>& Owners()
-{
-    static auto* owners = new std::map<AbbreviationType, const CBarEx*>;
-    return *owners;
-}
+// The written bar that claimed each code.
+std::map<AbbreviationType, const CBarEx*> g_owners;
 }  // namespace
 
 AbbreviationType FirstFreeAbbreviationCode()
@@ -31,18 +26,17 @@ bool IsAbbreviationCode(int code)
 void ClaimAbbreviation(AbbreviationType code, const CBarEx* writtenBar, CBarEx* playedBar)
 {
     g_abbreviationMap[code] = playedBar;
-    Owners()[code] = writtenBar;
+    g_owners[code] = writtenBar;
 }
 
 void ForgetAbbreviationBar(const CBarEx* bar)
 {
     if (!bar)
         return;
-    auto& owners = Owners();
-    for (auto it = owners.begin(); it != owners.end();) {
+    for (auto it = g_owners.begin(); it != g_owners.end();) {
         if (it->second == bar) {
             g_abbreviationMap.erase(it->first);
-            it = owners.erase(it);
+            it = g_owners.erase(it);
         } else {
             ++it;
         }

@@ -105,6 +105,13 @@ TEST_F(AbbreviationAreaTest, SignsGoInOrderOfPreferenceAndTheFourteenthColumnIsR
     CBarEx stranger;
     area->RegisterAbbreviation(kAbbreviationCodes[5], &stranger);
     EXPECT_EQ(g_abbreviationMap[kAbbreviationCodes[5]], nullptr);
+
+    // A played bar that goes on its own leaves its sign taken, with no
+    // played bar behind it.
+    CStave* played = area->GetPlayedStave();
+    played->RemoveChild(played->GetBar(4), true);
+    ASSERT_EQ(g_abbreviationMap.count(kAbbreviationCodes[4]), 1u);
+    EXPECT_EQ(g_abbreviationMap[kAbbreviationCodes[4]], nullptr);
 }
 
 // The signs of an area's bars are free again once the area is gone, by
