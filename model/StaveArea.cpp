@@ -158,10 +158,8 @@ void CStaveArea::Serialize(Archive& ar)
 void CStaveArea::Draw(Graphics& g, int mode)
 {
     CPageArea::Draw(g, mode);
-    for (CRepeatTiming* ending : m_repeatTimings) {
-        if (g.IsVisible(ending->GetRect()))
-            ending->Draw(g, mode);
-    }
+    for (CRepeatTiming* ending : m_repeatTimings)
+        ending->DrawIfVisible(g, mode);
 }
 
 void CStaveArea::OnRectChanged(const RectF&)
