@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 
+#include "common/AbbreviationMapScope.h"
 #include "model/AbbreviationArea.h"
 #include "model/AbbreviationMap.h"
 #include "model/BarEx.h"
@@ -16,21 +17,7 @@
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 
-#include <QDir>
-
 namespace {
-
-// Keeps the process-wide abbreviation map of a test to itself.
-class AbbreviationMapScope {
-public:
-    AbbreviationMapScope() : m_saved(g_abbreviationMap) { g_abbreviationMap.clear(); }
-    ~AbbreviationMapScope() { g_abbreviationMap = m_saved; }
-    AbbreviationMapScope(const AbbreviationMapScope&) = delete;
-    AbbreviationMapScope& operator=(const AbbreviationMapScope&) = delete;
-
-private:
-    std::map<AbbreviationType, CBarEx*> m_saved;
-};
 
 CNoteEx* AddNote(CBarEx* bar, int i)
 {
@@ -208,8 +195,8 @@ TEST_F(AreaFileTest, DamagedMusicGivesAClearErrorAndLeavesEverythingAsItWas)
     const qsizetype parts = good.indexOf(partsField);
     ASSERT_GT(parts, 0);
     files.push_back({"parts beyond reason", QByteArray(good).replace(parts + 4, 4, U32(100000))});
-    // An abbreviation area of two parts per line is still one line; one
-    // whose record is a plain music area's with three lines is not.
+    // An abbreviation area must be one line: the music area's record of three
+    // lines under the abbreviation area's class is refused.
     QByteArray threeLines = good;
     const qsizetype areaTag = threeLines.indexOf(U16(10) + "CStaveArea");
     ASSERT_GT(areaTag, 0);
@@ -222,12 +209,7 @@ TEST_F(AreaFileTest, DamagedMusicGivesAClearErrorAndLeavesEverythingAsItWas)
     ui.Clear();
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        WriteFile(Path("bad.tqb"), bytes);
-        EXPECT_FALSE(doc->OnOpenDocument(Path("bad.tqb")));
-        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-        EXPECT_TRUE(ui.MessageBoxes()[0].text.startsWith("The file " + QDir::toNativeSeparators(Path("bad.tqb"))
-                                                          + " could not be opened."));
-        ui.Clear();
+        ExpectOpenRefused(*doc, bytes);
         EXPECT_EQ(doc->GetPageCount(), 1);
         EXPECT_EQ(doc->GetPages()[0], page0);
         EXPECT_EQ(doc->m_nTempo, 120);

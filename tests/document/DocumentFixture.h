@@ -8,6 +8,7 @@
 #include "platform/ScriptedUi.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -77,6 +78,17 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(data);
+    }
+
+    // Opening these bytes as "bad.tqb" fails with the framework's one message.
+    void ExpectOpenRefused(CTalvaskerrProDoc& doc, const QByteArray& bytes)
+    {
+        WriteFile(Path("bad.tqb"), bytes);
+        EXPECT_FALSE(doc.OnOpenDocument(Path("bad.tqb")));
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_TRUE(ui.MessageBoxes()[0].text.startsWith("The file " + QDir::toNativeSeparators(Path("bad.tqb"))
+                                                          + " could not be opened."));
+        ui.Clear();
     }
 
     // A new score: one page, the page setup left (cancelled by the script).

@@ -235,12 +235,7 @@ TEST_F(DocumentTest, BadFilesGiveAClearErrorAndLeaveDocumentAndFileAlone)
     g_bTuneLocked = false;
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        WriteFile(Path("bad.tqb"), bytes);
-        EXPECT_FALSE(doc->OnOpenDocument(Path("bad.tqb")));
-        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-        EXPECT_TRUE(ui.MessageBoxes()[0].text.startsWith("The file " + QDir::toNativeSeparators(Path("bad.tqb"))
-                                                          + " could not be opened."));
-        ui.Clear();
+        ExpectOpenRefused(*doc, bytes);
         // The document is as it was: same pages, settings, path and state.
         EXPECT_EQ(doc->GetPageCount(), 1);
         EXPECT_EQ(doc->GetPages()[0], page0);

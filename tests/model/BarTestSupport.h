@@ -4,6 +4,7 @@
 // entered into the process-wide map. Lines are built with the lines' own
 // operations.
 
+#include "common/AbbreviationMapScope.h"
 #include "model/AbbreviationMap.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
@@ -82,14 +83,3 @@ public:
     int registrations = 0;
 };
 
-// Keeps the process-wide abbreviation map of a test to itself.
-class AbbreviationMapScope {
-public:
-    AbbreviationMapScope() : m_saved(g_abbreviationMap) { g_abbreviationMap.clear(); }
-    ~AbbreviationMapScope() { g_abbreviationMap = m_saved; }
-    AbbreviationMapScope(const AbbreviationMapScope&) = delete;
-    AbbreviationMapScope& operator=(const AbbreviationMapScope&) = delete;
-
-private:
-    std::map<AbbreviationType, CBarEx*> m_saved;
-};
