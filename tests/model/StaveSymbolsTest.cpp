@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 using namespace GlyphTest;
 
@@ -196,6 +197,25 @@ TEST_F(StaveSymbolsTest, TrebleClefAndSharpsSitOnTheirRows)
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NEAR((first.top() + first.bottom() + 1) / 2.0, (0.1f + 5 * step) * kDpi, step * kDpi);
     EXPECT_NEAR((second.top() + second.bottom() + 1) / 2.0, (0.1f + 8 * step) * kDpi, step * kDpi);
+
+    // Exactly: the clef is one gap high, 9 / 2.1 gaps below its top; each
+    // sharp is 0.65 gap high at its own offset.
+    auto filled = [](uint16_t code, std::initializer_list<RectF> rects) {
+        CTVQChar glyph;
+        glyph.m_nCode = code;
+        return Render(2.2f, 1.2f, [&](Graphics& g) {
+            for (const RectF& r : rects) {
+                g.SetSmoothingMode(SmoothingMode::HighQuality);
+                glyph.FillGlyph(g, r, 0xFF000000);
+            }
+        });
+    };
+    const RectF c = header.clef.GetRect();
+    const float cg = 2 * c.height / 19;
+    EXPECT_EQ(clefOnly, filled(48, {RectF(c.x, c.y + 9 * cg / 2.1f, c.width, cg)}));
+    const float kg = 2 * k.height / 19;
+    EXPECT_EQ(sharps, filled(64, {RectF(k.x, k.y + 2 * kg / 1.9f + kg / 5, k.width, 0.65f * kg),
+                                  RectF(k.x + k.width / 4, k.y + 4 * kg / 1.9f, k.width, 0.65f * kg)}));
 }
 
 // Common time shows its sign alone, in both layouts: drawing it looks the
