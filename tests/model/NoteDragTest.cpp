@@ -83,6 +83,13 @@ TEST_F(NoteDrag, StepIntoAnotherBar)
     EXPECT_EQ(note->GetParent(), second);
     EXPECT_EQ(first->GetChildCount(), 0);
     EXPECT_EQ(note->GetColour(), 0xFF0000FFu);
+
+    // The bar is the one under the note's top centre, not its left edge.
+    note->MoveBy(2.85f - note->m_rect.x, 0.0f);
+    EXPECT_EQ(note->GetParent(), first);
+    note->MoveBy(0.1f, 0.0f);
+    EXPECT_EQ(note->GetParent(), second);
+    EXPECT_LT(note->m_rect.x, second->m_rect.x);
 }
 
 TEST_F(NoteDrag, StepOutsideEveryBarTurnsRedAndCancelRestores)

@@ -101,6 +101,8 @@ TEST_F(NoteDraw, DotSitsInTheSpaceOfItsNote)
         // The head sits on its own row, and the dot is part of what a click hits.
         EXPECT_NEAR(InkCentreY(image, head.x + m / 4.0f, head.x + 3.0f * m / 4.0f), Row(c.position), 0.1f * kGap);
         EXPECT_TRUE(note->HitTest(head.right() + 1.5f * m / 4.0f, Row(c.dotRow))) << c.position;
+        // The dot is a quarter of the head wide, one dot clear of it.
+        EXPECT_NEAR(note->m_headPath.GetBounds().right(), head.x + 1.5f * m, 1e-4f) << c.position;
     }
 
     auto plain = Placed(4, CNoteEx::B);
@@ -176,25 +178,39 @@ TEST_F(NoteDraw, DrawsInItsColour)
     EXPECT_EQ(note->GetColour(), 0xFF000000u);
 }
 
-// The sign stands below the bar, or at the top for the codes drawn there.
+// The sign stands below the bar, or at the top for the codes drawn there,
+// an eighth of the bar's bottom margin high (a fixed small height when the
+// bar has none).
 TEST_F(NoteDraw, AbbreviationSignBelowTheBarOrAtTheTop)
 {
-    for (int code : {0xA3, 0xA0, 0x178}) {
+    const struct {
+        int code;
+        float bottomMargin;
+        float signHeight;
+    } cases[] = {{0xA3, 0.8f, 0.1f}, {0xA0, 0.8f, 0.1f}, {0x178, 0.8f, 0.1f}, {0xA3, 0.0f, 0.0242f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
         CBarEx bar;
         bar.m_rect = RectF(kLeft, kTop, kWidth, kHeight);
-        bar.m_fMarginBottom = 0.8f;  // the sign is 0.1 inch high
-        auto note = CNoteEx::CreateForAbbreviation(code);
+        bar.m_fMarginBottom = c.bottomMargin;
+        auto note = CNoteEx::CreateForAbbreviation(c.code);
         note->m_rect = bar.m_rect;
         note->m_rect.height -= 0.8f;  // a note stands in the bar's band
         CNoteEx* placed = note.get();
         bar.AddChild(note.release(), true);
 
         const QImage image = GlyphTest::Render(1.5f, 2.8f, [&](Graphics& g) { placed->Draw(g, 0); });
-        const bool atTop = code != 0xA3;
+        const bool atTop = c.code != 0xA3;
         const float signTop = atTop ? kTop : kTop + kHeight;
         const QRect ink = GlyphTest::InkBounds(image.copy(0, Px(signTop - 0.2f), image.width(), Px(0.5f)));
-        EXPECT_FALSE(ink.isEmpty()) << code;
-        EXPECT_NEAR(float(ink.center().y()) / kDpi + signTop - 0.2f, signTop + 0.05f, 0.1f) << code;
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(float(ink.center().y()) / kDpi + signTop - 0.2f, signTop + c.signHeight / 2.0f, 0.1f);
+
+        GraphicsPath reference;
+        GlyphTest::Render(0.1f, 0.1f, [&](Graphics& g) {
+            placed->m_abbreviation.AddGlyphToPath(g, reference, RectF(kLeft, signTop, kWidth, c.signHeight));
+        });
+        EXPECT_EQ(placed->m_abbreviation.m_path.GetBounds(), reference.GetBounds());
     }
 }
 
@@ -246,27 +262,52 @@ TEST_F(NoteDraw, PaletteImageOfLowGIsTurned)
         }
         return image;
     };
-    for (int position : {CNoteEx::LowG, CNoteEx::LowA, CNoteEx::B}) {
-        CNoteEx note(4);
-        note.m_nStavePosition = position;
+    // Semibreves and gracenotes stand lower in their picture than the
+    // others; an abbreviation note shows its sign.
+    const struct {
+        int type;
+        int position;
+        int abbreviation;
+        uint16_t glyph;
+        float k;
+    } cases[] = {
+        {4, CNoteEx::LowG, 0, 38, 0.5f}, {4, CNoteEx::LowA, 0, 38, 0.5f}, {4, CNoteEx::B, 0, 38, 0.5f},
+        {1, CNoteEx::LowG, 0, 36, 0.8f}, {64, CNoteEx::E, 0, 43, 0.8f},   {4, CNoteEx::C, 0xA0, 0xA0, 0.5f},
+    };
+    for (const auto& c : cases) {
+        CNoteEx note(c.type);
+        note.m_nStavePosition = c.position;
+        note.m_nAbbreviation = c.abbreviation;
+        note.UpdateGlyphs();
         const QImage palette = picture([&](Graphics& g) { note.DrawAt(g, 0.0f, size / 2.0f, size, size, true); });
-        const bool turned = position > CNoteEx::B;
-        EXPECT_EQ(note.m_head.m_bFlipped, turned) << position;
+        const bool turned = c.position > CNoteEx::B;
+        EXPECT_EQ(note.m_head.m_bFlipped, turned) << c.position;
 
-        // The crotchet glyph placed where the palette puts it, both ways up.
+        // The glyph placed where the palette puts it, both ways up.
         const float step3 = 3.0f * size / 19.0f;
-        const RectF rect(0.0f, size / 2.0f - size * 0.5f + float(position - 1) * step3 / 2.0f, size, step3);
+        const RectF rect(0.0f, size / 2.0f - size * (1.0f - c.k) + float(c.position - 1) * step3 / 2.0f, size,
+                         step3);
         for (bool flipped : {false, true}) {
             CTVQChar glyph;
-            glyph.m_nCode = 38;
+            glyph.m_nCode = c.glyph;
             glyph.m_bFlipped = flipped;
             const QImage reference = picture([&](Graphics& g) {
                 g.SetSmoothingMode(SmoothingMode::HighQuality);
                 glyph.FillGlyph(g, rect, 0xFF000000);
             });
-            EXPECT_EQ(palette == reference, flipped == turned) << position << " " << flipped;
+            EXPECT_EQ(palette == reference, flipped == turned) << c.type << " " << c.position << " " << flipped;
         }
     }
+
+    // High A's ledger line spans the head's measured width on either side.
+    CNoteEx highA(4);
+    highA.m_nStavePosition = CNoteEx::HighA;
+    picture([&](Graphics& g) { highA.DrawAt(g, 0.0f, size / 2.0f, size, size, true); });
+    const RectF head = highA.m_headRect;
+    const RectF ledger = highA.m_ledgerPath.GetBounds();
+    EXPECT_FLOAT_EQ(ledger.x, head.center().x - head.width);
+    EXPECT_FLOAT_EQ(ledger.right(), head.center().x + head.width);
+    EXPECT_FLOAT_EQ(ledger.y, head.center().y);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST(NoteTicks, LengthsUnderEachMetre)
         {"gracenote x/2", 64, 1.0f, CTimeSig::ThreeTwo, 80},
         {"gracenote x/8", 64, 1.0f, CTimeSig::SixEight, 20},
         {"gracenote 0.3: 120 x 0.3 is not above 40", 64, 0.3f, CTimeSig::FourFour, 36},
+        {"gracenote 0.34: 40.8 truncates to 40, not above 40", 64, 0.34f, CTimeSig::FourFour, 40},
         {"gracenote 0.5", 64, 0.5f, CTimeSig::FourFour, 20},
         {"gracenote 0.9: float 0.9 lies below 0.9", 64, 0.9f, CTimeSig::FourFour, 35},
         {"movement gracenote", 256, 1.0f, CTimeSig::FourFour, 40},
