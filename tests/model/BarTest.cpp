@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -135,32 +136,46 @@ TEST_F(BarTest, SortedInsertPutsEqualXAfterAndAppendAtTheEnd)
 }
 
 // Even spacing: a gracenote stands 0.2 gap before the note it leads to,
-// which takes the other 0.8 gap after itself; the first and last bars of a
-// stave leave 0.2 inch at their ends, the others 0.1.
+// which takes the other 0.8 gap after itself; the other gracenote kinds are
+// spaced as any note. The first and last bars of a stave leave 0.2 inch in
+// all at their ends, the others 0.1; the first starts 0.2 inch in, the
+// others 0.1.
 TEST_F(BarTest, EvenSpacingWithTheGracenoteGap)
 {
-    for (int index : {0, 1}) {
-        SCOPED_TRACE(index);
-        CBarEx* target = stave->GetBar(index);
+    const struct {
+        int index;
+        int graceType;
+    } cases[] = {{0, CNoteEx::Gracenote},
+                 {1, CNoteEx::Gracenote},
+                 {2, CNoteEx::Gracenote},
+                 {1, CNoteEx::Gracenote128},
+                 {1, CNoteEx::MovementGracenote}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.graceType);
+        CBarEx* target = stave->GetBar(c.index);
+        for (CTVQObj* child : std::vector<CTVQObj*>(target->GetChildren()))
+            target->RemoveChild(child, true);
         // Added out of order: spacing sorts them by x.
         CNoteEx* b = AddNote(target, target->m_rect.x + 1.5f, 0.2f);
-        CNoteEx* grace = AddNote(target, target->m_rect.x + 0.6f, 0.1f, CNoteEx::Gracenote);
+        CNoteEx* grace = AddNote(target, target->m_rect.x + 0.6f, 0.1f, c.graceType);
         CNoteEx* a = AddNote(target, target->m_rect.x + 0.3f, 0.2f);
-        CNoteEx* c = AddNote(target, target->m_rect.x + 2.0f, 0.2f);
+        CNoteEx* d = AddNote(target, target->m_rect.x + 2.0f, 0.2f);
         target->SpaceNotesEvenly();
 
-        const float end = index == 0 ? 0.2f : 0.1f;
+        const float end = c.index == 1 ? 0.1f : 0.2f;
+        const float start = c.index == 0 ? 0.2f : 0.1f;
+        const bool close = c.graceType == CNoteEx::Gracenote;
         const RectF inner = target->GetInnerRect();
         const float g = (inner.width - 0.7f - end) / 4.0f;
-        float cursor = inner.x + g / 2.0f + end;
+        float cursor = inner.x + g / 2.0f + start;
         EXPECT_FLOAT_EQ(a->m_rect.x, cursor);
         cursor += 0.2f + g;
         EXPECT_FLOAT_EQ(grace->m_rect.x, cursor);
-        cursor += 0.1f + 0.2f * g;
+        cursor += 0.1f + (close ? 0.2f * g : g);
         EXPECT_FLOAT_EQ(b->m_rect.x, cursor);
-        cursor += 0.2f + g + 0.8f * g;
-        EXPECT_FLOAT_EQ(c->m_rect.x, cursor);
-        for (CNoteEx* note : {a, grace, b, c}) {
+        cursor += 0.2f + g + (close ? 0.8f * g : 0.0f);
+        EXPECT_FLOAT_EQ(d->m_rect.x, cursor);
+        for (CNoteEx* note : {a, grace, b, d}) {
             EXPECT_EQ(note->m_rect.y, target->m_rect.y);
             EXPECT_EQ(note->m_rect.height, target->m_rect.height);
         }

@@ -86,6 +86,15 @@ TEST_F(BarTiming, VerdictsOfFourFour)
         // wraps, and 60 plus the wrapped remainder counts 0 (not 60):
         // 120 + 0 + 420 + 960 + 240 + 120 + 60.
         {"remainder below zero", {{G}, {G}, {G}, {D}, {C}, {C}, {C}, {Q}, {S}, {D}}, CBarEx::kExactColour},
+        // The same at the bar's end, where no later note pays the debt: the
+        // demisemiquaver counts 0 (60 plus the wrapped -60), not -60:
+        // 1440 + 240 + 120 + 120 + 0.
+        {"remainder below zero at the end", {{C}, {C}, {C}, {Q}, {S}, {G}, {G}, {G}, {D}}, CBarEx::kExactColour},
+        // A semiquaver left with nothing at the end counts 60:
+        // 1440 + 240 + 60 + 120 + 60.
+        {"too little left at the end", {{C}, {C}, {C}, {Q}, {D}, {G}, {G}, {G}, {S}}, CBarEx::kExactColour},
+        // Two tied quavers close the bar: the open run still counts.
+        {"tie open at the end", {{C}, {C}, {C}, {Q, 't'}, {Q, 't'}}, CBarEx::kExactColour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
