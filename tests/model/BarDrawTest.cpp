@@ -96,6 +96,18 @@ TEST_F(BarDraw, RepeatsDoubleBarsAndPlainLines)
     EXPECT_TRUE(DarkAt(image, first.x + 0.07f + 2.2f * s, dot1));
     EXPECT_TRUE(DarkAt(image, first.x + 0.07f + 2.2f * s, dot2));
     EXPECT_FALSE(DarkAt(image, first.x + 0.07f + 2.2f * s, mid));
+    // Each dot is 0.8 step wide from 1.8 steps right of the thick line, and
+    // stands 0.6 step below its line.
+    const float x0 = first.x + 0.07f;
+    EXPECT_TRUE(DarkAt(image, x0 + 1.85f * s, dot1));
+    EXPECT_FALSE(DarkAt(image, x0 + 1.6f * s, dot1));
+    EXPECT_TRUE(DarkAt(image, x0 + 2.55f * s, dot1));
+    EXPECT_FALSE(DarkAt(image, x0 + 2.8f * s, dot1));
+    const float barTop = stave->GetBar(0)->m_rect.y;
+    EXPECT_TRUE(DarkAt(image, x0 + 2.2f * s, barTop + 7.7f * s));
+    EXPECT_FALSE(DarkAt(image, x0 + 2.2f * s, barTop + 7.45f * s));
+    EXPECT_TRUE(DarkAt(image, x0 + 2.2f * s, barTop + 8.3f * s));
+    EXPECT_FALSE(DarkAt(image, x0 + 2.2f * s, barTop + 8.55f * s));
 
     // Without "Mid-stave bar lines" plain lines stand only at the line's end.
     const RectF second = stave->GetBar(1)->m_rect;
@@ -110,6 +122,11 @@ TEST_F(BarDraw, RepeatsDoubleBarsAndPlainLines)
     EXPECT_TRUE(DarkAt(image, right - h - 1.1f * s, mid));
     EXPECT_TRUE(DarkAt(image, right - h - 2.05f * s, dot1));
     EXPECT_TRUE(DarkAt(image, right - h - 2.05f * s, dot2));
+    // The end dots' right edge is 1.65 steps left of the thick line.
+    EXPECT_TRUE(DarkAt(image, right - h - 1.7f * s, dot1));
+    EXPECT_FALSE(DarkAt(image, right - h - 1.45f * s, dot1));
+    EXPECT_TRUE(DarkAt(image, right - h - 2.4f * s, dot1));
+    EXPECT_FALSE(DarkAt(image, right - h - 2.65f * s, dot1));
     const RectF last = stave->GetBar(3)->m_rect;
     EXPECT_TRUE(DarkAt(image, last.x + last.width, mid));
 
@@ -136,6 +153,27 @@ TEST_F(BarDraw, BarLinesJoinAcrossTheStavesOfALine)
     const float bottom = lower->GetBar(1)->m_rect.y;
     EXPECT_TRUE(DarkAt(image, x, bottom + 2.0f * su));  // above the lower stave's lines
     EXPECT_FALSE(DarkAt(image, x, bottom + 14.0f * su));
+
+    // Each stave's part reaches the edge it shares with its neighbour: the
+    // first from its top line to its bottom, a middle one across its whole
+    // height, the last from its top down to its bottom line.
+    CStaveGroup* three = area.AddLine(3, 2, 3.0f);
+    const QImage joined = Draw(*three, 9.5f);
+    const float xs = three->GetStave(0)->GetBar(1)->m_rect.x;
+    const float st = three->GetStave(0)->GetGridStep();
+    const struct {
+        float row;
+        bool dark;
+    } rows[3][4] = {
+        {{4.5f, false}, {5.5f, true}, {18.5f, true}, {18.9f, true}},
+        {{0.3f, true}, {4.5f, true}, {14.5f, true}, {18.7f, true}},
+        {{0.3f, true}, {12.5f, true}, {13.5f, false}, {18.5f, false}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float topY = three->GetStave(i)->GetBar(1)->m_rect.y;
+        for (const auto& r : rows[i])
+            EXPECT_EQ(DarkAt(joined, xs, topY + r.row * st), r.dark) << "stave " << i << " row " << r.row;
+    }
 }
 
 TEST_F(BarDraw, TheTimeSignatureChangeIsShownWhenTheAreaShowsThem)
@@ -180,6 +218,17 @@ TEST_F(BarDraw, TheCheckColoursTheBackgroundOnScreenOnly)
     const QColor yellow = colourAt(image, stave->GetBar(1));
     EXPECT_GT(yellow.red(), 240);
     EXPECT_LT(yellow.blue(), 240);
+
+    // The background covers the stave lines only; a selected bar is blue.
+    const float above = stave->GetBar(0)->m_rect.y + 4.5f * s;
+    EXPECT_EQ(image.pixelColor(int((stave->GetBar(0)->m_rect.x + 0.05f) * kDpi), int(above * kDpi)),
+              QColor(Qt::white));
+    stave->GetBar(1)->SetSelected(true);
+    const QColor blue = colourAt(Draw(*stave), stave->GetBar(1));
+    EXPECT_GT(blue.blue(), 240);
+    EXPECT_LT(blue.red(), 240);
+    EXPECT_LT(blue.green(), 240);
+    stave->GetBar(1)->SetSelected(false);
 
     view.screen = false;
     const QImage printed = Draw(*stave);
