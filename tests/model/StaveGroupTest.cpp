@@ -105,6 +105,7 @@ TEST_F(StaveGroupColumns, DeletingAColumnButNeverTheLast)
     line->DeleteBar(0, false);
     EXPECT_EQ(line->GetColumnCount(), 1);
     ExpectColumnsInStep(*line);
+    EXPECT_EQ(area.spacing, 25);  // without relayout the spacing stays
 }
 
 // Deleting with relayout re-stacks every line of the area with spacing 35,
@@ -232,6 +233,13 @@ TEST_F(StaveGroupColumns, SettingAColumnWidth)
     line->MoveBarLine(4, 1.0f);
     EXPECT_EQ(line->GetStave(0)->GetBar(3)->m_rect, now);
     EXPECT_EQ(line->GetStave(0)->GetBar(0)->m_rect.x, line->GetStave(0)->GetInnerRect().x);
+
+    // Just over 0.1 inch is taken, and both bars are redrawn.
+    FakeActiveView view;
+    ActiveViewScope scope(&view);
+    line->MoveBarLine(3, 0.15f);
+    EXPECT_FLOAT_EQ(line->GetStave(2)->GetBar(3)->m_rect.width, 0.15f);
+    EXPECT_EQ(view.invalidated.size(), 6u);
 }
 
 TEST(StaveGroupBarLines, CodesSetAColumnsFlags)
