@@ -15,6 +15,26 @@ namespace {
 constexpr int kRelayoutSpacing = 35;
 constexpr float kMinDragWidth = 0.5f;
 constexpr float kMinSetWidth = 0.1f;
+
+// Bar b starts at x with the width, and the bar p before it ends at x; only
+// when both stay wider than minWidth. Both are redrawn.
+void MoveStartLine(CBarEx& p, CBarEx& b, float x, float width, float minWidth)
+{
+    const float prevWidth = x - p.m_rect.x;
+    if (!(prevWidth > minWidth && width > minWidth))
+        return;
+    p.SetRect(p.m_rect.x, p.m_rect.y, prevWidth, p.m_rect.height);
+    b.SetRect(x, b.m_rect.y, width, b.m_rect.height);
+    p.RedrawInActiveView();
+    b.RedrawInActiveView();
+}
+
+// Sets one of a side's two bar-line flags and clears the other.
+void SetOnly(bool& set, bool& cleared)
+{
+    set = true;
+    cleared = false;
+}
 }  // namespace
 
 CStaveGroup::~CStaveGroup()
@@ -91,20 +111,14 @@ void CStaveGroup::SetBarLineFlags(int column, int startCode, int endCode)
     CBarConfig* config = GetBarConfig(column - 1);
     if (!config)
         return;
-    if (startCode == 12) {
-        config->m_bStartRepeat = true;
-        config->m_bStartDoubleLine = false;
-    } else if (startCode == 13) {
-        config->m_bStartDoubleLine = true;
-        config->m_bStartRepeat = false;
-    }
-    if (endCode == 2) {
-        config->m_bEndRepeat = true;
-        config->m_bEndDoubleLine = false;
-    } else if (endCode == 3) {
-        config->m_bEndDoubleLine = true;
-        config->m_bEndRepeat = false;
-    }
+    if (startCode == 12)
+        SetOnly(config->m_bStartRepeat, config->m_bStartDoubleLine);
+    else if (startCode == 13)
+        SetOnly(config->m_bStartDoubleLine, config->m_bStartRepeat);
+    if (endCode == 2)
+        SetOnly(config->m_bEndRepeat, config->m_bEndDoubleLine);
+    else if (endCode == 3)
+        SetOnly(config->m_bEndDoubleLine, config->m_bEndRepeat);
 }
 
 void CStaveGroup::SetStaveCount(int count)
@@ -175,19 +189,11 @@ void CStaveGroup::MoveBarLine(int k, float width)
 {
     for (CTVQObj* child : m_children) {
         const auto* stave = static_cast<const CStave*>(child);
-        if (k < 1 || k >= stave->GetBarCount())
-            continue;
-        CBarEx* b = stave->GetBar(k);
-        CBarEx* p = stave->GetBar(k - 1);
-        const float right = b->m_rect.x + b->m_rect.width;
-        const float start = right - width;
-        const float prevWidth = start - p->m_rect.x;
-        if (!(width > kMinSetWidth && prevWidth > kMinSetWidth))
-            continue;
-        p->SetRect(p->m_rect.x, p->m_rect.y, prevWidth, p->m_rect.height);
-        b->SetRect(start, b->m_rect.y, width, b->m_rect.height);
-        p->RedrawInActiveView();
-        b->RedrawInActiveView();
+        if (k >= 1 && k < stave->GetBarCount()) {
+            CBarEx* b = stave->GetBar(k);
+            MoveStartLine(*stave->GetBar(k - 1), *b, b->m_rect.x + b->m_rect.width - width, width,
+                          kMinSetWidth);
+        }
     }
 }
 
@@ -199,17 +205,10 @@ void CStaveGroup::MoveBarLineEx(CBarEx* bar, PointF point)
     const int k = own->IndexOfBar(bar);
     for (CTVQObj* child : m_children) {
         const auto* stave = static_cast<const CStave*>(child);
-        if (k < 1 || k >= stave->GetBarCount())
-            continue;
-        CBarEx* b = stave->GetBar(k);
-        CBarEx* p = stave->GetBar(k - 1);
-        const float prevWidth = point.x - p->m_rect.x;
-        const float width = (b->m_rect.x + b->m_rect.width) - point.x;
-        if (!(prevWidth > kMinDragWidth && width > kMinDragWidth))
-            continue;
-        p->SetRect(p->m_rect.x, p->m_rect.y, prevWidth, p->m_rect.height);
-        b->SetRect(point.x, b->m_rect.y, width, b->m_rect.height);
-        p->RedrawInActiveView();
-        b->RedrawInActiveView();
+        if (k >= 1 && k < stave->GetBarCount()) {
+            CBarEx* b = stave->GetBar(k);
+            MoveStartLine(*stave->GetBar(k - 1), *b, point.x, b->m_rect.x + b->m_rect.width - point.x,
+                          kMinDragWidth);
+        }
     }
 }
