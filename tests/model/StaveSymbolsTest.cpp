@@ -2,6 +2,7 @@
 // records, and a picture of a stave header with every time signature.
 
 #include "GlyphTestSupport.h"
+#include "RecordTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/Clef.h"
 #include "model/KeySig.h"
@@ -9,14 +10,12 @@
 #include "model/TimeSig.h"
 #include "platform/Archive.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 
 using namespace GlyphTest;
+using namespace RecordTest;
 
 namespace {
 
@@ -25,42 +24,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::RegisterBuildFonts()); }
 };
 
-template <class T> void LoadRecord(T& object, const QByteArray& bytes)
+Bytes ObjectPart(const RectF& r)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    ClassRegistry registry;
-    Archive ar(&buffer, Archive::Load, &registry);
-    object.Serialize(ar);
-    EXPECT_EQ(ar.BytesRemaining(), 0u);
-}
-
-template <class T> QByteArray StoreRecord(T& object)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    ClassRegistry registry;
-    {
-        Archive ar(&buffer, Archive::Store, &registry);
-        object.Serialize(ar);
-    }
-    return out;
-}
-
-template <class T> void Append(QByteArray& out, T v)
-{
-    char raw[sizeof(T)];
-    std::memcpy(raw, &v, sizeof(T));
-    out.append(raw, sizeof(T));
-}
-
-QByteArray ObjectPart(const RectF& r)
-{
-    QByteArray out;
-    for (float v : {r.x, r.y, r.width, r.height, 0.0f, 0.0f, 0.0f, 0.0f})
-        Append(out, v);
+    Bytes out;
+    out << r.x << r.y << r.width << r.height << 0.0f << 0.0f << 0.0f << 0.0f;
     return out;
 }
 
@@ -68,16 +35,9 @@ QByteArray ObjectPart(const RectF& r)
 QByteArray TimeSigRecord(const RectF& r, int type, uint16_t num1, uint16_t num2, uint16_t den1,
                          uint16_t den2, bool symbol)
 {
-    QByteArray out = ObjectPart(r);
-    Append(out, den1);
-    Append(out, num1);
-    Append(out, int32_t(type));
-    Append(out, uint8_t(symbol));
-    Append(out, num2);
-    Append(out, den2);
-    Append(out, int32_t(4));
-    Append(out, int32_t(4));
-    return out;
+    Bytes out = ObjectPart(r);
+    out << den1 << num1 << int32_t(type) << uint8_t(symbol) << num2 << den2 << int32_t(4) << int32_t(4);
+    return out.data();
 }
 
 // A stave with its header laid out as a stave lays it out: clef, two
@@ -122,17 +82,17 @@ TEST_F(StaveSymbolsTest, ClefRecordSetsTheGlyphFromTheType)
     const std::pair<int32_t, uint16_t> cases[] = {{0, 0}, {1, 48}, {2, 204}, {7, 64}};
     for (auto [type, code] : cases) {
         SCOPED_TRACE(type);
-        QByteArray record = ObjectPart(r);
-        Append(record, type);
+        Bytes record = ObjectPart(r);
+        record << type;
         CClef clef;
         clef.m_glyph.m_nCode = 64;  // an unknown type keeps the glyph it had
         clef.m_glyph.m_bFlipped = true;
-        LoadRecord(clef, record);
+        EXPECT_EQ(LoadRecord(clef, record.data()), 0u);
         EXPECT_EQ(clef.m_nClefType, type);
         EXPECT_EQ(clef.m_glyph.m_nCode, code);
         EXPECT_FALSE(clef.m_glyph.m_bFlipped);
         EXPECT_EQ(clef.GetRect(), r);
-        EXPECT_EQ(StoreRecord(clef).toHex(), record.toHex());
+        EXPECT_EQ(StoreRecord(clef).toHex(), record.data().toHex());
     }
     CClef fresh;
     EXPECT_EQ(fresh.m_nClefType, 0);
@@ -151,10 +111,10 @@ TEST_F(StaveSymbolsTest, KeySignatureStoresNothing)
 TEST_F(StaveSymbolsTest, BassClefIsDrawnATenthOfItsWidthToTheRight)
 {
     const RectF r(0.3f, 0.2f, 1.0f, 0.6f);
-    QByteArray record = ObjectPart(r);
-    Append(record, int32_t(2));
+    Bytes record = ObjectPart(r);
+    record << int32_t(2);
     CClef clef;
-    LoadRecord(clef, record);
+    EXPECT_EQ(LoadRecord(clef, record.data()), 0u);
     ASSERT_EQ(clef.m_glyph.m_nCode, 204);
 
     const float gap = 2 * r.height / 19;
@@ -243,12 +203,12 @@ TEST_F(StaveSymbolsTest, CommonTimeDrawsOnlyTheSign)
         EXPECT_FALSE(InkBounds(drawn).isEmpty());
 
         CTimeSig signOnly;
-        LoadRecord(signOnly, TimeSigRecord(layout.rect, 1, 47, 0, 0, 0, true));
+        EXPECT_EQ(LoadRecord(signOnly, TimeSigRecord(layout.rect, 1, 47, 0, 0, 0, true)), 0u);
         EXPECT_EQ(drawn, render(signOnly));
 
         // Read as numbers the same glyphs show the 4 as well.
         CTimeSig asNumbers;
-        LoadRecord(asNumbers, TimeSigRecord(layout.rect, 1, 47, 0, 53, 0, false));
+        EXPECT_EQ(LoadRecord(asNumbers, TimeSigRecord(layout.rect, 1, 47, 0, 53, 0, false)), 0u);
         EXPECT_NE(drawn, render(asNumbers));
     }
 }
@@ -259,7 +219,8 @@ TEST_F(StaveSymbolsTest, TypeNoneDrawsNothing)
     CTimeSig loose(CTimeSig::None);
     loose.m_rect = RectF(0.1f, 0.1f, 0.5f, 0.5f);
     // Glyphs loaded for a type that shows nothing stay hidden.
-    LoadRecord(header.timeSig, TimeSigRecord(header.timeSig.GetRect(), 0, 52, 0, 53, 0, false));
+    const QByteArray record = TimeSigRecord(header.timeSig.GetRect(), 0, 52, 0, 53, 0, false);
+    EXPECT_EQ(LoadRecord(header.timeSig, record), 0u);
     QImage image = Render(2.2f, 1.0f, [&](Graphics& g) {
         header.timeSig.Draw(g, 0);
         loose.Draw(g, 0);

@@ -1,19 +1,19 @@
 // Time signatures: the type table, custom values, legacy characters, the
 // glyph layouts and the record.
 
+#include "RecordTestSupport.h"
+
 #include "model/Stave.h"
 #include "model/TimeSig.h"
 #include "platform/Archive.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 
 namespace {
+
+using namespace RecordTest;
 
 struct TypeRow {
     int type;
@@ -60,48 +60,6 @@ public:
 private:
     uint32_t m_version;
 };
-
-// Little-endian record bytes, written by hand.
-class Bytes {
-public:
-    template <class T> Bytes& operator<<(T v)
-    {
-        char raw[sizeof(T)];
-        std::memcpy(raw, &v, sizeof(T));
-        m_data.append(raw, sizeof(T));
-        return *this;
-    }
-    const QByteArray& data() const { return m_data; }
-
-private:
-    QByteArray m_data;
-};
-
-void Load(CTimeSig& ts, const QByteArray& bytes, ArchiveDocument* document = nullptr,
-          quint64* remaining = nullptr)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    ClassRegistry registry;
-    Archive ar(&buffer, Archive::Load, &registry, document);
-    ts.Serialize(ar);
-    if (remaining)
-        *remaining = ar.BytesRemaining();
-}
-
-QByteArray Store(CTimeSig& ts)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    ClassRegistry registry;
-    {
-        Archive ar(&buffer, Archive::Store, &registry);
-        ts.Serialize(ar);
-    }
-    return out;
-}
 
 Bytes ObjectPart()
 {
@@ -302,7 +260,7 @@ TEST(TimeSig, RecordWritesTheDenominatorGlyphFirst)
     Bytes expected = ObjectPart();
     expected << uint16_t(57) << uint16_t(50) << int32_t(14) << uint8_t(0) << uint16_t(51)
              << uint16_t(0) << int32_t(4) << int32_t(4);
-    EXPECT_EQ(Store(ts).toHex(), expected.data().toHex());
+    EXPECT_EQ(StoreRecord(ts).toHex(), expected.data().toHex());
 }
 
 TEST(TimeSig, VersionSevenRecordRoundTripsByteForByte)
@@ -311,16 +269,14 @@ TEST(TimeSig, VersionSevenRecordRoundTripsByteForByte)
     record << uint16_t(55) << uint16_t(50) << int32_t(17) << uint8_t(1) << uint16_t(51)
            << uint16_t(54) << int32_t(12) << int32_t(16);
     CTimeSig ts;
-    quint64 remaining = 99;
-    Load(ts, record.data(), nullptr, &remaining);
-    EXPECT_EQ(remaining, 0u);
+    EXPECT_EQ(LoadRecord(ts, record.data()), 0u);
     EXPECT_EQ(ts.GetType(), 17);
     EXPECT_TRUE(ts.IsSymbol());
     EXPECT_EQ(Glyphs(ts), (std::array<uint16_t, 4>{50, 51, 55, 54}));
     EXPECT_EQ(ts.GetCustomNumerator(), 12);
     EXPECT_EQ(ts.GetCustomDenominator(), 16);
     EXPECT_EQ(ts.GetRect(), RectF(1.5f, 2.0f, 0.25f, 0.7f));
-    EXPECT_EQ(Store(ts).toHex(), record.data().toHex());
+    EXPECT_EQ(StoreRecord(ts).toHex(), record.data().toHex());
 }
 
 TEST(TimeSig, VersionFiveRecordKeepsTheConstructedFields)
@@ -330,9 +286,7 @@ TEST(TimeSig, VersionFiveRecordKeepsTheConstructedFields)
     VersionDocument v5(5);
     CTimeSig ts(CTimeSig::TwelveEight);  // symbol clear, second numerator glyph 51
     ts.SetCustomNumerator(9);
-    quint64 remaining = 99;
-    Load(ts, record.data(), &v5, &remaining);
-    EXPECT_EQ(remaining, 0u);
+    EXPECT_EQ(LoadRecord(ts, record.data(), &v5), 0u);
     EXPECT_EQ(ts.GetType(), 1);
     EXPECT_FALSE(ts.IsSymbol());  // loaded without SetType
     EXPECT_EQ(Glyphs(ts), (std::array<uint16_t, 4>{47, 51, 53, 0}));
@@ -342,8 +296,7 @@ TEST(TimeSig, VersionFiveRecordKeepsTheConstructedFields)
     // Version 6 already carries the later fields.
     VersionDocument v6(6);
     record << uint8_t(1) << uint16_t(0) << uint16_t(0) << int32_t(3) << int32_t(8);
-    Load(ts, record.data(), &v6, &remaining);
-    EXPECT_EQ(remaining, 0u);
+    EXPECT_EQ(LoadRecord(ts, record.data(), &v6), 0u);
     EXPECT_TRUE(ts.IsSymbol());
     EXPECT_EQ(Glyphs(ts), (std::array<uint16_t, 4>{47, 0, 53, 0}));
     EXPECT_EQ(ts.GetCustomNumerator(), 3);
@@ -359,7 +312,7 @@ TEST(TimeSig, LoadedCustomValuesAreKeptWithinOneToThirtyTwo)
         record << uint16_t(0) << uint16_t(0) << int32_t(17) << uint8_t(0) << uint16_t(0)
                << uint16_t(0) << numerator << denominator;
         CTimeSig ts;
-        Load(ts, record.data());
+        LoadRecord(ts, record.data());
         EXPECT_EQ(ts.GetCustomNumerator(), 4);
         EXPECT_EQ(ts.GetCustomDenominator(), 4);
         EXPECT_EQ(ts.GetBeatsPerBar(), 4);
@@ -376,7 +329,7 @@ TEST(TimeSig, TruncatedRecordRaisesEndOfFile)
     record << uint16_t(53) << uint16_t(47) << int32_t(1) << uint8_t(1);
     CTimeSig ts;
     try {
-        Load(ts, record.data());
+        LoadRecord(ts, record.data());
         FAIL() << "no exception";
     } catch (const ArchiveException& e) {
         EXPECT_EQ(e.cause(), ArchiveException::EndOfFile);
