@@ -41,6 +41,21 @@ void CopyBarConfig(const CBarConfig& from, CBarConfig& to)
     CopyTimeSig(from.m_timeSig, to.m_timeSig);
 }
 
+// A clone of a note or movement at its page position. A beamed group's
+// clone is an empty group, which then takes a clone of each of its notes,
+// added as they are so that none is shortened.
+void CopyIntoBar(const CNoteBase& from, CBarEx& bar)
+{
+    CNoteBase* copy = from.Clone().release();
+    bar.AddChildSortedByX(copy);
+    if (copy->GetChildCount() > 0)
+        return;
+    for (const CTVQObj* child : from.GetChildren()) {
+        if (auto* note = dynamic_cast<const CNoteBase*>(child))
+            copy->AddChild(note->Clone().release(), false);
+    }
+}
+
 // The copy's bars take the source's widths one after the other from the
 // stave's first bar, and clones of the source's notes at their positions.
 void CopyBars(const CStave& from, CStave& to)
@@ -54,10 +69,9 @@ void CopyBars(const CStave& from, CStave& to)
         CBarEx* bar = to.GetBar(k);
         bar->SetRect(x, bar->m_rect.y, source->m_rect.width, bar->m_rect.height);
         x += source->m_rect.width;
-        // A beamed group's clone brings clones of its notes with it.
         for (const CTVQObj* child : source->GetChildren()) {
             if (auto* note = dynamic_cast<const CNoteBase*>(child))
-                bar->AddChildSortedByX(note->Clone().release());
+                CopyIntoBar(*note, *bar);
         }
     }
 }

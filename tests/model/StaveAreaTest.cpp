@@ -9,6 +9,7 @@
 #include "common/FakeActiveView.h"
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
+#include "model/NoteBase.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
@@ -402,6 +403,75 @@ TEST_F(StaveAreaCopy, DrawsAsTheSourceDoesAndChangesToItLeaveTheSourceAlone)
     bar->RemoveChild(bar->GetChild(0), true);
     EXPECT_NE(AreaTest::Picture(*copy, 8.0f, 3.7f), original);
     EXPECT_EQ(AreaTest::Picture(source, 8.0f, 3.7f), original);
+}
+
+// A beamed group as the copy meets it, whose own copy is an empty group;
+// or, copying its notes, a gracenote movement.
+class StandInGroup : public CNoteBase {
+public:
+    explicit StandInGroup(bool copiesNotes) : m_bCopiesNotes(copiesNotes) {}
+    StandInGroup(const StandInGroup&) = default;
+    void BeginDrag() override {}
+    void CancelDrag() override {}
+    std::unique_ptr<CNoteBase> Clone() const override
+    {
+        if (m_bCopiesNotes)
+            return std::make_unique<StandInGroup>(*this);
+        auto group = std::make_unique<StandInGroup>(false);
+        group->m_rect = m_rect;
+        return group;
+    }
+    int GetNoteCount() const override { return GetChildCount(); }
+    float GetSpacingWidth() const override { return 0.0f; }
+    float GetWidth() const override { return m_rect.width; }
+    void GetRepeatMark(int& pass, int& markerId) const override { pass = markerId = 0; }
+    void DrawAt(Graphics&, float, float, float, float, bool) override {}
+
+private:
+    bool m_bCopiesNotes;
+};
+
+// A group is rebuilt with a clone of each of its notes; a movement's copy
+// already holds its notes, and a single note has none.
+TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
+{
+    for (bool movement : {false, true}) {
+        SCOPED_TRACE(movement ? "movement" : "group");
+        CStaveArea source;
+        source.SetRect(0, 0, 6, 1.1f);
+        source.InitLayout();
+        CBarEx* bar = source.GetStaveGroup(0)->GetStave(0)->GetBar(1);
+        AddNotes(bar, 1);
+        auto* group = new StandInGroup(movement);
+        group->m_rect = RectF(bar->m_rect.x + 0.5f, bar->m_rect.y, 0.6f, bar->m_rect.height);
+        for (int i = 0; i < 3; ++i) {
+            auto* note = new CNoteEx(CNoteEx::Quaver);
+            note->m_rect = RectF(group->m_rect.x + 0.2f * float(i), bar->m_rect.y, 0.12f, bar->m_rect.height);
+            note->m_nStavePosition = CNoteEx::E + i;
+            group->AddChild(note, false);
+        }
+        bar->AddChildSortedByX(group);
+
+        std::unique_ptr<CPageArea> copy = source.Clone();
+        const CBarEx* copied = static_cast<CStaveArea*>(copy.get())->GetStaveGroup(0)->GetStave(0)->GetBar(1);
+        ASSERT_EQ(copied->GetChildCount(), 2);
+        const int at = bar->IndexOfChild(group);
+        auto* copiedGroup = dynamic_cast<const StandInGroup*>(copied->GetChild(at));
+        ASSERT_NE(copiedGroup, nullptr);
+        EXPECT_EQ(copiedGroup->m_rect, group->m_rect);
+        ASSERT_EQ(copiedGroup->GetChildCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const auto* from = static_cast<const CNoteEx*>(group->GetChild(i));
+            const auto* to = dynamic_cast<const CNoteEx*>(copiedGroup->GetChild(i));
+            ASSERT_NE(to, nullptr);
+            EXPECT_NE(to, from);
+            EXPECT_EQ(to->GetParent(), copiedGroup);
+            EXPECT_EQ(to->m_rect, from->m_rect);
+            EXPECT_EQ(to->m_nStavePosition, from->m_nStavePosition);
+        }
+        EXPECT_EQ(copied->GetChild(1 - at)->GetRuntimeClass(), RUNTIME_CLASS(CNoteEx));
+        EXPECT_EQ(static_cast<const CNoteEx*>(copied->GetChild(1 - at))->GetChildCount(), 0);
+    }
 }
 
 // ---- The record ------------------------------------------------------------
