@@ -10,6 +10,9 @@
 TVQ_IMPLEMENT_SERIAL(CTVQChar, Serializable, 1)
 
 namespace {
+// A glyph's em is 4.2 times the height of the rectangle it is drawn in.
+constexpr float kEmPerHeight = 4.2f;
+
 // The music font shared by every glyph owner (UI thread only).
 QString g_faceName = QString::fromLatin1(CTVQChar::kFaceName);
 std::unique_ptr<QString> g_pFontFamily;
@@ -73,7 +76,8 @@ QString CTVQChar::SetFaceName(const QString& face)
     return previous;
 }
 
-float CTVQChar::AddGlyphToPath(Graphics& /*graphics*/, GraphicsPath& path, RectF rect) const
+float CTVQChar::AddGlyphToPath(Graphics& /*graphics*/, GraphicsPath& path, RectF rect,
+                               float scaleX) const
 {
     const QString* family = GetFontFamily();
     if (!family || m_nCode == 0)
@@ -81,28 +85,39 @@ float CTVQChar::AddGlyphToPath(Graphics& /*graphics*/, GraphicsPath& path, RectF
 
     const float cx = rect.x + rect.width / 2.0f;
     const float cy = rect.y + rect.height / 2.0f;
-    const float em = 4.2f * rect.height;
+    const float em = kEmPerHeight * rect.height;
 
     // Centred on the rectangle's centre and never clipped.
     GraphicsPath glyph;
     glyph.AddGlyph(*family, m_nCode, em, PointF(cx, cy));
-    if (m_bFlipped) {
-        QTransform turn;
-        turn.translate(cx, cy);
-        turn.rotate(180.0);
-        turn.translate(-cx, -cy);
-        glyph.Transform(turn);
+    if (m_bFlipped || scaleX != 1.0f) {
+        QTransform about;
+        about.translate(cx, cy);
+        if (m_bFlipped)
+            about.rotate(180.0);
+        if (scaleX != 1.0f)
+            about.scale(scaleX, 1.0);
+        about.translate(-cx, -cy);
+        glyph.Transform(about);
     }
     path.AddPath(glyph);
 
-    const float width = Graphics::MeasureGlyphWidth(*family, m_nCode, em);
+    const float width = scaleX * Graphics::MeasureGlyphWidth(*family, m_nCode, em);
     return width / (m_nCode == 33 ? 3.5f : 2.4f);
 }
 
-void CTVQChar::FillGlyph(Graphics& graphics, const RectF& rect, Argb color)
+float CTVQChar::MeasureAdvance(float height) const
+{
+    const QString* family = GetFontFamily();
+    const float em = kEmPerHeight * height;
+    const float measured = family ? Graphics::MeasureGlyphWidth(*family, m_nCode, em) : 0.0f;
+    return measured > 0.0f ? measured - em / 3.0f : 0.0f;
+}
+
+void CTVQChar::FillGlyph(Graphics& graphics, const RectF& rect, Argb color, float scaleX)
 {
     m_path.Reset();
-    AddGlyphToPath(graphics, m_path, rect);
+    AddGlyphToPath(graphics, m_path, rect, scaleX);
     graphics.FillPath(Brush(color), m_path);
     m_path.CloseFigure();
     graphics.SetSmoothingMode(SmoothingMode::Default);

@@ -30,9 +30,15 @@ public:
     // an em of 4.2 x its height, and turned about the rectangle's centre
     // when flipped. Answers the measured width / 2.4 (/ 3.5 for code 33),
     // the drawn width of a note head; 0 without the music font.
-    float AddGlyphToPath(Graphics& graphics, GraphicsPath& path, RectF rect) const;
+    // A horizontal scale other than 1 narrows (or widens) the outline about
+    // the rectangle's centre, and the answer with it.
+    float AddGlyphToPath(Graphics& graphics, GraphicsPath& path, RectF rect,
+                         float scaleX = 1.0f) const;
     // Rebuilds m_path with the glyph in the rectangle and fills it.
-    void FillGlyph(Graphics& graphics, const RectF& rect, Argb color);
+    void FillGlyph(Graphics& graphics, const RectF& rect, Argb color, float scaleX = 1.0f);
+    // The advance width of the glyph drawn in a rectangle of this height
+    // (the measured width less its padding); 0 without the music font.
+    float MeasureAdvance(float height) const;
 
     // The code alone; stave symbols and notes store their codes themselves.
     void Serialize(Archive& ar) override;

@@ -3,6 +3,8 @@
 #include "model/Stave.h"
 #include "platform/Archive.h"
 
+#include <algorithm>
+
 TVQ_IMPLEMENT_SERIAL(CTimeSig, CTVQObj, 1)
 
 namespace {
@@ -162,8 +164,11 @@ void CTimeSig::LayoutPart(std::vector<GlyphPlacement>& out, int firstPosition, f
 
     if (m_pOwnerStave) {
         if (twoDigits) {
-            out.push_back({firstPosition, RectF(x - w / 8.0f, y, w / 2.0f, e)});
-            out.push_back({firstPosition + 1, RectF(x + w / 8.0f, y, w / 2.0f, e)});
+            GlyphPlacement first{firstPosition, RectF(x - w / 8.0f, y, w / 2.0f, e)};
+            GlyphPlacement second{firstPosition + 1, RectF(x + w / 8.0f, y, w / 2.0f, e)};
+            SetPairApart(first, second);
+            out.push_back(first);
+            out.push_back(second);
         } else if (!m_bSymbol) {
             out.push_back({firstPosition, RectF(x - w / 4.0f, y, w, e)});
         } else if (numerator) {
@@ -171,14 +176,39 @@ void CTimeSig::LayoutPart(std::vector<GlyphPlacement>& out, int firstPosition, f
         }
     } else {
         if (twoDigits) {
-            out.push_back({firstPosition, RectF(x + w / 6.0f, y, w / 2.0f, e)});
-            out.push_back({firstPosition + 1, RectF(x + w / 3.0f, y, w / 2.0f, e)});
+            GlyphPlacement first{firstPosition, RectF(x + w / 6.0f, y, w / 2.0f, e)};
+            GlyphPlacement second{firstPosition + 1, RectF(x + w / 3.0f, y, w / 2.0f, e)};
+            SetPairApart(first, second);
+            out.push_back(first);
+            out.push_back(second);
         } else if (!m_bSymbol) {
             out.push_back({firstPosition, RectF(x, y, w, e)});
         } else if (numerator) {
             out.push_back({firstPosition, RectF(x + 0.4f * w, y + e, w / 6.0f, e)});
         }
     }
+}
+
+// The rectangles above put the centres of a number's two digits only a
+// quarter (a sixth) of the signature's width apart, less than a digit is
+// wide, so the digits would print over each other. Narrowed, they are set
+// side by side, a narrowed advance apart, about the same centre.
+void CTimeSig::SetPairApart(GlyphPlacement& first, GlyphPlacement& second) const
+{
+    const float firstAdvance = m_pGlyphs[first.position]->MeasureAdvance(first.rect.height);
+    const float secondAdvance = m_pGlyphs[second.position]->MeasureAdvance(second.rect.height);
+    if (firstAdvance <= 0.0f || secondAdvance <= 0.0f)
+        return;  // no music font: nothing is drawn
+
+    const float firstCentre = first.rect.x + first.rect.width / 2.0f;
+    const float secondCentre = second.rect.x + second.rect.width / 2.0f;
+    const float centre = (firstCentre + secondCentre) / 2.0f;
+    const float spacing = std::max(secondCentre - firstCentre,
+                                   kPairNarrowing * (firstAdvance + secondAdvance) / 2.0f);
+    first.rect.x = centre - spacing / 2.0f - first.rect.width / 2.0f;
+    second.rect.x = centre + spacing / 2.0f - second.rect.width / 2.0f;
+    first.scaleX = kPairNarrowing;
+    second.scaleX = kPairNarrowing;
 }
 
 std::vector<CTimeSig::GlyphPlacement> CTimeSig::GetGlyphLayout() const
@@ -210,7 +240,8 @@ void CTimeSig::Draw(Graphics& graphics, int /*mode*/)
 {
     for (const GlyphPlacement& placement : GetGlyphLayout()) {
         graphics.SetSmoothingMode(SmoothingMode::HighQuality);
-        m_pGlyphs[placement.position]->FillGlyph(graphics, placement.rect, 0xFF000000);
+        m_pGlyphs[placement.position]->FillGlyph(graphics, placement.rect, 0xFF000000,
+                                                 placement.scaleX);
     }
     graphics.SetSmoothingMode(SmoothingMode::None);
 }

@@ -75,11 +75,18 @@ public:
     // Common for an empty text and any character not in the table.
     static int TypeFromLegacyChar(const QString& text);
 
-    // Where each shown glyph is drawn, in drawing order (denominator first).
+    // Where each shown glyph is drawn, in drawing order (denominator first),
+    // and how much it is narrowed about its rectangle's centre.
     struct GlyphPlacement {
         int position;
         RectF rect;
+        float scaleX = 1.0f;
     };
+    // The two digits of a number 10 or more are narrowed to this fraction
+    // of their width so that they stand side by side in the header: narrow
+    // enough that the pair stays clear of the treble clef (no key signature)
+    // and of the first bar.
+    static constexpr float kPairNarrowing = 0.55f;
     std::vector<GlyphPlacement> GetGlyphLayout() const;
 
     void Serialize(Archive& ar) override;
@@ -89,6 +96,7 @@ private:
     void SetDigits(int firstPosition, int value);
     void LayoutPart(std::vector<GlyphPlacement>& out, int firstPosition, float y, float e,
                     bool numerator) const;
+    void SetPairApart(GlyphPlacement& first, GlyphPlacement& second) const;
 
     int32_t m_nType = None;
     bool m_bSymbol = false;

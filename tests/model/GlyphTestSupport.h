@@ -1,6 +1,7 @@
 #pragma once
 // Rendering helpers for the glyph and stave-symbol tests.
 
+#include "model/TVQChar.h"
 #include "platform/Graphics.h"
 
 #include <QImage>
@@ -37,6 +38,21 @@ inline QRect InkBounds(const QImage& image)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
+
+// Looks the music font up under another face while it lives (one that is
+// not installed stands for a machine without the font), and restores the
+// face name whatever happens in a test. The face is looked up by the first
+// glyph owner, so none may be alive when it is made.
+class FaceName {
+public:
+    explicit FaceName(const QString& face) : m_previous(CTVQChar::SetFaceName(face)) {}
+    ~FaceName() { CTVQChar::SetFaceName(m_previous); }
+    FaceName(const FaceName&) = delete;
+    FaceName& operator=(const FaceName&) = delete;
+
+private:
+    QString m_previous;
+};
 
 inline bool IsBlank(const QImage& image)
 {

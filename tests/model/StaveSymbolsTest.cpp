@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <tuple>
+#include <vector>
 
 using namespace GlyphTest;
 using namespace RecordTest;
@@ -41,25 +44,22 @@ QByteArray TimeSigRecord(const RectF& r, int type, uint16_t num1, uint16_t num2,
 }
 
 // A stave with its header laid out as a stave lays it out: clef, two
-// sharps, then the time signature.
+// sharps when the key signature is shown, then the time signature.
 struct StaveHeader {
     CStave stave;
-    CClef clef;
-    CKeySig keySig;
-    CTimeSig timeSig;
+    CClef& clef = stave.m_clef;
+    CKeySig& keySig = stave.m_keySig;
+    CTimeSig& timeSig = stave.m_timeSig;
+    bool showKey;
 
-    StaveHeader(float x, float y, float width, float height)
+    StaveHeader(float x, float y, float width, float height, bool showKey = true) : showKey(showKey)
     {
         stave.m_rect = RectF(x, y, width, height);
-        const float step = height / 19.0f;
-        clef.SetClefType(CClef::Treble);
-        clef.m_rect = RectF(x, y + 4 * step, height / 3.8f, 0.7f * height);
-        float a = 1.2f * height / 3.8f;
-        keySig.m_rect = RectF(x + a / 3, y, 0.5f * height, 1.7f * height);
-        a *= 2;
-        timeSig.SetOwnerStave(&stave);
-        timeSig.m_rect = RectF(x + a, y, height / 6, 0.7f * height);
+        stave.LayoutHeader(showKey);
     }
+
+    // Where the first bar starts, right of the header.
+    float FirstBarX() const { return stave.m_rect.x + stave.m_fMarginLeft; }
 
     void Draw(Graphics& g)
     {
@@ -69,10 +69,87 @@ struct StaveHeader {
             g.DrawLine(Pen(0xFF000000, r.height / 200), PointF(r.x, y), PointF(r.right(), y));
         }
         clef.Draw(g, 0);
-        keySig.Draw(g, 0);
+        if (showKey)
+            keySig.Draw(g, 0);
         timeSig.Draw(g, 0);
     }
 };
+
+// The leftmost and rightmost ink of every pixel row (-1 for a row without).
+struct RowInk {
+    int left = -1;
+    int right = -1;
+};
+
+std::vector<RowInk> InkRows(const QImage& image)
+{
+    std::vector<RowInk> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                RowInk& row = rows[size_t(y)];
+                if (row.left < 0)
+                    row.left = x;
+                row.right = x;
+            }
+    return rows;
+}
+
+// Checks the two-digit numbers of a drawn signature: each pair on its
+// line (yN numerator, yD denominator, height e) about the given centre,
+// narrowed, with inks that stand apart; a lone glyph unnarrowed on the same
+// centre. Drawing shows the placements. Answers the number of pairs.
+int CheckPairs(CTimeSig& ts, float centre, float yN, float yD, float e, float width, float height)
+{
+    const std::vector<CTimeSig::GlyphPlacement> layout = ts.GetGlyphLayout();
+    auto fill = [&](const CTimeSig::GlyphPlacement& p) {
+        return Render(width, height, [&](Graphics& g) {
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            CTVQChar glyph = ts.GetGlyph(p.position);
+            glyph.FillGlyph(g, p.rect, 0xFF000000, p.scaleX);
+        });
+    };
+    auto middle = [](const RectF& r) { return r.x + r.width / 2; };
+
+    int pairs = 0;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const CTimeSig::GlyphPlacement& first = layout[i];
+        const bool paired = i + 1 < layout.size() && layout[i + 1].position == first.position + 1;
+        if (!paired) {
+            EXPECT_EQ(first.scaleX, 1.0f);
+            EXPECT_NEAR(middle(first.rect), centre, 1e-5);
+            continue;
+        }
+        const CTimeSig::GlyphPlacement& second = layout[++i];
+        SCOPED_TRACE(first.position);
+        ++pairs;
+        const float y = first.position == CTimeSig::NumeratorFirst ? yN : yD;
+        for (const CTimeSig::GlyphPlacement* p : {&first, &second}) {
+            EXPECT_FLOAT_EQ(p->rect.y, y);
+            EXPECT_FLOAT_EQ(p->rect.height, e);
+            EXPECT_EQ(p->scaleX, CTimeSig::kPairNarrowing);
+        }
+        EXPECT_NEAR((middle(first.rect) + middle(second.rect)) / 2, centre, 1e-5);
+
+        const QRect a = InkBounds(fill(first));
+        const QRect b = InkBounds(fill(second));
+        EXPECT_FALSE(a.isEmpty());
+        EXPECT_LT(a.right(), b.left());
+        // Each digit's ink is centred on its rectangle.
+        EXPECT_NEAR((a.left() + a.right() + b.left() + b.right() + 2) / 4.0, centre * kDpi, 1.0);
+    }
+
+    const QImage drawn = Render(width, height, [&](Graphics& g) { ts.Draw(g, 0); });
+    const QImage placed = Render(width, height, [&](Graphics& g) {
+        for (const CTimeSig::GlyphPlacement& p : layout) {
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            CTVQChar glyph = ts.GetGlyph(p.position);
+            glyph.FillGlyph(g, p.rect, 0xFF000000, p.scaleX);
+        }
+    });
+    EXPECT_EQ(drawn, placed);
+    return pairs;
+}
 
 }  // namespace
 
@@ -228,26 +305,105 @@ TEST_F(StaveSymbolsTest, TypeNoneDrawsNothing)
     EXPECT_TRUE(IsBlank(image));
 }
 
-// For people to look at: every time signature on a stave header (clef, two
-// sharps, the signature) and as a combo-box picture beside it.
+// In our music font a digit is wider than the quarter of the signature's
+// width (in the combo box's pictures the sixth) that the layouts leave
+// between a number's two digits. The two are narrowed and set apart about
+// the same centre, so they no longer print over each other; on the stave
+// they keep clear of the clef, the key signature and the first bar.
+TEST_F(StaveSymbolsTest, TwoDigitNumbersStandSideBySide)
+{
+    struct Signature {
+        int type, numerator, denominator, pairs;
+    };
+    const Signature signatures[] = {{CTimeSig::TwelveEight, 4, 4, 1}, {CTimeSig::Custom, 32, 16, 2}};
+    for (const Signature& s : signatures) {
+        SCOPED_TRACE(s.type);
+        auto setType = [&](CTimeSig& ts) {
+            ts.SetCustomNumerator(s.numerator);
+            ts.SetCustomDenominator(s.denominator);
+            ts.SetType(s.type);
+        };
+
+        for (bool showKey : {true, false}) {
+            SCOPED_TRACE(showKey ? "with the key signature" : "without it");
+            StaveHeader header(0.1f, 0.1f, 3.0f, 1.9f, showKey);  // a gap of 0.2 inch
+            setType(header.timeSig);
+            ASSERT_NE(CTVQChar::GetFontFamily(), nullptr);
+            const CStave& stave = header.stave;
+            const RectF r = header.timeSig.GetRect();
+            const float g = stave.GetRowOffset(2);
+            EXPECT_EQ(CheckPairs(header.timeSig, r.x + r.width / 4, r.y + stave.GetRowOffset(7) + g / 4,
+                                 r.y + stave.GetRowOffset(11) + g / 4, g / 1.8f, 2.0f, 2.2f),
+                      s.pairs);
+
+            // Row by row, the signature's ink keeps within a tenth of a gap
+            // of the clef and the sharps and stays left of the first bar.
+            const auto neighbours = InkRows(Render(2.0f, 2.2f, [&](Graphics& gr) {
+                header.clef.Draw(gr, 0);
+                if (showKey)
+                    header.keySig.Draw(gr, 0);
+            }));
+            const auto signature = InkRows(Render(2.0f, 2.2f, [&](Graphics& gr) { header.timeSig.Draw(gr, 0); }));
+            float clearance = 1e9f;
+            int rightmost = -1;
+            for (size_t y = 0; y < signature.size(); ++y) {
+                if (signature[y].left < 0)
+                    continue;
+                if (neighbours[y].right >= 0)
+                    clearance = std::min(clearance, float(signature[y].left - neighbours[y].right));
+                rightmost = std::max(rightmost, signature[y].right);
+            }
+            EXPECT_GT(clearance, -0.1f * g * kDpi);
+            EXPECT_LT(float(rightmost), header.FirstBarX() * kDpi);
+        }
+
+        CTimeSig cell;
+        setType(cell);
+        cell.m_rect = RectF(0.1f, 0.1f, 1.0f, 1.0f);
+        const float e = 1.0f / 8;
+        EXPECT_EQ(CheckPairs(cell, 0.6f, 0.1f + 2 * e, 0.1f + 6 * e, e, 1.2f, 1.2f), s.pairs);
+    }
+}
+
+// For people to look at: every time signature (Custom as 7/16, then a few
+// more two-digit Custom numbers) on a stave header with the key signature
+// and on one without it, the first bar's start marked in grey, and as a
+// combo-box picture beside them.
 TEST_F(StaveSymbolsTest, PictureOfStaveHeaders)
 {
+    struct Row {
+        int type, numerator, denominator;
+    };
+    std::vector<Row> rows;
+    for (int type = 0; type < CTimeSig::TypeCount; ++type)
+        rows.push_back({type, 7, 16});
+    for (Row custom : {Row{CTimeSig::Custom, 32, 16}, Row{CTimeSig::Custom, 28, 32},
+                       Row{CTimeSig::Custom, 11, 10}})
+        rows.push_back(custom);
+
     const float staveHeight = 0.6f;
     const float rowHeight = 0.9f;
-    QImage sheet = Render(4.0f, rowHeight * int(CTimeSig::TypeCount) + 0.2f, [&](Graphics& g) {
-        for (int type = 0; type < CTimeSig::TypeCount; ++type) {
-            const float y = 0.1f + type * rowHeight;
-            StaveHeader header(0.2f, y, 2.2f, staveHeight);
-            header.timeSig.SetCustomNumerator(7);
-            header.timeSig.SetCustomDenominator(16);
-            header.timeSig.SetType(type);
-            header.Draw(g);
+    QImage sheet = Render(4.0f, rowHeight * float(rows.size()) + 0.2f, [&](Graphics& g) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row row = rows[i];
+            const float y = 0.1f + float(i) * rowHeight;
+            auto setType = [&](CTimeSig& ts) {
+                ts.SetCustomNumerator(row.numerator);
+                ts.SetCustomDenominator(row.denominator);
+                ts.SetType(row.type);
+            };
+            for (auto [x, width, showKey] : {std::tuple(0.2f, 1.4f, true), std::tuple(1.8f, 1.2f, false)}) {
+                StaveHeader header(x, y, width, staveHeight, showKey);
+                setType(header.timeSig);
+                header.Draw(g);
+                const float barX = header.FirstBarX();
+                g.DrawLine(Pen(0xFF808080, 0.005f), PointF(barX, y + header.stave.GetRowOffset(5)),
+                           PointF(barX, y + header.stave.GetRowOffset(13)));
+            }
 
             CTimeSig picture;
-            picture.SetCustomNumerator(7);
-            picture.SetCustomDenominator(16);
-            picture.SetType(type);
-            picture.m_rect = RectF(2.8f, y + 0.05f, 0.6f, 0.6f);
+            setType(picture);
+            picture.m_rect = RectF(3.2f, y + 0.05f, 0.6f, 0.6f);
             g.DrawRectangle(Pen(0xFF808080, 0.005f), picture.m_rect);
             picture.Draw(g, 0);
         }

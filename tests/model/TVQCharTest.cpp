@@ -26,16 +26,6 @@ protected:
     }
 };
 
-// Restores the face name whatever happens in a test.
-class FaceName {
-public:
-    explicit FaceName(const QString& face) : m_previous(CTVQChar::SetFaceName(face)) {}
-    ~FaceName() { CTVQChar::SetFaceName(m_previous); }
-
-private:
-    QString m_previous;
-};
-
 CTVQChar Glyph(uint16_t code, bool flipped = false)
 {
     CTVQChar c;
@@ -130,6 +120,38 @@ TEST_F(GlyphFontTest, FlipTurnsOnlyTheGlyphAboutTheRectangleCentre)
     EXPECT_NEAR(t.width, u.width, 1e-4);
     EXPECT_NEAR(t.height, u.height, 1e-4);
     EXPECT_GT(std::abs(t.y - u.y), 1e-3);
+}
+
+// A horizontal scale narrows the outline about the rectangle's centre, with
+// or without the flip, and the answered width with it; the height stays.
+TEST_F(GlyphFontTest, HorizontalScaleNarrowsAboutTheRectangleCentre)
+{
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    Graphics g(&painter, kDpi, kDpi);
+    const RectF rect(3.0f, 1.0f, 0.4f, 0.2f);
+    const float cx = 3.2f;
+    const float scale = 0.5f;
+
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        const CTVQChar clef = Glyph(48, flipped);  // off-centre ink shows a wrong pivot
+        GraphicsPath full;
+        const float fullWidth = clef.AddGlyphToPath(g, full, rect);
+        GraphicsPath narrow;
+        EXPECT_FLOAT_EQ(clef.AddGlyphToPath(g, narrow, rect, scale), scale * fullWidth);
+        const RectF f = full.GetBounds();
+        const RectF n = narrow.GetBounds();
+        ASSERT_GT(f.width, 0.0f);
+        EXPECT_NEAR(n.x, cx + scale * (f.x - cx), 1e-4);
+        EXPECT_NEAR(n.width, scale * f.width, 1e-4);
+        EXPECT_NEAR(n.y, f.y, 1e-4);
+        EXPECT_NEAR(n.height, f.height, 1e-4);
+
+        CTVQChar filled = clef;
+        filled.FillGlyph(g, rect, 0xFF000000, scale);
+        EXPECT_EQ(filled.m_path.GetBounds(), n);
+    }
 }
 
 TEST_F(GlyphFontTest, FillGlyphRebuildsItsPathAndPaints)

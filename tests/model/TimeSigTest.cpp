@@ -1,6 +1,7 @@
 // Time signatures: the type table, custom values, legacy characters, the
 // glyph layouts and the record.
 
+#include "GlyphTestSupport.h"
 #include "RecordTestSupport.h"
 
 #include "model/Stave.h"
@@ -181,11 +182,26 @@ TEST(TimeSig, TypeFromLegacyChar)
     EXPECT_EQ(CTimeSig::TypeFromLegacyChar(QString(QChar(0x0120))), 1);  // 32 in the low byte
 }
 
-// The glyph rectangles of both layouts, for the common-time sign and for
-// two-digit numerators; the denominator comes first.
-TEST(TimeSig, LayoutWithoutOwner)
+// The glyph rectangles of both layouts as they stand, with the music font
+// absent; with it, a number's two digits are set apart (see the stave-symbol
+// tests).
+class TimeSigWithoutFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The face is looked up by the first glyph owner; none may linger.
+        ASSERT_EQ(CTVQChar::GetInstanceCount(), 0);
+    }
+
+    GlyphTest::FaceName m_absent{QStringLiteral("TVQ No Such Face 4f1c")};
+};
+
+// The common-time sign and a two-digit numerator; the denominator comes
+// first.
+TEST_F(TimeSigWithoutFontTest, LayoutWithoutOwner)
 {
     CTimeSig ts(CTimeSig::Common);
+    ASSERT_EQ(CTVQChar::GetFontFamily(), nullptr);
     ts.m_rect = RectF(0, 0, 32, 32);  // e = 4
     auto layout = ts.GetGlyphLayout();
     ASSERT_EQ(layout.size(), 1u);
@@ -201,14 +217,17 @@ TEST(TimeSig, LayoutWithoutOwner)
     EXPECT_EQ(layout[1].rect, RectF(32.0f / 6, 8, 16, 4));
     EXPECT_EQ(layout[2].position, CTimeSig::NumeratorSecond);
     EXPECT_EQ(layout[2].rect, RectF(32.0f / 3, 8, 16, 4));
+    EXPECT_EQ(layout[1].scaleX, 1.0f);
+    EXPECT_EQ(layout[2].scaleX, 1.0f);
 
     ts.SetType(CTimeSig::None);
     EXPECT_TRUE(ts.GetGlyphLayout().empty());
 }
 
-TEST(TimeSig, LayoutOnTheOwnerStaveRows)
+TEST_F(TimeSigWithoutFontTest, LayoutOnTheOwnerStaveRows)
 {
     CStave stave;
+    ASSERT_EQ(CTVQChar::GetFontFamily(), nullptr);
     stave.m_rect = RectF(1, 2, 6, 2.0f);
     stave.m_fMarginTop = 0.25f;
     stave.m_fMarginBottom = 0.25f;  // inner height 1.5: grid step 1.5 / 19
@@ -250,6 +269,7 @@ TEST(TimeSig, LayoutOnTheOwnerStaveRows)
         EXPECT_FLOAT_EQ(layout[i].rect.y, ys[i]);
         EXPECT_FLOAT_EQ(layout[i].rect.width, ws[i]);
         EXPECT_FLOAT_EQ(layout[i].rect.height, e);
+        EXPECT_EQ(layout[i].scaleX, 1.0f);
     }
 }
 
