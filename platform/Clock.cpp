@@ -12,26 +12,11 @@ public:
 };
 
 SteadyClock g_steady;
-Clock* g_clock = nullptr;
 
 }  // namespace
 
 Clock& Clock::Get()
 {
-    return g_clock ? *g_clock : g_steady;
-}
-
-void Clock::Set(Clock* clock)
-{
-    g_clock = clock;
-}
-
-Clock::Scoped::Scoped(Clock& clock) : m_previous(g_clock)
-{
-    g_clock = &clock;
-}
-
-Clock::Scoped::~Scoped()
-{
-    g_clock = m_previous;
+    Clock* set = Current();
+    return set ? *set : g_steady;
 }

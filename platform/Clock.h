@@ -3,9 +3,11 @@
 // of counts per second. Timing code asks Clock::Get(); tests set a ManualClock
 // and move time themselves.
 
+#include "platform/ProcessWide.h"
+
 #include <cstdint>
 
-class Clock {
+class Clock : public ProcessWide<Clock> {
 public:
     virtual ~Clock() = default;
 
@@ -13,19 +15,7 @@ public:
     virtual int64_t Frequency() const = 0;
     virtual int64_t Count() const = 0;
 
-    // The process-wide clock; the system's monotonic clock until another is set.
+    // The process-wide clock; the system's monotonic clock until another is
+    // set (Set, null restoring the system's clock, or Scoped).
     static Clock& Get();
-    static void Set(Clock* clock);  // null restores the system's clock
-
-    // Sets a clock for the lifetime of the object, then puts the previous one back.
-    class Scoped {
-    public:
-        explicit Scoped(Clock& clock);
-        ~Scoped();
-        Scoped(const Scoped&) = delete;
-        Scoped& operator=(const Scoped&) = delete;
-
-    private:
-        Clock* m_previous;
-    };
 };

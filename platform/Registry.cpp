@@ -184,8 +184,6 @@ QString SetAside(const QString& path)
     return QString();
 }
 
-Registry* g_registry = nullptr;
-
 }  // namespace
 
 Registry::Registry(const QString& filePath) : m_filePath(filePath), m_root(std::make_unique<Node>()) {}
@@ -385,25 +383,10 @@ Registry::Batch::~Batch()
 
 Registry& Registry::Get()
 {
-    if (g_registry)
-        return *g_registry;
+    if (Registry* set = Current())
+        return *set;
     static Registry store(DefaultFilePath());
     static const bool loaded = (store.Load(), true);
     (void)loaded;
     return store;
-}
-
-void Registry::Set(Registry* registry)
-{
-    g_registry = registry;
-}
-
-Registry::Scoped::Scoped(Registry& registry) : m_previous(g_registry)
-{
-    g_registry = &registry;
-}
-
-Registry::Scoped::~Scoped()
-{
-    g_registry = m_previous;
 }

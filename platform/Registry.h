@@ -18,6 +18,7 @@
 // The store belongs to one process at a time (the program runs single
 // instance): each save writes the whole tree.
 
+#include "platform/ProcessWide.h"
 #include "platform/RegKey.h"
 #include "platform/RegValue.h"
 
@@ -28,7 +29,7 @@
 #include <mutex>
 #include <optional>
 
-class Registry {
+class Registry : public ProcessWide<Registry> {
 public:
     enum class LoadResult {
         Loaded,      // the file was read
@@ -76,20 +77,9 @@ public:
     };
 
     // The process-wide store: made on first use on DefaultFilePath() and
-    // loaded, unless another was set.
+    // loaded, unless another was set (Set, null returning to the default
+    // store, or Scoped).
     static Registry& Get();
-    static void Set(Registry* registry);  // null returns to the default store
-
-    class Scoped {
-    public:
-        explicit Scoped(Registry& registry);
-        ~Scoped();
-        Scoped(const Scoped&) = delete;
-        Scoped& operator=(const Scoped&) = delete;
-
-    private:
-        Registry* m_previous;
-    };
 
     struct Node;  // the tree, opaque outside Registry.cpp
 

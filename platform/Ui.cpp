@@ -3,8 +3,6 @@
 #include "platform/QtUi.h"
 
 namespace {
-Ui* g_ui = nullptr;
-
 Ui& DefaultUi()
 {
     // Made on first use: it needs the running QApplication.
@@ -35,22 +33,8 @@ FileDialogResult Ui::RunFileDialog(const FileDialogRequest& request)
 
 Ui& Ui::Get()
 {
-    return g_ui ? *g_ui : DefaultUi();
-}
-
-void Ui::Set(Ui* ui)
-{
-    g_ui = ui;
-}
-
-Ui::Scoped::Scoped(Ui& ui) : m_previous(g_ui)
-{
-    g_ui = &ui;
-}
-
-Ui::Scoped::~Scoped()
-{
-    g_ui = m_previous;
+    Ui* set = Current();
+    return set ? *set : DefaultUi();
 }
 
 std::vector<int> Ui::ButtonAnswers(unsigned type)

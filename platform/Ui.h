@@ -7,6 +7,8 @@
 // as Ui::Get().MessageBox(text, caption, MB_OKCANCEL | MB_ICONEXCLAMATION)
 // and its answer compared with IDOK.
 
+#include "platform/ProcessWide.h"
+
 #include <QString>
 
 #include <vector>
@@ -82,7 +84,7 @@ struct FileDialogResult {
     int filterIndex = 1;     // the file type chosen, counted from 1
 };
 
-class Ui {
+class Ui : public ProcessWide<Ui> {
 public:
     virtual ~Ui() = default;
 
@@ -99,26 +101,14 @@ public:
 
     FileDialogResult RunFileDialog(const FileDialogRequest& request);
 
-    // The process-wide ui; the Qt one until another is set.
+    // The process-wide ui; the Qt one until another is set (Set, null
+    // restoring the Qt one, or Scoped).
     static Ui& Get();
-    static void Set(Ui* ui);  // null restores the Qt one
 
     // The answers of a box type's buttons, left to right, and the answer of
     // its default button (the one Enter presses). Unknown button codes show OK.
     static std::vector<int> ButtonAnswers(unsigned type);
     static int DefaultAnswer(unsigned type);
-
-    // Sets a ui for the lifetime of the object, then puts the previous one back.
-    class Scoped {
-    public:
-        explicit Scoped(Ui& ui);
-        ~Scoped();
-        Scoped(const Scoped&) = delete;
-        Scoped& operator=(const Scoped&) = delete;
-
-    private:
-        Ui* m_previous;
-    };
 
 protected:
     virtual int ShowMessageBox(const QString& text, const QString& caption, unsigned type) = 0;
