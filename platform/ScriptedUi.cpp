@@ -4,6 +4,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// Moves the next scripted answer into `answer`; false when none is left.
+template <class T> bool TakeNext(std::deque<T>& answers, T& answer)
+{
+    if (answers.empty())
+        return false;
+    answer = std::move(answers.front());
+    answers.pop_front();
+    return true;
+}
+
+}  // namespace
+
 void ScriptedUi::AnswerMessageBox(int answer)
 {
     m_boxAnswers.push_back(answer);
@@ -55,11 +69,7 @@ void ScriptedUi::Clear()
 int ScriptedUi::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
 {
     MessageBoxRecord record{text, caption, type, DefaultAnswer(type), false};
-    if (!m_boxAnswers.empty()) {
-        record.answer = m_boxAnswers.front();
-        record.scripted = true;
-        m_boxAnswers.pop_front();
-    }
+    record.scripted = TakeNext(m_boxAnswers, record.answer);
     m_messageBoxes.push_back(record);
     return record.answer;
 }
@@ -70,10 +80,9 @@ int ScriptedUi::RunDialog(ModalDialog& dialog)
     // (a dialog's own checks on OK) follow it in the records.
     const size_t index = m_dialogs.size();
     m_dialogs.push_back(DialogRecord{dialog.DialogName(), IDCANCEL, false});
-    if (m_dialogAnswers.empty())
+    DialogHandler handler;
+    if (!TakeNext(m_dialogAnswers, handler))
         return IDCANCEL;
-    DialogHandler handler = std::move(m_dialogAnswers.front());
-    m_dialogAnswers.pop_front();
     const int answer = handler(dialog);
     m_dialogs[index].answer = answer;
     m_dialogs[index].scripted = true;
@@ -83,11 +92,7 @@ int ScriptedUi::RunDialog(ModalDialog& dialog)
 FileDialogResult ScriptedUi::ShowFileDialog(const FileDialogRequest& request)
 {
     FileDialogRecord record{request, FileDialogResult{}, false};
-    if (!m_fileAnswers.empty()) {
-        record.result = m_fileAnswers.front();
-        record.scripted = true;
-        m_fileAnswers.pop_front();
-    }
+    record.scripted = TakeNext(m_fileAnswers, record.result);
     m_fileDialogs.push_back(record);
     return record.result;
 }
