@@ -41,8 +41,11 @@ public:
     virtual bool HasMidStaveBarLines() const = 0;
     // The area's own stave spacing in per cent (its lines keep theirs).
     virtual void SetStaveSpacing(int percent) = 0;
-    // The bar before a bar in the same part, across lines; null at the start.
-    virtual CBarEx* GetPrevBar(const CBarEx* bar) const = 0;
+    // The bar before a bar in the same part: the previous in its stave,
+    // else the last of the same part on the nearest earlier line of the
+    // line's area that has one; null at the start and for a bar that lies
+    // in no line.
+    virtual CBarEx* GetPrevBar(const CBarEx* bar) const;
     virtual bool IsAbbreviationArea() const = 0;
     // Enters the sign of a new bar of the "Written" stave into the map.
     virtual void RegisterAbbreviation(AbbreviationType code, CBarEx* writtenBar) = 0;

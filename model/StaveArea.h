@@ -101,10 +101,6 @@ public:
     bool ShowsKeySig() const override { return m_bShowKeySig; }
     bool HasMidStaveBarLines() const override { return m_bMidStaveBarLines; }
     void SetStaveSpacing(int percent) override { m_nSpacing = percent; }
-    // The bar before a bar in the same part: the previous in its stave,
-    // else the last of the same part on the nearest earlier line that has
-    // one; null at the start and for a bar that lies in no line.
-    CBarEx* GetPrevBar(const CBarEx* bar) const override;
     bool IsAbbreviationArea() const override { return false; }
     // Only an abbreviation area has "Written" bars.
     void RegisterAbbreviation(AbbreviationType, CBarEx*) override {}

@@ -30,26 +30,6 @@ public:
     CRepeatTiming* FindRepeatTiming(uint32_t) const override { return nullptr; }
     uint32_t GetRepeatTimingId(const CRepeatTiming*) const override { return 0; }
 
-    // The bar before in its stave, else the last bar of the same part in an
-    // earlier line that has one.
-    CBarEx* GetPrevBar(const CBarEx* bar) const override
-    {
-        const CStave* stave = bar->GetStave();
-        const CStaveGroup* group = stave ? stave->GetGroup() : nullptr;
-        if (!group)
-            return nullptr;
-        const int index = stave->IndexOfBar(bar);
-        if (index > 0)
-            return stave->GetBar(index - 1);
-        const int part = group->IndexOfChild(stave);
-        for (int line = IndexOfChild(group) - 1; line >= 0; --line) {
-            const CStave* earlier = static_cast<CStaveGroup*>(GetChild(line))->GetStave(part);
-            if (earlier && earlier->GetBarCount() > 0)
-                return earlier->GetBar(earlier->GetBarCount() - 1);
-        }
-        return nullptr;
-    }
-
     // The played bar is the second stave's bar of the same column.
     void RegisterAbbreviation(AbbreviationType code, CBarEx* writtenBar) override
     {
