@@ -20,7 +20,7 @@
 namespace AreaTest {
 
 // The bytes an archive of the document receives from write.
-template <class Write> QByteArray Store(Write write, ArchiveDocument* document)
+template <class Write> QByteArray Store(Write write, ArchiveDocument* document = nullptr)
 {
     QByteArray data;
     QBuffer buffer(&data);

@@ -6,7 +6,7 @@
 class FakeScoreDocument : public ScoreDocument {
 public:
     uint32_t GetFormatVersion() const override { return version; }
-    bool IsPlayerExport() const override { return false; }
+    bool IsPlayerExport() const override { return exporting; }
     CTieEx* FindTieById(uint32_t) const override { return nullptr; }
     CStaveArea* GetLoadingStaveArea() const override { return loadingArea; }
     void SetLoadingStaveArea(CStaveArea* area) override { loadingArea = area; }
@@ -14,6 +14,7 @@ public:
     bool IsValueCheck() const override { return valueCheck; }
 
     uint32_t version = 7;
+    bool exporting = false;  // writing the play-only export
     CStaveArea* loadingArea = nullptr;
     bool locked = false;
     bool valueCheck = false;

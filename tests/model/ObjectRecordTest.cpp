@@ -1,5 +1,6 @@
 // The stored record of the base classes, and drawing children with the clip test.
 
+#include "FakeScoreDocument.h"
 #include "ProbeObjects.h"
 
 #include "platform/Archive.h"
@@ -16,13 +17,6 @@
 #include <memory>
 
 namespace {
-class ExportDocument : public ArchiveDocument {
-public:
-    uint32_t GetFormatVersion() const override { return 7; }
-    bool IsPlayerExport() const override { return exporting; }
-    bool exporting = false;
-};
-
 const ClassRegistry& Registry()
 {
     static const ClassRegistry r{RUNTIME_CLASS(ProbeContainer), RUNTIME_CLASS(ProbeNote)};
@@ -78,7 +72,7 @@ TEST(ObjectRecord, EightFloatsStoreTheMarginsLeftTopRightBottomAndTheExportRever
     EXPECT_EQ(FloatsAt(plain, at, 8), (std::vector<float>{1, 2, 3, 4, 0.5f, 0.25f, 0.75f, 0.125f}));
     EXPECT_EQ(plain.mid(at + 32), QByteArray("\0\0", 2));  // no children
 
-    ExportDocument doc;
+    FakeScoreDocument doc;
     doc.exporting = true;
     const QByteArray exported = Store(obj, &doc);
     EXPECT_EQ(FloatsAt(exported, at, 8), (std::vector<float>{0.125f, 0.75f, 0.25f, 0.5f, 4, 3, 2, 1}));

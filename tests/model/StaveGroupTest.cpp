@@ -2,6 +2,7 @@
 // moving bar lines, bar-line codes, and its record with the shared bar
 // configurations, including damaged files.
 
+#include "AreaTestSupport.h"
 #include "BarTestSupport.h"
 
 #include "common/FakeActiveView.h"
@@ -272,22 +273,7 @@ TEST(StaveGroupBarLines, CodesSetAColumnsFlags)
 
 // ---- Records -------------------------------------------------------------
 
-class ExportDocument : public ArchiveDocument {
-public:
-    uint32_t GetFormatVersion() const override { return 7; }
-    bool IsPlayerExport() const override { return exporting; }
-    bool exporting = false;
-};
-
-template <class Write> QByteArray Store(Write write, ArchiveDocument* document = nullptr)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store, &ScoreClassRegistry(), document);
-    write(ar);
-    return data;
-}
+using AreaTest::Store;
 
 std::vector<std::unique_ptr<CStaveGroup>> LoadLines(QByteArray data, int count)
 {
@@ -315,7 +301,7 @@ TEST(BarConfigRecord, FlagsAfterTheTimeSignatureInTheirOrder)
     EXPECT_EQ(record.right(5), QByteArray("\x01\x00\x00\x01\x02", 5));
 
     // The play-only export keeps its own fixed order.
-    ExportDocument exporting;
+    FakeScoreDocument exporting;
     exporting.exporting = true;
     const QByteArray exported = Store([&](Archive& ar) { config.Serialize(ar); }, &exporting);
     EXPECT_EQ(exported.right(5), QByteArray("\x02\x01\x00\x00\x01", 5));

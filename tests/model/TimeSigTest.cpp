@@ -1,6 +1,7 @@
 // Time signatures: the type table, custom values, legacy characters, the
 // glyph layouts and the record.
 
+#include "FakeScoreDocument.h"
 #include "GlyphTestSupport.h"
 #include "RecordTestSupport.h"
 
@@ -51,16 +52,6 @@ std::array<uint16_t, 4> Glyphs(const CTimeSig& ts)
     return {ts.GetGlyph(0).m_nCode, ts.GetGlyph(1).m_nCode, ts.GetGlyph(2).m_nCode,
             ts.GetGlyph(3).m_nCode};
 }
-
-class VersionDocument : public ArchiveDocument {
-public:
-    explicit VersionDocument(uint32_t version) : m_version(version) {}
-    uint32_t GetFormatVersion() const override { return m_version; }
-    bool IsPlayerExport() const override { return false; }
-
-private:
-    uint32_t m_version;
-};
 
 Bytes ObjectPart()
 {
@@ -303,7 +294,8 @@ TEST(TimeSig, VersionFiveRecordKeepsTheConstructedFields)
 {
     Bytes record = ObjectPart();
     record << uint16_t(53) << uint16_t(47) << int32_t(1);
-    VersionDocument v5(5);
+    FakeScoreDocument v5;
+    v5.version = 5;
     CTimeSig ts(CTimeSig::TwelveEight);  // symbol clear, second numerator glyph 51
     ts.SetCustomNumerator(9);
     EXPECT_EQ(LoadRecord(ts, record.data(), &v5), 0u);
@@ -314,7 +306,8 @@ TEST(TimeSig, VersionFiveRecordKeepsTheConstructedFields)
     EXPECT_EQ(ts.GetCustomDenominator(), 4);
 
     // Version 6 already carries the later fields.
-    VersionDocument v6(6);
+    FakeScoreDocument v6;
+    v6.version = 6;
     record << uint8_t(1) << uint16_t(0) << uint16_t(0) << int32_t(3) << int32_t(8);
     EXPECT_EQ(LoadRecord(ts, record.data(), &v6), 0u);
     EXPECT_TRUE(ts.IsSymbol());
