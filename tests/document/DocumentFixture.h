@@ -2,6 +2,7 @@
 // Shared set-up of the score document tests: a scripted ui, recording
 // application and main-frame hooks, a temporary folder, and byte helpers.
 
+#include "common/Bytes.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "platform/Hooks.h"
@@ -11,11 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 
 class RecordingApp : public AppHook {
@@ -109,25 +108,7 @@ protected:
 };
 
 // Little-endian byte builders for fixtures.
-inline QByteArray U16(uint16_t v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray U32(uint32_t v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray F32(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return U32(bits);
-}
-inline QByteArray NewClass(const char* name)
-{
-    return U16(0xFFFF) + U16(1) + U16(uint16_t(std::strlen(name))) + QByteArray(name);
-}
+using TestSupport::F32;
+using TestSupport::NewClass;
+using TestSupport::U16;
+using TestSupport::U32;

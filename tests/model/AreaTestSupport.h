@@ -4,6 +4,7 @@
 // put into bars.
 
 #include "FakeScoreDocument.h"
+#include "common/Bytes.h"
 
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
@@ -55,10 +56,12 @@ template <class T> int LoadFailure(const QByteArray& data, ArchiveDocument* docu
     return -1;
 }
 
+using TestSupport::NewClass;
+
 // The class tag of a stored class: its name with its length before it.
 inline QByteArray ClassName(const QByteArray& name)
 {
-    return Store([&](Archive& ar) { ar << uint16_t(name.size()); }, nullptr) + name;
+    return TestSupport::U16(uint16_t(name.size())) + name;
 }
 
 // The bytes with the first class tag of one name given another.
@@ -66,12 +69,6 @@ inline QByteArray RenameClass(QByteArray data, const QByteArray& from, const QBy
 {
     const qsizetype at = data.indexOf(ClassName(from));
     return at < 0 ? QByteArray() : data.replace(at, ClassName(from).size(), ClassName(to));
-}
-
-// A new class tag as it introduces a class.
-inline QByteArray NewClass(const QByteArray& name)
-{
-    return Store([](Archive& ar) { ar << uint16_t(0xFFFF) << uint16_t(1); }, nullptr) + ClassName(name);
 }
 
 // The object drawn on a white page of the size at 100 dpi.

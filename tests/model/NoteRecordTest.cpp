@@ -1,6 +1,7 @@
 // The note's stored record, and joining its tie again on loading.
 
 #include "NoteTestSupport.h"
+#include "common/Bytes.h"
 
 #include "model/NoteEx.h"
 #include "model/ScoreClasses.h"
@@ -108,12 +109,7 @@ TEST(NoteRecord, RoundTripKeepsEveryFieldAndAnOutOfRangePosition)
 QByteArray WithTieId(QByteArray record, qint32 id)
 {
     const int tieOffset = int(record.size()) - 4 * 5;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << id;
-    record.replace(tieOffset, 4, bytes);
-    return record;
+    return record.replace(tieOffset, 4, TestSupport::U32(uint32_t(id)));
 }
 
 TEST(NoteRecord, LoadingJoinsTheTieOfTheDocument)

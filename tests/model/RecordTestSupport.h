@@ -2,30 +2,16 @@
 // Records written and read by hand: little-endian bytes, and one object's own
 // record (no class tag) stored or loaded as its owner does it inline.
 
+#include "common/Bytes.h"
 #include "platform/Archive.h"
 #include "platform/Serializable.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
-#include <cstring>
-
 namespace RecordTest {
 
-class Bytes {
-public:
-    template <class T> Bytes& operator<<(T v)
-    {
-        char raw[sizeof(T)];
-        std::memcpy(raw, &v, sizeof(T));
-        m_data.append(raw, sizeof(T));
-        return *this;
-    }
-    const QByteArray& data() const { return m_data; }
-
-private:
-    QByteArray m_data;
-};
+using TestSupport::Bytes;
 
 inline QByteArray StoreRecord(Serializable& object, ArchiveDocument* document = nullptr)
 {
