@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QDir>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,20 @@ QString SavePicture(const QImage& image, const QString& name)
     QString path = PictureDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     image.save(path);
     return path;
+}
+
+QImage Paint(int width, int height, float dpi, const std::function<void(Graphics&)>& paint, int mode,
+             QRgb background)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    {
+        Graphics g(&painter, dpi, dpi, mode);
+        paint(g);
+    }
+    painter.end();
+    return image;
 }
 
 bool RegisterBuildFonts()

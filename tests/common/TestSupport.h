@@ -1,10 +1,13 @@
 #pragma once
 // Helpers shared by the test executables.
 
+#include "platform/Graphics.h"
 #include "platform/ScriptedUi.h"
 
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -13,6 +16,10 @@ namespace TestSupport {
 QString PictureDir();
 // Saves an image as <PictureDir>/<name>.png and answers the path.
 QString SavePicture(const QImage& image, const QString& name);
+// A picture of the given size in pixels, filled with the background, on
+// which `paint` draws through a surface of the resolution and mode.
+QImage Paint(int width, int height, float dpi, const std::function<void(Graphics&)>& paint,
+             int mode = Graphics::Screen, QRgb background = 0xFFFFFFFF);
 // The build tree's generated music fonts, registered once (no-op when absent).
 bool RegisterBuildFonts();
 // The folder of real BWW tunes (TVQ_CORPUS_DIR), or an empty string when this

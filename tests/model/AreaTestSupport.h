@@ -5,6 +5,7 @@
 
 #include "FakeScoreDocument.h"
 #include "common/Bytes.h"
+#include "common/TestSupport.h"
 
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
@@ -14,7 +15,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 #include <memory>
 
@@ -75,15 +75,8 @@ inline QByteArray RenameClass(QByteArray data, const QByteArray& from, const QBy
 inline QImage Picture(CTVQObj& object, float width, float height, int mode = Graphics::Screen)
 {
     constexpr float kDpi = 100.0f;
-    QImage image(int(width * kDpi), int(height * kDpi), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    {
-        Graphics g(&painter, kDpi, kDpi, mode);
-        object.Draw(g, mode);
-    }
-    painter.end();
-    return image;
+    return TestSupport::Paint(int(width * kDpi), int(height * kDpi), kDpi, [&](Graphics& g) { object.Draw(g, mode); },
+                              mode);
 }
 
 // Crotchets placed across the bar, stepping down from High G.

@@ -11,7 +11,6 @@
 #include "model/NoteEx.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -32,15 +31,8 @@ protected:
 
     QImage Draw(CTVQObj& obj, float height = 1.6f)
     {
-        QImage image(int(8.0f * kDpi), int(height * kDpi), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        {
-            Graphics g(&painter, kDpi, kDpi);
-            obj.Draw(g, Graphics::Screen);
-        }
-        painter.end();
-        return image;
+        return TestSupport::Paint(int(8.0f * kDpi), int(height * kDpi), kDpi,
+                                  [&](Graphics& g) { obj.Draw(g, Graphics::Screen); });
     }
 
     // Some pixel within a pixel of the point (inches) is dark.

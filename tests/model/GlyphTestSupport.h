@@ -1,11 +1,11 @@
 #pragma once
 // Rendering helpers for the glyph and stave-symbol tests.
 
+#include "common/TestSupport.h"
 #include "model/TVQChar.h"
 #include "platform/Graphics.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QRect>
 
 #include <functional>
@@ -17,15 +17,7 @@ constexpr float kDpi = 200.0f;
 // Paints on a white image of the given size in inches at kDpi.
 inline QImage Render(float widthInches, float heightInches, const std::function<void(Graphics&)>& paint)
 {
-    QImage image(int(widthInches * kDpi), int(heightInches * kDpi), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    {
-        Graphics g(&painter, kDpi, kDpi);
-        paint(g);
-    }
-    painter.end();
-    return image;
+    return TestSupport::Paint(int(widthInches * kDpi), int(heightInches * kDpi), kDpi, paint);
 }
 
 // The bounding box of every pixel darker than mid grey (empty when none).

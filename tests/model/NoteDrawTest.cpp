@@ -53,19 +53,14 @@ protected:
 
 TEST_F(NoteDraw, Pictures)
 {
-    QImage sheet(Px(4.0f), Px(2.8f), QImage::Format_ARGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    {
-        Graphics g(&painter, kDpi, kDpi);
+    const QImage sheet = TestSupport::Paint(Px(4.0f), Px(2.8f), kDpi, [&](Graphics& g) {
         int i = 0;
         for (int type : {1, 2, 4, 8, 16, 32, 64, 256}) {
             auto note = Placed(type, 3 + i % 9, i % 2);
             note->m_rect.x = 0.1f + 0.45f * float(i++);
             note->Draw(g, 0);
         }
-    }
-    painter.end();
+    });
     TestSupport::SavePicture(sheet, "notes");
 }
 
@@ -253,14 +248,7 @@ TEST_F(NoteDraw, PaletteImageOfLowGIsTurned)
     // One device pixel per unit, as a palette button image.
     const float size = 64.0f;
     auto picture = [&](const std::function<void(Graphics&)>& paint) {
-        QImage image(int(size), 2 * int(size), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        {
-            Graphics g(&painter, 1.0f, 1.0f);
-            paint(g);
-        }
-        return image;
+        return TestSupport::Paint(int(size), 2 * int(size), 1.0f, paint);
     };
     // Semibreves and gracenotes stand lower in their picture than the
     // others; an abbreviation note shows its sign.

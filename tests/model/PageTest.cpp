@@ -10,7 +10,6 @@
 #include "platform/Graphics.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,7 @@ constexpr QRgb kHatch = 0xFF778899;
 // Draws at 100 dpi, one inch = 100 pixels, on a green image.
 QImage Render(const std::function<void(Graphics&)>& draw, int mode, int size = 320)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(kBackground);
-    QPainter painter(&image);
-    Graphics g(&painter, 100, 100, mode);
-    draw(g);
-    return image;
+    return TestSupport::Paint(size, size, 100, draw, mode, kBackground);
 }
 
 int Count(const QImage& image, QRect area, QRgb colour)

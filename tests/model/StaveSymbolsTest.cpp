@@ -412,17 +412,13 @@ TEST_F(StaveSymbolsTest, PictureOfStaveHeaders)
     EXPECT_FALSE(InkBounds(sheet).isEmpty());
 
     // The combo box's strip: eighteen 32 x 32 pixel cells at 96 dpi.
-    QImage strip(576, 32, QImage::Format_ARGB32);
-    strip.fill(Qt::white);
-    {
-        QPainter painter(&strip);
-        Graphics g(&painter, 96.0f, 96.0f);
+    const QImage strip = TestSupport::Paint(576, 32, 96.0f, [](Graphics& g) {
         for (int type = 0; type < CTimeSig::TypeCount; ++type) {
             CTimeSig cell(type);
             cell.m_rect = RectF(type / 3.0f, 0.0f, 1 / 3.0f, 1 / 3.0f);
             cell.Draw(g, 0);
         }
-    }
+    });
     TestSupport::SavePicture(strip, QStringLiteral("time-signature-combo"));
     EXPECT_FALSE(path.isEmpty());
 }

@@ -5,11 +5,9 @@
 #include "BarTestSupport.h"
 
 #include "common/FakeActiveView.h"
+#include "common/TestSupport.h"
 
 #include "model/NoteEx.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -109,14 +107,10 @@ TEST(StaveHeader, OnlyTheFirstLineShowsTheTimeSignatureButEveryLineReservesIt)
     CStave* top = area.AddLine(1, 1)->GetStave(0);
     CStave* below = area.AddLine(1, 1)->GetStave(0);
 
-    QImage image(600, 200, QImage::Format_ARGB32);
-    QPainter painter(&image);
-    {
-        Graphics g(&painter, 100, 100);
+    TestSupport::Paint(600, 200, 100, [&](Graphics& g) {
         top->Draw(g, Graphics::Screen);
         below->Draw(g, Graphics::Screen);
-    }
-    painter.end();
+    });
     EXPECT_EQ(top->m_timeSig.GetType(), CTimeSig::Custom);
     EXPECT_EQ(top->m_timeSig.GetBeatsPerBar(), 5);
     EXPECT_EQ(top->m_timeSig.GetBeatUnit(), 8);
@@ -125,12 +119,7 @@ TEST(StaveHeader, OnlyTheFirstLineShowsTheTimeSignatureButEveryLineReservesIt)
 
     area.showTimeSig = false;
     area.m_default.SetType(CTimeSig::ThreeFour);
-    painter.begin(&image);
-    {
-        Graphics g(&painter, 100, 100);
-        top->Draw(g, Graphics::Screen);
-    }
-    painter.end();
+    TestSupport::Paint(600, 200, 100, [&](Graphics& g) { top->Draw(g, Graphics::Screen); });
     EXPECT_EQ(top->m_timeSig.GetType(), CTimeSig::Custom);
 }
 

@@ -8,6 +8,8 @@
 #include "model/TVQChar.h"
 #include "model/TimeSig.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <memory>
