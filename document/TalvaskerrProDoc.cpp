@@ -12,6 +12,7 @@
 
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -77,20 +78,13 @@ void FillPrinterSettings(const QPrinterInfo& printer, const QSizeF& paperMm, uin
 {
     std::memset(block, 0, CTalvaskerrProDoc::kPrinterSettingsSize);
     const QString name = printer.printerName().left(31);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t unit = name.at(i).unicode();
-        block[2 * i] = uint8_t(unit & 0xFF);
-        block[2 * i + 1] = uint8_t(unit >> 8);
-    }
-    auto put16 = [block](size_t at, uint16_t v) {
-        block[at] = uint8_t(v & 0xFF);
-        block[at + 1] = uint8_t(v >> 8);
-    };
+    for (qsizetype i = 0; i < name.size(); ++i)
+        qToLittleEndian<uint16_t>(name.at(i).unicode(), block + 2 * i);
+    auto put16 = [block](size_t at, uint16_t v) { qToLittleEndian<uint16_t>(v, block + at); };
     put16(64, 0x0401);  // version of the block layout
     put16(68, uint16_t(CTalvaskerrProDoc::kPrinterSettingsSize));
     const uint32_t fields = 0x1 | 0x4 | 0x8;  // orientation, paper length, paper width
-    for (int i = 0; i < 4; ++i)
-        block[72 + i] = uint8_t(fields >> (8 * i));
+    qToLittleEndian<uint32_t>(fields, block + 72);
     put16(76, 1);  // portrait
     put16(80, uint16_t(std::lround(paperMm.height() * 10)));
     put16(82, uint16_t(std::lround(paperMm.width() * 10)));

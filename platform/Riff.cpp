@@ -1,5 +1,7 @@
 #include "platform/Riff.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -139,15 +141,14 @@ bool RiffFile::ReadLE32(uint32_t& value)
     uint8_t bytes[4];
     if (Read(bytes, 4) != 4)
         return false;
-    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-            uint32_t(bytes[3]) << 24;
+    value = qFromLittleEndian<uint32_t>(bytes);
     return true;
 }
 
 bool RiffFile::WriteLE32(uint32_t value)
 {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
+    uint8_t bytes[4];
+    qToLittleEndian(value, bytes);
     return Write(bytes, 4) == 4;
 }
 

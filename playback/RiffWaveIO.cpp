@@ -1,5 +1,7 @@
 #include "playback/RiffWaveIO.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -86,7 +88,7 @@ HRESULT CRiffWaveIO::ReadFormat()
         if (left < 2 || m_file->Read(countBytes, 2) != 2)
             return E_FAIL;
         left -= 2;
-        const uint16_t count = uint16_t(countBytes[0] | countBytes[1] << 8);
+        const uint16_t count = qFromLittleEndian<uint16_t>(countBytes);
         format->extra.resize(count);
         if (left < count || m_file->Read(format->extra.data(), count) != count)
             return E_FAIL;
