@@ -1,6 +1,9 @@
 #include "model/NoteBase.h"
 
+#include "model/BarEx.h"
 #include "model/Stave.h"
+#include "model/TunePage.h"
+#include "platform/Hooks.h"
 
 TVQ_IMPLEMENT_DYNAMIC(CNoteBase, CGraphObjContainer)
 
@@ -47,4 +50,48 @@ void CNoteBase::SetSounding(bool sounding)
 CStave* CNoteBase::GetStave() const
 {
     return FindAncestor<CStave>();
+}
+
+CBarEx* CNoteBase::BarUnderPoint(PointF point)
+{
+    ActiveViewHook* view = Hooks::ActiveView();
+    CTunePage* page = view ? view->PageAtPoint(point) : nullptr;
+    CTVQObj* obj = page ? page->ChildAtPoint(point.x, point.y) : nullptr;
+    if (!obj)
+        return nullptr;
+    auto exactBar = [](CTVQObj* o) {
+        return o && o->GetRuntimeClass() == RUNTIME_CLASS(CBarEx) ? static_cast<CBarEx*>(o) : nullptr;
+    };
+    CBarEx* bar = exactBar(obj);
+    return bar ? bar : exactBar(obj->GetParent());
+}
+
+PointF CNoteBase::DropAt(float x, float y)
+{
+    if (!Hooks::ActiveView())
+        return PointF(0.0f, 0.0f);
+
+    CBarEx* bar = BarUnderPoint(PointF(x, y));
+    CGraphObjContainer* parent = m_pParent;
+    if (parent && parent->IsKindOf(RUNTIME_CLASS(CNoteBase))) {
+        if (!bar || static_cast<CGraphObjContainer*>(bar) != parent->GetParent())
+            return PointF(0.0f, 0.0f);
+    }
+
+    const RectF before = GetRect();
+    if (bar) {
+        bar->PlaceNote(this, x, y);
+        if (parent && parent->IsKindOf(RUNTIME_CLASS(CBarEx)))
+            SetParent(bar);
+    }
+    const RectF after = GetRect();
+    return PointF(after.x - before.x, after.y - before.y);
+}
+
+bool CNoteBase::PathBoundsInside(const GraphicsPath& path, float x, float y, float w, float h)
+{
+    if (path.IsEmpty())
+        return false;
+    const RectF b = path.GetBounds();
+    return b.x >= x && b.y >= y && b.right() <= x + w && b.bottom() <= y + h;
 }

@@ -4,7 +4,6 @@
 #include "model/ScoreDocument.h"
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
-#include "model/TunePage.h"
 #include "platform/Archive.h"
 #include "platform/Hooks.h"
 
@@ -69,14 +68,6 @@ uint32_t TruncTicks(double value)
 bool IsAbbreviationAtTop(int code)
 {
     return code == 160 || code == 161 || code == 162 || code == 376;
-}
-
-// The class of the object is exactly the bar's (not a class derived from it).
-CBarEx* ExactBar(CTVQObj* obj)
-{
-    if (obj && obj->GetRuntimeClass() == RUNTIME_CLASS(CBarEx))
-        return static_cast<CBarEx*>(obj);
-    return nullptr;
 }
 
 }  // namespace
@@ -285,17 +276,7 @@ bool CNoteEx::MoveBy(float dx, float dy)
     SetRect(m_rect.x + dx, m_rect.y + dy, m_rect.width, m_rect.height);
 
     // The bar under the note's top centre, or under the object found there.
-    const PointF probe(m_rect.x + m_rect.width / 2.0f, m_rect.y);
-    CBarEx* target = nullptr;
-    if (ActiveViewHook* view = Hooks::ActiveView()) {
-        if (CTunePage* page = view->PageAtPoint(probe)) {
-            if (CTVQObj* obj = page->ChildAtPoint(probe.x, probe.y)) {
-                target = ExactBar(obj);
-                if (!target)
-                    target = ExactBar(obj->GetParent());
-            }
-        }
-    }
+    CBarEx* target = BarUnderPoint(PointF(m_rect.x + m_rect.width / 2.0f, m_rect.y));
     SetParent(target);
 
     if (target) {

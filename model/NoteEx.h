@@ -60,7 +60,6 @@ public:
     std::unique_ptr<CNoteBase> Clone() const override;
     int GetNoteCount() const override { return 1; }
     float GetSpacingWidth() const override { return m_rect.height / 8.0f; }
-    float GetWidth() const override { return m_rect.width; }
     void GetRepeatMark(int& pass, int& markerId) const override;
     // The palette picture: the glyph (upside down below the B line), and
     // the ledger line of High A; drawStave is ignored.

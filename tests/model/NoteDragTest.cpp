@@ -189,6 +189,42 @@ TEST_F(NoteDrag, GroupedNoteStaysInItsGroup)
     EXPECT_FLOAT_EQ(offset.x, 1.0f);
 }
 
+// A group or movement dropped moves into the bar under the point, found on
+// the page as the bar itself or as the container of the note there; its
+// notes keep their pitch.
+TEST_F(NoteDrag, GroupDropFindsTheBarOnThePage)
+{
+    auto* group = new FakeNoteGroup;
+    group->m_rect = RectF(1.2f, 1.0f, 0.6f, 1.9f);
+    first->AddChild(group, true);
+    auto* member = new CNoteEx(8);
+    member->m_nStavePosition = CNoteEx::E;
+    group->AddChild(member, false);
+
+    PointF offset = group->DropAt(4.0f, 1.2f);
+    EXPECT_EQ(group->GetParent(), second);
+    EXPECT_EQ(group->m_rect, RectF(3.7f, 1.0f, 0.6f, 1.9f));
+    EXPECT_FLOAT_EQ(offset.x, 2.5f);
+    EXPECT_EQ(offset.y, 0.0f);
+    EXPECT_EQ(member->m_nStavePosition, CNoteEx::E);
+
+    // Over the note in the first bar: that note's bar.
+    GraphicsPath head;
+    head.AddRectangle(RectF(1.45f, 1.8f, 0.1f, 0.2f));
+    note->m_headPath = head;
+    offset = group->DropAt(1.5f, 1.9f);
+    EXPECT_EQ(group->GetParent(), first);
+    EXPECT_FLOAT_EQ(group->m_rect.x, 1.2f);
+    EXPECT_FLOAT_EQ(offset.x, -2.5f);
+
+    // Off every bar, or with no view, nothing moves.
+    EXPECT_EQ(group->DropAt(6.0f, 1.5f), PointF(0.0f, 0.0f));
+    Hooks::SetActiveView(nullptr);
+    EXPECT_EQ(group->DropAt(4.0f, 1.5f), PointF(0.0f, 0.0f));
+    EXPECT_EQ(group->GetParent(), first);
+    EXPECT_FLOAT_EQ(group->m_rect.x, 1.2f);
+}
+
 }  // namespace
 
 namespace {
