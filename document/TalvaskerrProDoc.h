@@ -39,9 +39,14 @@ public:
     void SetLoadingStaveArea(CStaveArea* area) override { m_pLoadingStaveArea = area; }
     bool IsLocked() const override { return m_bLocked != 0; }
     bool IsValueCheck() const override { return m_bValueCheck != 0; }
+    void MarkModified() override { SetModifiedFlag(); }
 
-    // The score file's top-level stream, both directions.
+    // The score file's top-level stream, both directions. Storing links
+    // the pictures of the image areas afterwards; a whole file read does so
+    // in ReadContents.
     void Serialize(Archive& ar);
+    // Every image area on a page links its picture file (unforced).
+    void LinkImageAreas();
 
     // Document.
     bool OnNewDocument() override;  // one page, through the page setup

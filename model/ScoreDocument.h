@@ -22,4 +22,6 @@ public:
     virtual void SetLoadingStaveArea(CStaveArea* area) = 0;
     virtual bool IsLocked() const = 0;
     virtual bool IsValueCheck() const = 0;
+    // Marks the document modified (a picture linked to an image area).
+    virtual void MarkModified() {}
 };

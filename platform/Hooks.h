@@ -6,9 +6,13 @@
 // and application hooks answer with do-nothing defaults until replaced.
 
 #include "platform/Geometry.h"
+#include "platform/InPlaceEdit.h"
 
+#include <QPoint>
 #include <QString>
 #include <QtCore/qnamespace.h>
+
+#include <memory>
 
 class CTVQObj;
 class CTunePage;
@@ -52,6 +56,15 @@ public:
     virtual ScoreDocument* GetDocument() const { return nullptr; }
     virtual bool IsScreen() const { return true; }
     virtual void SetCursor(Qt::CursorShape) {}
+
+    // A page point (inches) in client pixels of the view, with zoom and scroll.
+    virtual QPoint PageToDevice(PointF) const { return QPoint(); }
+    // Gives the view the keyboard focus.
+    virtual void SetFocus() {}
+    // A new in-place edit control for a text area (owner) as a child of the
+    // view: shown, with an empty rectangle, its text aligned as given
+    // (InPlaceEdit::Alignment). Null when the view makes none.
+    virtual std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* /*owner*/, int /*alignment*/) { return nullptr; }
 };
 
 // The main frame's fields and state used below it.

@@ -3,9 +3,12 @@
 // the document ask of it. Install it with Hooks::SetActiveView for a test's
 // duration (the scope helper below restores "no active view").
 
+#include "FakeInPlaceEdit.h"
+
 #include "platform/Hooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 class FakeActiveView : public ActiveViewHook {
@@ -33,6 +36,22 @@ public:
     void SetCursor(Qt::CursorShape shape) override { cursors.push_back(shape); }
     void ForgetValueCheckArea(const CTVQObj* area) override { forgottenAreas.push_back(area); }
 
+    // 96 pixels an inch at the zoom, less the scroll position.
+    QPoint PageToDevice(PointF p) const override
+    {
+        return QPoint(int(p.x * 96.0f * zoom) - scroll.x(), int(p.y * 96.0f * zoom) - scroll.y());
+    }
+    void SetFocus() override { ++focusCount; }
+    std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* owner, int alignment) override
+    {
+        if (!makesEdits)
+            return nullptr;
+        auto edit = std::make_unique<FakeInPlaceEdit>(alignment, &liveEdits);
+        edits.push_back(edit.get());
+        editOwners.push_back(owner);
+        return edit;
+    }
+
     std::vector<const CTVQObj*> invalidated;
     std::vector<RectF> invalidatedRects;
     std::vector<CTVQObj*> selection;
@@ -45,6 +64,12 @@ public:
     int updates = 0;
     float zoom = 1.0f;
     bool fitToWidth = false;
+    QPoint scroll;
+    int focusCount = 0;
+    bool makesEdits = true;
+    std::vector<FakeInPlaceEdit*> edits;  // every edit made, the destroyed ones too
+    std::vector<CTVQObj*> editOwners;
+    int liveEdits = 0;
 };
 
 // Makes a fake the active view for one scope.

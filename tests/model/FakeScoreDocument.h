@@ -12,10 +12,12 @@ public:
     void SetLoadingStaveArea(CStaveArea* area) override { loadingArea = area; }
     bool IsLocked() const override { return locked; }
     bool IsValueCheck() const override { return valueCheck; }
+    void MarkModified() override { ++modifiedMarks; }
 
     uint32_t version = 7;
     bool exporting = false;  // writing the play-only export
     CStaveArea* loadingArea = nullptr;
     bool locked = false;
     bool valueCheck = false;
+    int modifiedMarks = 0;
 };
