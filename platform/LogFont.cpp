@@ -1,5 +1,7 @@
 #include "platform/LogFont.h"
 
+#include "platform/Archive.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -39,4 +41,27 @@ int LogFont::ScreenDpiY()
         return 96;
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+void LogFont::Write(Archive& ar) const
+{
+    ar << height << width << escapement << orientation << weight;
+    ar << italic << underline << strikeOut << charSet << outPrecision << clipPrecision << quality << pitchAndFamily;
+    for (char16_t unit : faceName)
+        ar << uint16_t(unit);
+}
+
+void LogFont::Read(Archive& ar)
+{
+    // Read whole before it replaces this one, so a short record changes nothing.
+    LogFont f;
+    ar >> f.height >> f.width >> f.escapement >> f.orientation >> f.weight;
+    ar >> f.italic >> f.underline >> f.strikeOut >> f.charSet >> f.outPrecision >> f.clipPrecision >> f.quality
+        >> f.pitchAndFamily;
+    for (char16_t& unit : f.faceName) {
+        uint16_t u = 0;
+        ar >> u;
+        unit = char16_t(u);
+    }
+    *this = f;
 }

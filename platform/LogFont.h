@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Archive;
+
 struct LogFont {
     static constexpr int kFaceNameUnits = 32;  // including the terminator
 
@@ -38,6 +40,12 @@ struct LogFont {
 
     // The vertical logical resolution of the display, 96 without one.
     static int ScreenDpiY();
+
+    // The 92-byte record: the five 32-bit fields, the eight bytes, then the
+    // face as 32 UTF-16 units, all little-endian and unchanged (unused
+    // fields and whatever follows a face's terminator come back as read).
+    void Write(Archive& ar) const;
+    void Read(Archive& ar);
 };
 
 static_assert(sizeof(LogFont) == 92, "the stored font record is 92 bytes");

@@ -1,0 +1,221 @@
+#include "model/TextArea.h"
+
+#include "platform/Archive.h"
+#include "platform/FontDialog.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
+#include "platform/Hooks.h"
+#include "platform/Ui.h"
+
+#include <cmath>
+#include <cstdlib>
+
+TVQ_IMPLEMENT_SERIAL(CTextArea, CPageArea, 1)
+
+namespace {
+float ActiveZoom()
+{
+    const ActiveViewHook* view = Hooks::ActiveView();
+    return view ? view->GetZoom() : 1.0f;
+}
+
+TextAlign HorizontalAlign(uint32_t alignment)
+{
+    switch (alignment) {
+    case InPlaceEdit::Centre: return TextAlign::Center;
+    case InPlaceEdit::Right: return TextAlign::Far;
+    default: return TextAlign::Near;
+    }
+}
+}  // namespace
+
+CTextArea::CTextArea() : m_logFont(DefaultFont()), m_font(m_logFont)
+{
+    SetMargins(kMargin, kMargin, kMargin, kMargin);
+}
+
+CTextArea::~CTextArea() = default;
+
+LogFont CTextArea::DefaultFont()
+{
+    LogFont font;
+    font.height = kDefaultHeight;
+    font.weight = 400;
+    font.charSet = 1;  // the default character set
+    font.quality = kNaturalQuality;
+    font.SetFaceName(Fonts::GenericSansSerif());
+    return font;
+}
+
+// ---- The record ------------------------------------------------------------
+
+void CTextArea::Serialize(Archive& ar)
+{
+    CGraphObjContainer::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << GetText() << m_crColour;
+        m_logFont.Write(ar);
+        ar << m_nAlignment;
+        return;
+    }
+    ar >> m_strText >> m_crColour;
+    m_logFont.Read(ar);
+    ar >> m_nAlignment;
+}
+
+QString CTextArea::GetText() const
+{
+    return m_pEdit ? m_pEdit->GetText() : m_strText;
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+LogFont CTextArea::ScaledFont(float zoom) const
+{
+    LogFont scaled = m_logFont;
+    scaled.height = int32_t(std::trunc(double(m_logFont.height) * double(zoom)));
+    return scaled;
+}
+
+float CTextArea::EmSize(float zoom) const
+{
+    // The height is hundredths of an inch, scaled like the edit control's
+    // font; the drawing surface applies the zoom itself in every mode, so
+    // the size is taken back to the page's own.
+    const double scaled = std::abs(double(ScaledFont(zoom).height));
+    return zoom > 0.0f ? float(scaled * 0.01 / zoom) : 0.0f;
+}
+
+QFont CTextArea::DrawingFont() const
+{
+    const QString face = m_logFont.FaceName();
+    QFont font(Fonts::IsInstalled(face) ? Fonts::InstalledName(face) : Fonts::GenericSansSerif());
+    font.setWeight(m_logFont.weight == kBoldWeight ? QFont::Bold : QFont::Normal);
+    font.setItalic(m_logFont.italic == 1);
+    font.setUnderline(m_logFont.underline == 1);
+    font.setStrikeOut(m_logFont.strikeOut == 1);
+    return font;
+}
+
+uint32_t CTextArea::TextArgb() const
+{
+    const uint32_t r = m_crColour & 0xFF, g = (m_crColour >> 8) & 0xFF, b = (m_crColour >> 16) & 0xFF;
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+void CTextArea::Draw(Graphics& g, int mode)
+{
+    CPageArea::Draw(g, mode);
+    if (!m_bEditCreated)
+        CreateEditControl();
+    const QString text = GetText();
+
+    const float zoom = ActiveZoom();
+    m_font = ScaledFont(zoom);
+    if (m_pEdit)
+        m_pEdit->SetFont(m_font, false);
+
+    g.DrawString(text, DrawingFont(), EmSize(zoom), TextArgb(), GetInnerRect(), HorizontalAlign(m_nAlignment),
+                 TextAlign::Near);
+}
+
+// ---- The edit control ------------------------------------------------------
+
+void CTextArea::CreateEditControl()
+{
+    if (m_bEditCreated)
+        return;
+    ActiveViewHook* view = Hooks::ActiveView();
+    if (!view)
+        return;  // made when a view is there to hold it
+    m_bEditCreated = true;
+    if (m_pEdit) {
+        // Remaking the control (a new alignment) keeps what was typed in it.
+        m_strText = m_pEdit->GetText();
+        m_pEdit.reset();
+    }
+    m_pEdit = view->CreateInPlaceEdit(this, int(m_nAlignment));
+    if (!m_pEdit)
+        return;
+    m_font = m_logFont;
+    m_pEdit->SetFont(m_font, true);
+    m_pEdit->SetTextColour(m_crColour);
+    m_pEdit->SetText(m_strText);
+    if (m_bMadeByCopy)
+        m_pEdit->SetVisible(false);
+}
+
+QRect CTextArea::InnerClientRect() const
+{
+    const ActiveViewHook* view = Hooks::ActiveView();
+    if (!view)
+        return QRect();
+    const RectF inner = GetInnerRect();
+    const QPoint topLeft = view->PageToDevice(PointF(inner.left(), inner.top()));
+    const QPoint bottomRight = view->PageToDevice(PointF(inner.right(), inner.bottom()));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
+void CTextArea::OnRectChanged(const RectF& old)
+{
+    CPageArea::OnRectChanged(old);
+    if (!m_bEditCreated)
+        CreateEditControl();
+    if (m_pEdit && Hooks::ActiveView())
+        m_pEdit->Place(InnerClientRect(), false);
+}
+
+void CTextArea::OnSelectionChanged(bool selected)
+{
+    CPageArea::OnSelectionChanged(selected);
+    if (!m_bEditCreated)
+        CreateEditControl();
+    ActiveViewHook* view = Hooks::ActiveView();
+    if (selected) {
+        if (m_pEdit && view) {
+            m_pEdit->Place(InnerClientRect(), true);
+            m_pEdit->SetVisible(true);
+            m_pEdit->SetFocus();
+        }
+        return;
+    }
+    if (m_pEdit) {
+        m_strText = m_pEdit->GetText();
+        m_pEdit->SetVisible(false);
+    }
+    if (view)
+        view->SetFocus();
+}
+
+bool CTextArea::ChooseFont()
+{
+    FontDialog dialog;
+    dialog.m_logFont = m_logFont;
+    dialog.m_colour = m_crColour;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    m_logFont = dialog.m_logFont;
+    m_logFont.quality = kNaturalQuality;
+    if (m_pEdit) {
+        m_font = ScaledFont(ActiveZoom());
+        m_pEdit->SetFont(m_font, true);
+        m_pEdit->SetTextColour(dialog.m_colour);
+    }
+    m_crColour = dialog.m_colour;
+    return true;
+}
+
+// ---- Copy ------------------------------------------------------------------
+
+std::unique_ptr<CPageArea> CTextArea::Clone() const
+{
+    auto copy = std::make_unique<CTextArea>();
+    copy->m_bMadeByCopy = true;
+    copy->m_crColour = m_crColour;
+    copy->m_logFont = m_logFont;
+    copy->m_nAlignment = m_nAlignment;
+    copy->m_strText = m_strText;
+    copy->m_font = m_logFont;
+    copy->SetRect(m_rect);
+    return copy;
+}
