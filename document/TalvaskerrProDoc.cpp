@@ -2,6 +2,7 @@
 
 #include "document/PageSetupDialog.h"
 #include "model/GlobalFlags.h"
+#include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
@@ -169,6 +170,20 @@ void CTalvaskerrProDoc::Serialize(Archive& ar)
         ReadPages(ar);
     }
     SerializeSettings(ar);
+    // A file being read links its pictures once all of it has been read and
+    // taken over (ReadContents), so that a damaged file links nothing.
+    if (ar.IsStoring())
+        LinkImageAreas();
+}
+
+void CTalvaskerrProDoc::LinkImageAreas()
+{
+    for (CTunePage* page : m_pages) {
+        for (CTVQObj* area : page->GetChildren()) {
+            if (auto* image = dynamic_cast<CImageArea*>(area))
+                image->LinkImageFile(false);
+        }
+    }
 }
 
 void CTalvaskerrProDoc::ReadTies(Archive& ar)
@@ -235,6 +250,7 @@ void CTalvaskerrProDoc::ReadContents(QIODevice& device)
         throw;
     }
     TakeFileContents(*loaded);
+    LinkImageAreas();
 }
 
 void CTalvaskerrProDoc::TakeFileContents(CTalvaskerrProDoc& loaded)

@@ -3,11 +3,13 @@
 #include "model/AbbreviationArea.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/ImageArea.h"
 #include "model/NoteEx.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
+#include "model/TextArea.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 
@@ -23,6 +25,8 @@ const ClassRegistry& ScoreClassRegistry()
         RUNTIME_CLASS(CStaveGroup),
         RUNTIME_CLASS(CStaveArea),
         RUNTIME_CLASS(CAbbreviationArea),
+        RUNTIME_CLASS(CTextArea),
+        RUNTIME_CLASS(CImageArea),
         RUNTIME_CLASS(CRepeatTiming),
     };
     return registry;
