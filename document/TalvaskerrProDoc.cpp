@@ -189,7 +189,7 @@ void CTalvaskerrProDoc::LinkImageAreas()
 void CTalvaskerrProDoc::ReadTies(Archive& ar)
 {
     for (uint32_t n = ar.ReadCount(); n > 0; --n)
-        m_ties.push_back(ar.ReadOwned<CTieEx>().release());
+        AddTie(ar.ReadOwned<CTieEx>().release());
 }
 
 void CTalvaskerrProDoc::ReadPages(Archive& ar)
@@ -256,6 +256,10 @@ void CTalvaskerrProDoc::ReadContents(QIODevice& device)
 void CTalvaskerrProDoc::TakeFileContents(CTalvaskerrProDoc& loaded)
 {
     m_ties.swap(loaded.m_ties);
+    for (CTieEx* tie : m_ties)
+        tie->SetDocument(this);
+    for (CTieEx* tie : loaded.m_ties)
+        tie->SetDocument(&loaded);
     m_pages.swap(loaded.m_pages);
     m_bLocked = loaded.m_bLocked;
     m_pLoadingStaveArea = nullptr;
@@ -468,8 +472,12 @@ CTieEx* CTalvaskerrProDoc::HitTestTie(float x, float y) const
 
 void CTalvaskerrProDoc::AddTie(CTieEx* tie)
 {
-    if (tie)
-        m_ties.push_back(tie);
+    if (!tie || std::find(m_ties.begin(), m_ties.end(), tie) != m_ties.end())
+        return;
+    if (ScoreDocument* other = tie->GetDocument())
+        other->RemoveTie(tie, false);
+    m_ties.push_back(tie);
+    tie->SetDocument(this);
 }
 
 bool CTalvaskerrProDoc::RemoveTie(CTieEx* tie, bool destroy)
@@ -478,6 +486,7 @@ bool CTalvaskerrProDoc::RemoveTie(CTieEx* tie, bool destroy)
     if (it == m_ties.end())
         return false;
     m_ties.erase(it);
+    tie->SetDocument(nullptr);
     if (destroy)
         delete tie;
     return true;

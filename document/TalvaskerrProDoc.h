@@ -83,7 +83,7 @@ public:
     const std::vector<CTieEx*>& GetTies() const { return m_ties; }
     void AddTie(CTieEx* tie);  // takes ownership
     // Takes a tie off the list; destroys it when asked. False when not listed.
-    bool RemoveTie(CTieEx* tie, bool destroy);
+    bool RemoveTie(CTieEx* tie, bool destroy) override;
     const std::vector<CTunePage*>& GetPages() const { return m_pages; }
     int GetPageCount() const { return int(m_pages.size()); }
 

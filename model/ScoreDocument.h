@@ -18,6 +18,10 @@ public:
     static ScoreDocument* Of(const Archive& ar);
 
     virtual CTieEx* FindTieById(uint32_t id) const = 0;
+    // Takes a tie off the document's tie list, destroying it when asked;
+    // false when the list does not hold it. A tie reaches its list through
+    // this when its last note leaves.
+    virtual bool RemoveTie(CTieEx* /*tie*/, bool /*destroy*/) { return false; }
     virtual CStaveArea* GetLoadingStaveArea() const = 0;
     virtual void SetLoadingStaveArea(CStaveArea* area) = 0;
     virtual bool IsLocked() const = 0;

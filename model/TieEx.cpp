@@ -1,12 +1,21 @@
 #include "model/TieEx.h"
 
 #include "model/NoteEx.h"
+#include "model/ScoreDocument.h"
+#include "model/Stave.h"
 #include "platform/Archive.h"
+#include "platform/Fonts.h"
 #include "platform/Hooks.h"
+
+#include <QFont>
 
 #include <algorithm>
 
 TVQ_IMPLEMENT_SERIAL(CTieEx, CTVQObj, 1)
+
+namespace {
+constexpr Argb kBlack = 0xFF000000;
+}  // namespace
 
 void CTieEx::Serialize(Archive& ar)
 {
@@ -25,11 +34,16 @@ CTieEx::~CTieEx()
         if (note->m_pTie == this)
             note->m_pTie = nullptr;
     }
+    if (ScoreDocument* document = m_pDocument) {
+        m_pDocument = nullptr;
+        document->RemoveTie(this, false);
+    }
 }
 
 void CTieEx::AddNote(CNoteEx* note)
 {
-    if (!note)
+    if (!note || (note->m_pTie && note->m_pTie != this)
+        || std::find(m_notes.begin(), m_notes.end(), note) != m_notes.end())
         return;
     m_notes.push_back(note);
     if (!note->m_pTie)
@@ -45,4 +59,113 @@ void CTieEx::RemoveNote(CNoteEx* note)
         return;
     RedrawInActiveView();
     m_notes.erase(it);
+    if (m_notes.empty() && m_pDocument)
+        m_pDocument->RemoveTie(this, true);
+}
+
+CStave* CTieEx::StaveOf(const CNoteEx* note)
+{
+    return note ? note->FindAncestor<CStave>() : nullptr;
+}
+
+RectF CTieEx::GetRect() const
+{
+    const CStave* stave = StaveOf(GetFirstNote());
+    if (!stave)
+        return RectF();
+    float left = 0.0f;
+    float right = 0.0f;
+    bool any = false;
+    for (const CNoteEx* note : m_notes) {
+        if (StaveOf(note) != stave)
+            continue;
+        const RectF r = note->GetRect();
+        left = any ? std::min(left, r.x) : r.x;
+        right = any ? std::max(right, r.x + r.width) : r.x + r.width;
+        any = true;
+    }
+    return RectF(left, stave->m_rect.y, right - left, stave->m_rect.height);
+}
+
+bool CTieEx::KeepNotesOf(const CStave* stave)
+{
+    for (size_t i = 0; i < m_notes.size();) {
+        CNoteEx* note = m_notes[i];
+        if (StaveOf(note) == stave) {
+            ++i;
+            continue;
+        }
+        // The first note always lies in the stave, so a note stays in the tie.
+        RemoveNote(note);
+        if (note->m_pTie == this)
+            note->m_pTie = nullptr;
+        if (m_notes.size() == 1) {
+            Dissolve();
+            return false;
+        }
+        i = 0;
+    }
+    return true;
+}
+
+void CTieEx::Dissolve()
+{
+    for (CNoteEx* note : m_notes) {
+        if (note->m_pTie == this)
+            note->m_pTie = nullptr;
+    }
+    m_notes.clear();
+    RedrawInActiveView();
+    if (m_pDocument)
+        m_pDocument->RemoveTie(this, true);
+}
+
+void CTieEx::Draw(Graphics& g, int)
+{
+    CStave* stave = StaveOf(GetFirstNote());
+    if (!stave || !KeepNotesOf(stave))
+        return;
+
+    // Every note now lies in the stave. The leftmost and rightmost notes
+    // (the earlier wins a tie in x) and the highest row.
+    const CNoteEx* left = m_notes.front();
+    const CNoteEx* right = m_notes.front();
+    int p = CNoteEx::LowG;
+    for (const CNoteEx* note : m_notes) {
+        if (note->m_rect.x < left->m_rect.x)
+            left = note;
+        if (note->m_rect.x > right->m_rect.x)
+            right = note;
+        p = std::min(p, int(note->m_nStavePosition));
+    }
+
+    const float s = stave->GetGridStep();
+    const float top = stave->GetInnerRect().y;
+    // The arc rises to six grid steps above the highest note and ends one
+    // and a half steps above each end note's row.
+    const float y0 = top + float(p - 6) * s;
+    const float x1 = left->m_rect.x + left->m_rect.width / 2.0f;
+    const float y1 = top + (float(left->m_nStavePosition) - 1.5f) * s;
+    const float x2 = right->m_rect.x + right->m_rect.width / 2.0f;
+    const float y2 = top + (float(right->m_nStavePosition) - 1.5f) * s;
+
+    GraphicsPath arc;
+    arc.AddBezier(PointF(x1, y1), PointF(x1 + 0.25f * (x2 - x1), y0), PointF(x1 + 0.75f * (x2 - x1), y0),
+                  PointF(x2, y2));
+    g.SetSmoothingMode(SmoothingMode::HighQuality);
+    g.DrawPath(Pen(kBlack, stave->GetLineWidth()), arc);
+    if (m_notes.size() > 2)
+        DrawValue(g, *stave, x1, x2, y0);
+    g.SetSmoothingMode(SmoothingMode::Default);
+}
+
+void CTieEx::DrawValue(Graphics& g, const CStave& stave, float x1, float x2, float y0)
+{
+    const QString text = QString::number(m_nValue);
+    const QString family = Fonts::GenericSansSerif();
+    const float em = stave.m_rect.height * 0.125f;
+    const float width = Graphics::MeasureString(text, QFont(family), em).width;
+    m_outline.Reset();
+    m_outline.AddString(family, text, em, PointF(x1 + (x2 - x1 - width) / 2.0f, y0 + em));
+    g.FillPath(Brush(kBlack), m_outline);
 }

@@ -19,6 +19,7 @@ class CTunePage;
 class CBarEx;
 class CPageArea;
 class ScoreDocument;
+class PlaySequenceNotes;
 
 // The active score view and its selection.
 class ActiveViewHook {
@@ -47,6 +48,10 @@ public:
     virtual CPageArea* SelectionPageArea() const { return nullptr; }
 
     virtual void RefreshPlaySequence() {}
+    // Rebuilds the view's play sequence from its document with no selection
+    // and answers it (null when the view has none). The view must not pull
+    // records from under a play that is running.
+    virtual PlaySequenceNotes* RebuildPlaySequence() { return nullptr; }
     // A music area is going: the view forgets it when it is the area whose
     // note-value check the view switched on.
     virtual void ForgetValueCheckArea(const CTVQObj* /*area*/) {}

@@ -128,6 +128,48 @@ TEST_F(AreaFileTest, AScoreWithMusicReadsBackWholeAndSavesTheSameBytes)
 // Signs belong to one bar in the whole process: a document opened while
 // another holds them does not take them, and they come free when the
 // holder's bars are gone.
+// A tie's value lives in memory only: a triplet comes back with the value
+// its three notes give. A tie whose notes are all destroyed leaves the tie
+// list of the document it was read into.
+TEST_F(AreaFileTest, TiesComeBackWithTheirNotesAndLeaveTheListWithThem)
+{
+    auto doc = ScoreWithMusic();
+    CStaveArea* music = MusicArea(*doc);
+    auto* triplet = new CTieEx;
+    triplet->m_nId = 2;
+    doc->AddTie(triplet);
+    for (int i = 0; i < 3; ++i)
+        triplet->AddNote(AddNote(Bar(music, 2, 1, 3), i));
+    triplet->m_nValue = 5;
+    ASSERT_TRUE(doc->OnSaveDocument(Path("triplet.tqb")));
+
+    CTalvaskerrProDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(Path("triplet.tqb")));
+    ASSERT_EQ(loaded.GetTies().size(), 2u);
+    CTieEx* read = loaded.FindTieById(2);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetNotes().size(), 3u);
+    EXPECT_EQ(read->m_nValue, 3);
+
+    // Deleting the bar destroys its notes, and with them the triplet.
+    music = MusicArea(loaded);
+    music->GetStaveGroup(2)->GetStave(1)->DeleteBar(3, false);
+    EXPECT_EQ(loaded.GetTies().size(), 1u);
+    EXPECT_EQ(loaded.FindTieById(2), nullptr);
+    // A page deleted with the other tie's notes takes that tie off too.
+    loaded.DeletePage(loaded.GetPages()[0]);
+    EXPECT_TRUE(loaded.GetTies().empty());
+
+    // A tie taken off the list is its taker's and stays when emptied.
+    CTieEx* first = doc->GetTies()[0];
+    ASSERT_TRUE(doc->RemoveTie(first, false));
+    std::unique_ptr<CTieEx> kept(first);
+    Bar(MusicArea(*doc), 0, 1, 1)->RemoveChild(first->GetNotes()[0], true);
+    Bar(MusicArea(*doc), 0, 1, 1)->RemoveChild(first->GetNotes()[0], true);
+    EXPECT_TRUE(kept->GetNotes().empty());
+    EXPECT_EQ(doc->GetTies().size(), 1u);
+}
+
 TEST_F(AreaFileTest, AbbreviationSignsAcrossDocuments)
 {
     auto doc = ScoreWithMusic();
