@@ -40,7 +40,12 @@ bool ValidValueName(const QString& name)
 
 QString TypeName(RegType type)
 {
-    return type == RegType::Dword ? QStringLiteral("REG_DWORD") : QStringLiteral("REG_SZ");
+    switch (type) {
+    case RegType::Dword: return QStringLiteral("REG_DWORD");
+    case RegType::ExpandString: return QStringLiteral("REG_EXPAND_SZ");
+    case RegType::String: break;
+    }
+    return QStringLiteral("REG_SZ");
 }
 
 }  // namespace
@@ -122,6 +127,8 @@ std::optional<RegValue> ValueFromJson(const QJsonObject& object)
     const QJsonValue data = object.value(QStringLiteral("data"));
     if (type == QLatin1String("REG_SZ") && data.isString())
         return RegValue::String(data.toString());
+    if (type == QLatin1String("REG_EXPAND_SZ") && data.isString())
+        return RegValue::ExpandString(data.toString());
     if (type == QLatin1String("REG_DWORD") && data.isDouble()) {
         const double number = data.toDouble();
         if (number >= 0 && number <= 4294967295.0 && std::floor(number) == number)

@@ -79,6 +79,7 @@ TEST_F(RegistryTest, StringAndDwordValuesKeepTheirTypesThroughSaveAndLoad)
         {"FixedStavePosition", RegValue::Dword(0xFFFFFFFFu)},  // -1 as the movements store it
         {"Chars", RegValue::String(glyphs)},
         {"UserTQB", RegValue::String(QStringLiteral("/home/piper/Music Scores/"))},
+        {"Expandable", RegValue::ExpandString(QStringLiteral("%HOME%/x"))},  // kept as written
     };
     {
         Registry registry(path);
@@ -101,6 +102,7 @@ TEST_F(RegistryTest, BytesAreWhatARegistryReaderGets)
 {
     EXPECT_EQ(RegValue::String(QStringLiteral("ab")).Bytes(), QByteArray("a\0b\0\0\0", 6));
     EXPECT_EQ(RegValue::String(QString()).Bytes(), QByteArray("\0\0", 2));
+    EXPECT_EQ(RegValue::ExpandString(QStringLiteral("%a")).Bytes(), QByteArray("%\0a\0\0\0", 6));
     EXPECT_EQ(RegValue::Dword(0x01020304).Bytes(), QByteArray("\x04\x03\x02\x01", 4));
 }
 
