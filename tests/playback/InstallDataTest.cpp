@@ -1,4 +1,8 @@
-// tools/install-data: the shared data folder laid out from the build tree.
+// tools/install-data: the shared data folder laid out from the build tree,
+// and the movement definitions brought into the user's registry store.
+
+#include "model/MovementDefinitions.h"
+#include "platform/Registry.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,15 +79,29 @@ TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
 {
     QTemporaryDir appdata;
     const QString shared = appdata.filePath(QStringLiteral("BrevandLtd/TalvaskerrPro4"));
-    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()}};
+    const QString config = appdata.filePath(QStringLiteral("config"));
+    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
+                                        {QStringLiteral("XDG_CONFIG_HOME"), config}};
 
-    ASSERT_EQ(Install(env).exitCode, 0);
+    const InstallRun first = Install(env);
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.errors);
     for (const QString& folder : kFolders)
         EXPECT_TRUE(QFileInfo(shared + QLatin1Char('/') + folder).isDir()) << qPrintable(folder);
     const QDir samples(shared + QStringLiteral("/Instrument Samples"));
     EXPECT_EQ(samples.entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 54);
     ExpectSameFiles(QStringLiteral(TVQ_SAMPLES_DIR), samples.path(), {QStringLiteral("*.wav")});
     ExpectSameFiles(QStringLiteral(TVQ_FONTS_DIR), shared + QStringLiteral("/Fonts"), {});
+
+    // The movements, in the store of the user who ran it; a piper's own change stays.
+    const QString store = config + QStringLiteral("/TalvaskerrPro/registry.json");
+    const QStringList dPath = MovementDefinitions::RootPath() << QStringLiteral("Doublings") << QStringLiteral("D");
+    {
+        Registry registry(store);
+        ASSERT_EQ(registry.Load(), Registry::LoadResult::Loaded);
+        const RegKey d = registry.OpenKey(dPath);
+        EXPECT_EQ(d.QueryValue(QStringLiteral("RelativeNotePositions")), RegValue::String(QStringLiteral("143")));
+        EXPECT_TRUE(d.SetString(QStringLiteral("RelativeNotePositions"), QStringLiteral("043")));
+    }
 
     // A user's files, one of them named like a sample, and a damaged sample.
     const QByteArray mine("a piper's own tune");
@@ -99,6 +117,12 @@ TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
         f.write("broken");
     }
     ASSERT_EQ(Install(env).exitCode, 0);
+    {
+        Registry registry(store);
+        ASSERT_EQ(registry.Load(), Registry::LoadResult::Loaded);
+        EXPECT_EQ(registry.OpenKey(dPath).QueryValue(QStringLiteral("RelativeNotePositions")),
+                  RegValue::String(QStringLiteral("043")));
+    }
     EXPECT_EQ(Contents(shared + QStringLiteral("/Music Scores/bp1.wav")), mine);
     EXPECT_EQ(Contents(shared + QStringLiteral("/Image Library/photo.png")), mine);
     EXPECT_EQ(Contents(samples.filePath(QStringLiteral("ch3.wav"))),
