@@ -2,6 +2,7 @@
 
 #include "model/AbbreviationMap.h"
 #include "model/BarConfig.h"
+#include "model/FixedNoteGroup.h"
 #include "model/MusicAreaLink.h"
 #include "model/NoteArray.h"
 #include "model/NoteEx.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 TVQ_IMPLEMENT_SERIAL(CBarEx, CGraphObjContainer, 1)
@@ -26,15 +26,10 @@ constexpr float kStartLineTolerance = 0.03f;
 constexpr float kFirstBarLineOffset = 0.07f;
 constexpr float kTimeSigGap = 0.2f;
 
-// A gracenote movement is spaced as one item. Its class is known here by
-// the name the score file gives it.
+// A gracenote movement is spaced as one item.
 bool IsMovement(const CTVQObj* obj)
 {
-    for (const ClassInfo* cls = obj->GetRuntimeClass(); cls; cls = cls->base) {
-        if (std::strcmp(cls->name, "CFixedNoteGroup") == 0)
-            return true;
-    }
-    return false;
+    return obj->IsKindOf(RUNTIME_CLASS(CFixedNoteGroup));
 }
 
 bool IsGracenoteType(int type)

@@ -3,6 +3,7 @@
 #include "model/AbbreviationArea.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
 #include "model/ImageArea.h"
 #include "model/NoteEx.h"
 #include "model/RepeatTiming.h"
@@ -19,6 +20,7 @@ const ClassRegistry& ScoreClassRegistry()
         RUNTIME_CLASS(CTieEx),
         RUNTIME_CLASS(CTunePage),
         RUNTIME_CLASS(CNoteEx),
+        RUNTIME_CLASS(CFixedNoteGroup),
         RUNTIME_CLASS(CBarEx),
         RUNTIME_CLASS(CBarConfig),
         RUNTIME_CLASS(CStave),

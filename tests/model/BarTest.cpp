@@ -5,6 +5,7 @@
 #include "BarTestSupport.h"
 #include "NoteTestSupport.h"
 
+#include "model/FixedNoteGroup.h"
 #include "model/NoteEx.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-// A stand-in for a gracenote movement: known to the bar by its class name.
-class Movement : public FakeNoteGroup {
-public:
-    const ClassInfo* GetRuntimeClass() const override { return &info; }
-    static inline const ClassInfo info{"CFixedNoteGroup", 0xFFFF, nullptr, RUNTIME_CLASS(CNoteBase)};
-};
 
 // One line of one stave, 8 inches wide and 1 inch high (grid step 1/19),
 // with three bars.
@@ -194,7 +188,8 @@ TEST_F(BarTest, GroupsGiveTheirNotesAndMovementsStayWhole)
     auto* second = new CNoteEx(8);
     second->m_rect = RectF(bar->m_rect.x + 1.6f, 0, 0.2f, 1);
     group->AddChild(second, false);
-    auto* movement = new Movement;
+    auto* movement = new CFixedNoteGroup(QStringLiteral("D"));
+    movement->Build(QStringLiteral("!!!"), QStringLiteral("048"), 0, 0);
     movement->m_rect = RectF(bar->m_rect.x + 1.0f, 0, 0.3f, 1);
     bar->AddChild(movement, true);
 
