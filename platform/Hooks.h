@@ -20,6 +20,10 @@ class CBarEx;
 class CPageArea;
 class ScoreDocument;
 class PlaySequenceNotes;
+class CPlaySequence;
+class CSelection;
+class QPrinter;
+class QWidget;
 
 // The active score view and its selection.
 class ActiveViewHook {
@@ -32,7 +36,8 @@ public:
 
     virtual CTunePage* PageAtPoint(PointF) { return nullptr; }
     virtual CBarEx* BarAtPoint(PointF) { return nullptr; }
-    virtual int FirstVisiblePage() const { return 0; }
+    // The first page showing in the view's window; null for none.
+    virtual CTunePage* FirstVisiblePage() const { return nullptr; }
 
     virtual float GetZoom() const { return 1.0f; }
     virtual void SetZoom(float) {}
@@ -78,8 +83,19 @@ public:
     virtual ~MainFrameHook() = default;
     virtual bool IsPlaying() const { return false; }
     virtual QString GetImportPath() const { return QString(); }
+    // The pending import path, emptied as it is taken.
+    virtual QString TakeImportPath() { return QString(); }
     virtual void SetZoomDisplay(int /*percent*/) {}
     virtual void UpdateAllViews() {}
+
+    // For the score view that becomes active or goes away.
+    virtual void OnStop() {}  // stops any playback
+    // The player takes a view's play sequence and selection (null for none)
+    // with the frame's current part choice.
+    virtual void BindPlayer(CPlaySequence* /*sequence*/, CSelection* /*selection*/) {}
+    // The tempo edit shows the text; the tempo slider moves to the value.
+    virtual void SetTempoDisplay(const QString& /*text*/, int /*bpm*/) {}
+    virtual bool IsAutoZoom() const { return false; }
 };
 
 // The application's settings.
@@ -93,6 +109,12 @@ public:
     virtual void SetSettingsFolder(const QString& /*name*/, const QString& /*folder*/) {}
     virtual void WriteSettings() {}
     virtual void AddToRecentFileList(const QString& /*path*/) {}
+    // The application's printer settings, which printing adjusts and keeps;
+    // null when there are none.
+    virtual QPrinter* GetPrinter() { return nullptr; }
+    // Shows a popup menu resource at a screen point through the application's
+    // context-menu manager; the target handles the chosen command.
+    virtual void ShowPopupMenu(int /*menuId*/, int /*screenX*/, int /*screenY*/, QWidget* /*target*/) {}
 };
 
 namespace Hooks {

@@ -1,0 +1,170 @@
+#pragma once
+// The score view: one window on a score document that shows its pages one
+// under another at the view's zoom, drawn page by page through an off-screen
+// picture. It converts between client pixels and page inches (a document
+// narrower or shorter than the window is centred in it), fits its scroll
+// range to the pages, follows the play position, prints and previews one
+// tune page per printed page, and owns the selection. While it is the active
+// view, score objects reach it through the active-view hook to redraw
+// themselves and to join or leave the selection.
+//
+// Mouse and keyboard editing and the edit commands build on this class; the
+// main frame creates it, routes commands to it and activates it.
+
+#include "document/TalvaskerrProDoc.h"
+#include "platform/Graphics.h"
+#include "platform/Hooks.h"
+#include "view/PrintInfo.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <functional>
+
+class CBarEx;
+class CNoteBase;
+class CPlaySequence;
+class CSelection;
+class CStaveArea;
+class CTVQObj;
+class CTunePage;
+class QPainter;
+class QPrinter;
+struct ClassInfo;
+class Serializable;
+
+class CTalvaskerrProView : public QAbstractScrollArea, public ActiveViewHook {
+public:
+    // Commands handled by the view.
+    static constexpr int ID_FILE_PRINT = 57607;
+    static constexpr int ID_FILE_PRINT_DIRECT = 57608;
+    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+    // The view's context menu.
+    static constexpr int IDR_CONTEXT_MENU = 119;
+
+    static constexpr Argb kBackground = 0xFF646464;
+    static constexpr Argb kPreviewColour = 0xFF0000FF;
+    static constexpr float kMinZoom = 0.5f;
+    static constexpr float kMaxZoom = 3.0f;
+    // Printing leaves this band of the sheet's edge out.
+    static constexpr float kPrintInset = 0.105f;
+
+    // Reading an imported file into the document: a version-2 score or a
+    // Bagpipe Music Writer file. Set by the layer that provides the readers.
+    enum class ImportKind { Version2, Bww };
+    using ImportFunction = std::function<void(CTalvaskerrProDoc&, const QString& path, ImportKind)>;
+    static void SetImportFunction(ImportFunction import);
+
+    explicit CTalvaskerrProView(CTalvaskerrProDoc* document, QWidget* parent = nullptr);
+    ~CTalvaskerrProView() override;
+
+    CTalvaskerrProDoc* GetDocument() const override { return m_pDocument; }
+
+    // ---- Life cycle (called by the frame) ----
+    void OnInitialUpdate();
+    // Refits extent, zoom and scroll sizes; redraws the hint object's
+    // rectangle when it is a score object, else the whole window.
+    void OnUpdate(CTalvaskerrProView* sender, int hint, const Serializable* hintObject);
+    void OnActivateView(bool activate, CTalvaskerrProView* activated, CTalvaskerrProView* deactivated);
+
+    // ---- Coordinates: client pixels and page inches ----
+    // noScroll: the client point is taken as a point of the scrolled
+    // document picture (the scroll position is not added or subtracted).
+    PointF DeviceToPage(bool noScroll, int x, int y) const;
+    // noZoom: as at zoom 1 (the centring still follows the zoom).
+    QPoint PageToDevice(bool noScroll, bool noZoom, float x, float y) const;
+    RectF DeviceToPageRect(const QRect& client, bool noScroll) const;
+    QRect PageToDeviceRect(const RectF& page, bool noScroll, bool noZoom) const;
+
+    CTunePage* PageAtPoint(PointF page) override;
+    CTunePage* PageAtDevicePoint(QPoint client);
+    CTunePage* FirstVisiblePage() const override;
+
+    // ---- Zoom and scrolling ----
+    void CalcExtent();
+    void UpdateScrollSizes();
+    void ZoomToFitWidth();
+    void ScrollToPlayPosition(float y);
+    // Screen resolution in pixels per inch; 0 takes the screen's own.
+    void SetResolution(float dpiX, float dpiY);
+    float GetDpiX() const;
+    float GetDpiY() const;
+
+    // ---- Drawing ----
+    // Paints the clip (client pixels) of the window through an off-screen
+    // picture in one transfer.
+    void OnDraw(QPainter& painter, const QRect& clip);
+    // Reads a pending import into the document and clears the selection.
+    void ImportFile(const QString& path);
+
+    // ---- Printing ----
+    bool OnPreparePrinting(PrintInfo& info);
+    bool DoPreparePrinting(PrintInfo& info);
+    void OnBeginPrinting(QPrinter& printer, PrintInfo& info);
+    void OnPrint(QPainter& painter, PrintInfo& info);
+    void OnEndPrinting(PrintInfo& info);
+    // Print (with the print dialog), Quick Print (without), Print Preview.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints the chosen range onto a printer, one tune page per sheet; false
+    // when the printer cannot be started.
+    bool PrintPages(QPrinter& printer, PrintInfo& info);
+
+    void OnContextMenu(QPoint screen);
+
+    // ---- Active-view services ----
+    void InvalidateObject(const CTVQObj* obj) override;
+    void InvalidateRect(const RectF& page) override;
+    float GetZoom() const override { return m_fZoom; }
+    void SetZoom(float zoom) override;
+    bool IsFitToWidth() const override { return m_bFitToWidth; }
+    void SetFitToWidth(bool fit) override { m_bFitToWidth = fit; }
+    void Update() override { OnUpdate(nullptr, 0, nullptr); }
+    void SelectionAdd(CTVQObj* obj) override;
+    void SelectionRemove(CTVQObj* obj) override;
+    void SelectionClear() override;
+    CTVQObj* SelectionFirst() const override;
+    CPageArea* SelectionPageArea() const override;
+    void ForgetValueCheckArea(const CTVQObj* area) override;
+    bool IsScreen() const override { return m_bScreen; }
+    void SetCursor(Qt::CursorShape shape) override;
+
+    CSelection* GetSelection() const { return m_pSelection; }
+
+    CStaveArea* m_pValueCheckArea = nullptr;
+    float m_fZoom = 1.0f;
+    float m_fDocWidth = 0.0f;
+    float m_fDocHeight = 0.0f;
+    bool m_bFitToWidth = false;
+    CNoteBase* m_pPreviewObject = nullptr;  // a palette's, not owned
+    CBarEx* m_pPreviewBar = nullptr;
+    CPlaySequence* m_pPlaySequence = nullptr;
+    bool m_bScreen = true;
+    bool m_bFirstActivation = true;
+    bool m_bBarClicked = false;
+    const ClassInfo* m_pArmedAreaClass = nullptr;
+    int m_nArmedPaletteItem = -1;
+    CSelection* m_pSelection = nullptr;  // owned
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The centring translation (inches) of the drawing transform.
+    PointF CentringOffset() const;
+    QPoint ScrollPosition() const;
+    // Draws the pages seen through a page clip onto a surface whose device
+    // origin lies at a point of the scrolled document picture.
+    void DrawPages(Graphics& g, const RectF& clip, QPoint deviceOrigin);
+    void DrawPreviewObject(Graphics& g);
+    void CreateTextEditControls();
+    void RunPrintJob(PrintInfo& info);
+
+    CTalvaskerrProDoc* m_pDocument;
+    float m_fDpiX = 0.0f;
+    float m_fDpiY = 0.0f;
+};
