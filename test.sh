@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/common.sh
+source tools/test-sound-server.sh
 tvq_prepare
 export QT_QPA_PLATFORM=offscreen
+trap tvq_stop_sound_server EXIT
+tvq_start_sound_server
 ctest --test-dir "$tvq_build_dir" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,148 @@
+#include "platform/SdlSoundDriver.h"
+
+#include "platform/SoundDevice.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <mutex>
+
+namespace {
+
+// SDL's subsystem start and stop and its device opening and closing are not
+// meant to race; recursive because a subsystem start is taken inside opening.
+std::recursive_mutex g_sdlMutex;
+
+// One start of SDL's audio subsystem, stopped again on destruction (SDL
+// counts them).
+class AudioSubsystem {
+public:
+    AudioSubsystem()
+    {
+        std::lock_guard lock(g_sdlMutex);
+        if (QCoreApplication::instance() && !QCoreApplication::applicationName().isEmpty())
+            SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, qPrintable(QCoreApplication::applicationName()));
+        m_bStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!m_bStarted)
+            qWarning("Sound: no audio system: %s", SDL_GetError());
+    }
+    ~AudioSubsystem()
+    {
+        std::lock_guard lock(g_sdlMutex);
+        if (m_bStarted)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    AudioSubsystem(const AudioSubsystem&) = delete;
+    AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+    bool Started() const { return m_bStarted; }
+
+private:
+    bool m_bStarted = false;
+};
+
+SDL_AudioSpec SpecOf(const SoundFormat& format)
+{
+    SDL_AudioSpec spec{};
+    spec.freq = int(format.samplesPerSec);
+    spec.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    spec.channels = uint8_t(format.channels);
+    // About 10 ms per callback, well inside the eighth of a quarter second
+    // between a streaming buffer's notifications.
+    spec.samples = uint16_t(std::bit_floor(std::max<uint32_t>(format.samplesPerSec / 64, 64)));
+    return spec;
+}
+
+// Opens the default playback device; 0 when it cannot be opened. SDL converts
+// to the device's own format when that differs.
+SDL_AudioDeviceID OpenDefault(SDL_AudioSpec spec)
+{
+    std::lock_guard lock(g_sdlMutex);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (id == 0)
+        qWarning("Sound: the default playback device cannot be opened: %s", SDL_GetError());
+    return id;
+}
+
+void Close(SDL_AudioDeviceID id)
+{
+    std::lock_guard lock(g_sdlMutex);
+    SDL_CloseAudioDevice(id);  // waits for a running callback
+}
+
+// A buffer's stream in the buffer's format: SDL's audio thread calls Consume
+// for every piece of sound the device asks for, silence included while the
+// buffer is stopped.
+class SdlOutput : public SoundOutput {
+public:
+    explicit SdlOutput(SoundBuffer& buffer)
+    {
+        if (!m_subsystem.Started())
+            return;
+        SDL_AudioSpec spec = SpecOf(buffer.Format());
+        spec.callback = &SdlOutput::Callback;
+        spec.userdata = &buffer;
+        m_id = OpenDefault(spec);
+        if (m_id != 0)
+            SDL_PauseAudioDevice(m_id, 0);
+    }
+    ~SdlOutput() override
+    {
+        if (m_id != 0)
+            Close(m_id);
+    }
+    bool Opened() const { return m_id != 0; }
+
+private:
+    static void SDLCALL Callback(void* buffer, Uint8* stream, int bytes)
+    {
+        static_cast<SoundBuffer*>(buffer)->Consume(stream, uint32_t(bytes));
+    }
+
+    AudioSubsystem m_subsystem;  // started before the stream opens, stopped after it closes
+    SDL_AudioDeviceID m_id = 0;
+};
+
+class SdlDevice : public SoundDevice {
+public:
+    // Tries the default device once, so that a missing one is reported when
+    // the device is made rather than with its first buffer.
+    bool Open()
+    {
+        if (!m_subsystem.Started())
+            return false;
+        const SDL_AudioDeviceID probe = OpenDefault(SpecOf(SoundFormat::Pcm(2, 44100, 16)));
+        if (probe == 0)
+            return false;
+        Close(probe);
+        return true;
+    }
+
+protected:
+    HRESULT AttachOutput(SoundBuffer& buffer) override
+    {
+        auto output = std::make_unique<SdlOutput>(buffer);
+        if (!output->Opened())
+            return SOUND_E_NO_DEVICE;
+        buffer.AttachOutput(std::move(output));
+        return S_OK;
+    }
+
+private:
+    AudioSubsystem m_subsystem;
+};
+
+}  // namespace
+
+HRESULT SdlSoundDriver::CreateDevice(std::unique_ptr<SoundDevice>& device)
+{
+    device.reset();
+    auto sdl = std::make_unique<SdlDevice>();
+    if (!sdl->Open())
+        return SOUND_E_NO_DEVICE;
+    device = std::move(sdl);
+    return S_OK;
+}

@@ -1,0 +1,10 @@
+#include "platform/SoundDriver.h"
+
+#include "platform/SdlSoundDriver.h"
+
+SoundDriver& SoundDriver::Get()
+{
+    static SdlSoundDriver sdl;
+    SoundDriver* set = Current();
+    return set ? *set : sdl;
+}

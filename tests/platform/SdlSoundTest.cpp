@@ -1,0 +1,80 @@
+// The real sound path: the default playback device through SDL2. test.sh
+// starts a PulseAudio server with a null sink when none runs; without any
+// device this test is skipped. It plays silence, so a developer's speakers
+// stay quiet.
+
+#include "platform/AutoResetEvent.h"
+#include "platform/SoundDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SdlSound, TheDefaultDeviceMovesThePlayCursorAndSignalsEveryEighth)
+{
+    std::unique_ptr<SoundDevice> device;
+    const HRESULT created = SoundDevice::CreateDefault(device);
+    if (FAILED(created))
+        GTEST_SKIP() << "No playback device (status 0x" << std::hex << uint32_t(created)
+                     << "): start a sound server, as test.sh does with a PulseAudio null sink.";
+    ASSERT_NE(device, nullptr);
+
+    SoundBuffer::Desc desc;
+    desc.flags = SoundBuffer::GlobalFocus | SoundBuffer::CtrlPositionNotify | SoundBuffer::CtrlVolume;
+    desc.format = SoundFormat::Pcm(2, 44100, 16);
+    desc.bufferBytes = desc.format.avgBytesPerSec / 4;
+    std::unique_ptr<SoundBuffer> buffer;
+    ASSERT_EQ(device->CreateSoundBuffer(desc, buffer), S_OK);
+
+    auto event = std::make_shared<AutoResetEvent>();
+    std::vector<SoundBuffer::NotifyPosition> positions;
+    for (uint32_t k = 1; k <= 8; ++k)
+        positions.push_back({k * (desc.bufferBytes / 8) - 1, event});
+    ASSERT_EQ(buffer->SetNotificationPositions(positions), S_OK);
+    ASSERT_EQ(buffer->SetVolume(0), S_OK);
+
+    // Stopped: the device takes silence without moving the cursor.
+    std::this_thread::sleep_for(100ms);
+    uint32_t play = 1;
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK);
+    EXPECT_EQ(play, 0u);
+    EXPECT_FALSE(event->Wait(0ms));
+
+    // Playing: wakes come one or a few eighths apart while the cursor goes
+    // round. The limit only keeps a broken device from hanging the run.
+    ASSERT_EQ(buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    uint32_t status = 0;
+    ASSERT_EQ(buffer->GetStatus(status), S_OK);
+    EXPECT_EQ(status, SoundBuffer::StatusPlaying | SoundBuffer::StatusLooping);
+    int wakes = 0;
+    uint32_t last = 0, travelled = 0;
+    while (travelled < 2 * desc.bufferBytes) {
+        ASSERT_TRUE(event->Wait(10s)) << "no notification after " << wakes << " wakes";
+        ++wakes;
+        ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK);
+        travelled += (play + desc.bufferBytes - last) % desc.bufferBytes;
+        last = play;
+    }
+    EXPECT_GE(wakes, 2);
+
+    // Stopped again: the cursor stays where it is.
+    ASSERT_EQ(buffer->Stop(), S_OK);
+    ASSERT_EQ(buffer->GetStatus(status), S_OK);
+    EXPECT_EQ(status, 0u);
+    uint32_t stoppedAt = 0;
+    ASSERT_EQ(buffer->GetCurrentPosition(&stoppedAt, nullptr), S_OK);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK);
+    EXPECT_EQ(play, stoppedAt);
+
+    // Destroyed while the device still asks for sound.
+    buffer.reset();
+    device.reset();
+}
+
+}  // namespace
