@@ -10,6 +10,7 @@
 
 #include "common/TestSupport.h"
 #include "model/FixedNoteGroup.h"
+#include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 
 #include <QImage>
@@ -352,6 +353,13 @@ TEST_F(MovementDraw, NotesTakeSlotsSideBySide)
         EXPECT_NEAR(note->m_headRect.width, 0.75f * 0.2f, 1e-5f);
     }
     EXPECT_FALSE(movement->m_headsPath.IsEmpty());
+
+    // Every drawing starts the heads afresh: redrawing does not pile them up.
+    const int heads = movement->m_headsPath.qt().elementCount();
+    const int first = movement->GetNote(0)->m_headPath.qt().elementCount();
+    Draw(*movement);
+    EXPECT_EQ(movement->m_headsPath.qt().elementCount(), heads);
+    EXPECT_EQ(movement->GetNote(0)->m_headPath.qt().elementCount(), first);
 }
 
 // The width a movement gives a gracenote's head drawn in the rectangle.
@@ -593,6 +601,44 @@ TEST(MovementPictures, InALineAndInThePalette)
     }
     EXPECT_FALSE(TestSupport::SavePicture(palette.scaled(palette.size() * 4), QStringLiteral("movements-palette"))
                      .isEmpty());
+}
+
+// Every shipped movement as its palette button shows it, one strip per
+// palette, enlarged for people to look at.
+TEST(MovementPictures, ShippedPalettes)
+{
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    MovementDefinitions definitions;
+    ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json"))) << definitions.Error().toStdString();
+    const int cell = 32;
+    for (const MovementDefinitions::Palette& palette : definitions.Palettes()) {
+        std::vector<std::unique_ptr<CFixedNoteGroup>> built;
+        for (const MovementDefinitions::Movement& m : palette.movements) {
+            if (m.relativeNotePositions.isEmpty())
+                continue;  // a single note, not a movement
+            auto movement = std::make_unique<CFixedNoteGroup>(m.name);
+            movement->Build(m.chars, m.relativeNotePositions, 0, 0);
+            EXPECT_EQ(m.chars.size(), m.relativeNotePositions.size()) << m.name.toStdString();
+            built.push_back(std::move(movement));
+        }
+        if (built.empty())
+            continue;
+        const int columns = 12;
+        const int rows = (int(built.size()) + columns - 1) / columns;
+        QImage strip(cell * columns, cell * rows, QImage::Format_ARGB32);
+        strip.fill(0xFFFFFFFF);
+        {
+            QPainter painter(&strip);
+            for (size_t k = 0; k < built.size(); ++k) {
+                Graphics g(&painter, 1.0f, 1.0f);
+                g.TranslateTransform(float(int(k) % columns * cell), float(int(k) / columns * cell));
+                g.SetClip(RectF(0, 0, float(cell), float(cell)));
+                built[k]->DrawAt(g, 0, 0, float(cell), float(cell), true);
+            }
+        }
+        EXPECT_FALSE(TestSupport::SavePicture(strip.scaled(strip.size() * 3), QStringLiteral("movements-palette-") + palette.name)
+                         .isEmpty());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/FakeActiveView.h"
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
+#include "model/FixedNoteGroup.h"
 #include "model/NoteBase.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
@@ -405,30 +406,21 @@ TEST_F(StaveAreaCopy, DrawsAsTheSourceDoesAndChangesToItLeaveTheSourceAlone)
     EXPECT_EQ(AreaTest::Picture(source, 8.0f, 3.7f), original);
 }
 
-// A beamed group as the copy meets it, whose own copy is an empty group;
-// or, copying its notes, a gracenote movement.
+// A beamed group as the copy meets it, whose own copy is an empty group.
 class StandInGroup : public CNoteBase {
 public:
-    explicit StandInGroup(bool copiesNotes) : m_bCopiesNotes(copiesNotes) {}
-    StandInGroup(const StandInGroup&) = default;
     void BeginDrag() override {}
     void CancelDrag() override {}
     std::unique_ptr<CNoteBase> Clone() const override
     {
-        if (m_bCopiesNotes)
-            return std::make_unique<StandInGroup>(*this);
-        auto group = std::make_unique<StandInGroup>(false);
+        auto group = std::make_unique<StandInGroup>();
         group->m_rect = m_rect;
         return group;
     }
     int GetNoteCount() const override { return GetChildCount(); }
     float GetSpacingWidth() const override { return 0.0f; }
-    float GetWidth() const override { return m_rect.width; }
     void GetRepeatMark(int& pass, int& markerId) const override { pass = markerId = 0; }
     void DrawAt(Graphics&, float, float, float, float, bool) override {}
-
-private:
-    bool m_bCopiesNotes;
 };
 
 // A group is rebuilt with a clone of each of its notes; a movement's copy
@@ -442,7 +434,8 @@ TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
         source.InitLayout();
         CBarEx* bar = source.GetStaveGroup(0)->GetStave(0)->GetBar(1);
         AddNotes(bar, 1);
-        auto* group = new StandInGroup(movement);
+        CNoteBase* group = movement ? static_cast<CNoteBase*>(new CFixedNoteGroup(QStringLiteral("D")))
+                                    : new StandInGroup;
         group->m_rect = RectF(bar->m_rect.x + 0.5f, bar->m_rect.y, 0.6f, bar->m_rect.height);
         for (int i = 0; i < 3; ++i) {
             auto* note = new CNoteEx(CNoteEx::Quaver);
@@ -456,8 +449,9 @@ TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
         const CBarEx* copied = static_cast<CStaveArea*>(copy.get())->GetStaveGroup(0)->GetStave(0)->GetBar(1);
         ASSERT_EQ(copied->GetChildCount(), 2);
         const int at = bar->IndexOfChild(group);
-        auto* copiedGroup = dynamic_cast<const StandInGroup*>(copied->GetChild(at));
+        auto* copiedGroup = dynamic_cast<const CNoteBase*>(copied->GetChild(at));
         ASSERT_NE(copiedGroup, nullptr);
+        EXPECT_EQ(copiedGroup->GetRuntimeClass(), group->GetRuntimeClass());
         EXPECT_EQ(copiedGroup->m_rect, group->m_rect);
         ASSERT_EQ(copiedGroup->GetChildCount(), 3);
         for (int i = 0; i < 3; ++i) {
