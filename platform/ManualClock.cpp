@@ -4,13 +4,24 @@
 
 ManualClock::ManualClock(int64_t frequency, int64_t start) : m_frequency(frequency), m_count(start) {}
 
+int64_t ManualClock::SystemTimeMs() const
+{
+    return int64_t(std::floor(m_systemMs));
+}
+
 void ManualClock::Advance(int64_t counts)
 {
-    if (counts > 0)
-        m_count += counts;
+    if (counts <= 0)
+        return;
+    m_count += counts;
+    if (m_frequency > 0)
+        m_systemMs += double(counts) * 1000.0 / double(m_frequency);
 }
 
 void ManualClock::AdvanceMs(double milliseconds)
 {
-    Advance(std::llround(milliseconds * double(m_frequency) / 1000.0));
+    if (milliseconds <= 0)
+        return;
+    m_count += std::llround(milliseconds * double(m_frequency) / 1000.0);
+    m_systemMs += milliseconds;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A clock for tests: it stands still until the test advances it.
+// A clock for tests: it stands still until the test advances it. Its system
+// time starts at 0 and moves with it.
 
 #include "platform/Clock.h"
 
@@ -10,11 +11,16 @@ public:
 
     int64_t Frequency() const override { return m_frequency; }
     int64_t Count() const override { return m_count; }
+    int64_t SystemTimeMs() const override;
 
-    void Advance(int64_t counts);  // a negative step is ignored: the clock never runs back
-    void AdvanceMs(double milliseconds);  // rounded to the nearest count
+    // A negative step is ignored: the clock never runs back. Counts move the
+    // system time too (unless the frequency is 0); milliseconds move the count
+    // by the nearest whole number of counts.
+    void Advance(int64_t counts);
+    void AdvanceMs(double milliseconds);
 
 private:
     int64_t m_frequency;
     int64_t m_count;
+    double m_systemMs = 0.0;
 };

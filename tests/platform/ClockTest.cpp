@@ -1,6 +1,8 @@
 #include "platform/Clock.h"
 #include "platform/ManualClock.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 TEST(Clock, SystemClockIsMonotonicWithAHighFrequency)
@@ -34,9 +36,22 @@ TEST(Clock, ManualClockMovesOnlyWhenAdvanced)
         EXPECT_DOUBLE_EQ(double(clock.Count() - 500) * 1000.0 / double(clock.Frequency()), 37.5);
     }
     EXPECT_NE(&Clock::Get(), &manual);
+    EXPECT_EQ(manual.SystemTimeMs(), 37);  // 37.5 ms since it was made
 
     ManualClock noCounter(0);
     EXPECT_EQ(noCounter.Frequency(), 0);
     noCounter.AdvanceMs(10);
     EXPECT_EQ(noCounter.Count(), 0);
+    noCounter.Advance(5000);  // counts of no known length leave the system time
+    noCounter.AdvanceMs(-3);
+    EXPECT_EQ(noCounter.Count(), 5000);
+    EXPECT_EQ(noCounter.SystemTimeMs(), 10);
+}
+
+TEST(Clock, SystemTimeIsTheWallClock)
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = Clock::Get().SystemTimeMs();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, QDateTime::currentMSecsSinceEpoch());
 }
