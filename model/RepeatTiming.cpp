@@ -1,12 +1,80 @@
 #include "model/RepeatTiming.h"
 
+#include "model/BarEx.h"
+#include "model/NoteEx.h"
+#include "model/PlaySequenceNotes.h"
+#include "model/Stave.h"
 #include "model/StaveArea.h"
+#include "model/StaveGroup.h"
 #include "platform/Archive.h"
+#include "platform/Fonts.h"
+#include "platform/Hooks.h"
+
+#include <algorithm>
+#include <cmath>
 
 TVQ_IMPLEMENT_SERIAL(CRepeatTiming, CTVQObj, 1)
 
+namespace {
+constexpr Argb kBlack = 0xFF000000;
+constexpr Argb kSelectedBlue = 0xFF0000FF;
+
+// A position as a fraction of the stave's inner width; a stave without
+// width gives 0 rather than a number that cannot be laid out or stored.
+float Fraction(float x, const CStave& stave)
+{
+    const RectF inner = stave.GetInnerRect();
+    return inner.width > 0.0f ? (x - inner.x) / inner.width : 0.0f;
+}
+
+// A downward tick of height h from a point.
+void AddTick(GraphicsPath& path, float x, float y, float h)
+{
+    path.AddLine(PointF(x, y), PointF(x, y + h));
+}
+}  // namespace
+
 CRepeatTiming::CRepeatTiming() : m_strLabel1(QStringLiteral("1")), m_strLabel2(QStringLiteral("2"))
 {
+}
+
+CRepeatTiming::CRepeatTiming(CStaveArea* area, CBarEx* bar, bool fromImport, int16_t lineOffset, float x)
+    : CRepeatTiming()
+{
+    m_pOwnerArea = area;
+    m_nId = area ? area->GetNextRepeatTimingId() : 1;
+    const CStave* stave = bar ? bar->GetStave() : nullptr;
+    if (!stave)
+        return;
+    m_fStart = Fraction(bar->GetInnerRect().x, *stave);
+    m_nFirstLine = LineIndexOf(bar) - lineOffset;
+
+    if (!fromImport) {
+        // The first-time half is the bar, the second-time half the next bar.
+        if (const CBarEx* next = CStaveArea::GetNextBar(bar)) {
+            const RectF inner = next->GetInnerRect();
+            m_fSplit = Fraction(inner.x, *stave);
+            m_nSplitLine = m_nLastLine = LineIndexOf(next) - lineOffset;
+            m_fEnd = Fraction(inner.right(), *stave);
+        } else {
+            // No bar follows: the second-time half starts and ends at the
+            // bar's end, where a handle can pull it out.
+            m_fSplit = m_fEnd = Fraction(bar->GetInnerRect().right(), *stave);
+            m_nSplitLine = m_nLastLine = m_nFirstLine;
+        }
+        RefreshPlaySequence();
+        return;
+    }
+
+    m_fSplit = 0.0f;
+    m_fEnd = 1.0f;
+    if (x > 0.0f) {
+        m_fStart = Fraction(x, *stave);
+        m_nSplitLine = m_nLastLine = m_nFirstLine + 2;
+    } else {
+        m_fStart = 0.0f;
+        m_nSplitLine = m_nLastLine = m_nFirstLine + 1;
+    }
 }
 
 CRepeatTiming::~CRepeatTiming()
@@ -25,4 +93,254 @@ void CRepeatTiming::Serialize(Archive& ar)
         ar >> m_strLabel1 >> m_strLabel2 >> m_fStart >> m_fSplit >> m_fEnd >> m_nFirstLine >> m_nSplitLine
            >> m_nLastLine >> m_nId;
     }
+}
+
+int CRepeatTiming::LineIndexOf(const CTVQObj* object) const
+{
+    const CStaveGroup* line = object ? object->FindAncestor<CStaveGroup>() : nullptr;
+    if (!line || !m_pOwnerArea)
+        return -1;
+    return m_pOwnerArea->IndexOfChild(line);
+}
+
+float CRepeatTiming::LineX(int line, CStave*& stave, float fraction) const
+{
+    stave = nullptr;
+    const int count = m_pOwnerArea ? m_pOwnerArea->GetStaveGroupCount() : 0;
+    if (count == 0)
+        return 0.0f;
+    const CStaveGroup* group = m_pOwnerArea->GetStaveGroup(std::clamp(line, 0, count - 1));
+    stave = group ? group->GetStave(0) : nullptr;
+    if (!stave)
+        return 0.0f;
+    const RectF inner = stave->GetInnerRect();
+    return inner.x + fraction * inner.width;
+}
+
+// ---- Drawing -------------------------------------------------------------
+
+void CRepeatTiming::ResetPaths()
+{
+    for (GraphicsPath* path :
+         {&m_startTick, &m_splitTick, &m_endTick, &m_bracketLine, &m_label1Outline, &m_label2Outline})
+        path->Reset();
+}
+
+void CRepeatTiming::Draw(Graphics& g, int)
+{
+    ResetPaths();
+    const Argb colour = m_bSelected ? kSelectedBlue : kBlack;
+    CStave* t1 = nullptr;
+    CStave* t2 = nullptr;
+    CStave* t3 = nullptr;
+    const float xS = LineX(m_nFirstLine, t1, m_fStart);
+    const float xP = LineX(m_nSplitLine, t2, m_fSplit);
+    const float xE = LineX(m_nLastLine, t3, m_fEnd);
+    if (!t1 || !t2 || !t3)
+        return;
+
+    // The bracket stands two line gaps (four grid steps) above each line.
+    const float h = 2.0f * t1->CalcLinePositions();
+    const float yA = t1->m_rect.y - h;
+    const float yB = t2->m_rect.y - h;
+    const float yC = t3->m_rect.y - h;
+
+    AddTick(m_startTick, xS, yA, h);
+    AddTick(m_splitTick, xP, yB, h);
+    AddTick(m_endTick, xE, yC, h);
+    BuildBracket(xS, xE, *t1, *t3, h);
+
+    const QString family = Fonts::GenericSansSerif();
+    m_label1Outline.AddString(family, m_strLabel1, h, PointF(xS + h / 2.0f, yA));
+    m_label2Outline.AddString(family, m_strLabel2, h, PointF(xP + h / 2.0f, yB));
+
+    g.SetSmoothingMode(SmoothingMode::HighQuality);
+    g.FillPath(Brush(colour), m_label1Outline);
+    g.FillPath(Brush(colour), m_label2Outline);
+    g.SetSmoothingMode(SmoothingMode::Default);
+    const Pen pen(colour, GetScale());
+    for (const GraphicsPath* path : {&m_bracketLine, &m_startTick, &m_splitTick, &m_endTick})
+        g.DrawPath(pen, *path);
+}
+
+void CRepeatTiming::BuildBracket(float xS, float xE, const CStave& t1, const CStave& t3, float h)
+{
+    const float yA = t1.m_rect.y - h;
+    const float yC = t3.m_rect.y - h;
+    if (&t1 == &t3) {
+        m_bracketLine.AddLine(PointF(xS, yA), PointF(xE, yC));
+        return;
+    }
+    m_bracketLine.AddLine(PointF(xS, yA), PointF(t1.GetInnerRect().right(), yA));
+
+    // The lines in between, each spanned in full; only lines the area has
+    // (an index out of range stands for the first or last line, drawn
+    // already).
+    const int count = m_pOwnerArea->GetStaveGroupCount();
+    const int from = std::max(m_nFirstLine + 1, 0);
+    const int to = std::min(m_nLastLine - 1, count - 1);
+    PointF lastMiddleEnd;
+    bool middle = false;
+    for (int line = from; line <= to; ++line) {
+        CStave* t = nullptr;
+        LineX(line, t, 0.0f);
+        if (!t)
+            continue;
+        const RectF inner = t->GetInnerRect();
+        const float y = t->m_rect.y - h;
+        m_bracketLine.AddLine(PointF(inner.x, y), PointF(inner.right(), y));
+        lastMiddleEnd = PointF(inner.right(), y);
+        middle = true;
+    }
+    if (middle)
+        AddTick(m_splitTick, lastMiddleEnd.x, lastMiddleEnd.y, h);
+
+    m_bracketLine.AddLine(PointF(t3.GetInnerRect().x, yC), PointF(xE, yC));
+}
+
+// ---- Hit tests -------------------------------------------------------------
+
+int CRepeatTiming::HitTestHandle(float x, float y) const
+{
+    const GraphicsPath* ticks[] = {&m_startTick, &m_splitTick, &m_endTick};
+    for (int i = 0; i < 3; ++i) {
+        if (ticks[i]->IsEmpty())
+            continue;
+        const RectF b = ticks[i]->GetBounds();
+        if (std::fabs(x - b.x) < kHitTolerance && b.top() < y && y < b.bottom())
+            return i + 1;
+    }
+    return NoHandle;
+}
+
+int CRepeatTiming::HitTestLabel(float x, float y) const
+{
+    const GraphicsPath* labels[] = {&m_label1Outline, &m_label2Outline};
+    for (int i = 0; i < 2; ++i) {
+        const RectF b = labels[i]->GetBounds();
+        if (b.left() <= x && x < b.right() && b.top() <= y && y < b.bottom())
+            return i + 1;
+    }
+    return 0;
+}
+
+bool CRepeatTiming::HitTestLine(float x, float y) const
+{
+    if (m_bracketLine.IsEmpty())
+        return false;
+    const RectF b = m_bracketLine.GetBounds();
+    return std::fabs(y - b.top()) < kHitTolerance && b.left() < x && x < b.right();
+}
+
+// ---- Handles ---------------------------------------------------------------
+
+void CRepeatTiming::MoveHandle(int handle, CBarEx* bar, float dx)
+{
+    const CStave* stave = bar ? bar->GetStave() : nullptr;
+    const int g = LineIndexOf(bar);
+    if (!stave || g < 0 || handle < StartHandle || handle > EndHandle)
+        return;
+    float x = bar->m_rect.x + dx;
+    CStave* unused = nullptr;
+    const float startX = LineX(m_nFirstLine, unused, m_fStart);
+    const float splitX = LineX(m_nSplitLine, unused, m_fSplit);
+    const float endX = LineX(m_nLastLine, unused, m_fEnd);
+
+    switch (handle) {
+    case StartHandle:
+        m_nFirstLine = std::min(g, m_nSplitLine);
+        if (m_nFirstLine == m_nSplitLine)
+            x = std::min(x, splitX - kMinHandleGap);
+        m_fStart = Fraction(x, *stave);
+        break;
+    case SplitHandle:
+        m_nSplitLine = std::max(m_nFirstLine, std::min(g, m_nLastLine));
+        if (m_nSplitLine == m_nFirstLine && startX + kMinHandleGap > x) {
+            m_fSplit = Fraction(startX + kMinHandleGap, *stave);
+        } else {
+            if (m_nSplitLine == m_nLastLine)
+                x = std::min(x, endX - kMinHandleGap);
+            m_fSplit = Fraction(x, *stave);
+        }
+        break;
+    case EndHandle:
+        m_nLastLine = std::max(g, m_nSplitLine);
+        if (m_nLastLine == m_nSplitLine)
+            x = std::max(x, splitX + kMinHandleGap);
+        m_fEnd = Fraction(x, *stave);
+        break;
+    }
+    RedrawInActiveView();
+}
+
+// ---- Play marks ------------------------------------------------------------
+
+void CRepeatTiming::MarkPlaySequence(PlaySequenceNotes& sequence) const
+{
+    CStave* t1 = nullptr;
+    CStave* t2 = nullptr;
+    CStave* t3 = nullptr;
+    const float xS = LineX(m_nFirstLine, t1, m_fStart);
+    const float xP = LineX(m_nSplitLine, t2, m_fSplit);
+    const float xE = LineX(m_nLastLine, t3, m_fEnd);
+    if (!t1 || !t2 || !t3)
+        return;
+
+    for (int part = 0; part < PlaySequenceNotes::kParts; ++part) {
+        const int count = sequence.GetEventCount(part);
+        for (int i = 0; i < count; ++i) {
+            CNoteEx* note = sequence.GetEventNote(part, i);
+            const int g = LineIndexOf(note);
+            if (!note || g < 0 || g < m_nFirstLine)
+                continue;
+            if (g > m_nLastLine)
+                break;
+            const CStave* stave = note->FindAncestor<CStave>();
+            const float r = stave->GetInnerRect().right();
+            const float x = note->GetInnerRect().x;
+            // The first-time half covers the lines from the first to the
+            // split line, the second-time half those from the split to the
+            // last line; each ends at the line's end between.
+            if (g <= m_nSplitLine) {
+                const float from = g == m_nFirstLine ? xS : 0.0f;
+                const float to = g == m_nSplitLine ? xP : r;
+                if (from < x && x < to) {
+                    note->m_nRepeatPass = 1;
+                    note->m_nRepeatMarkerId = m_nId;
+                }
+            }
+            if (g >= m_nSplitLine) {
+                const float from = g == m_nSplitLine ? xP : 0.0f;
+                const float to = g == m_nLastLine ? xE : r;
+                if (from < x && x < to) {
+                    note->m_nRepeatPass = 2;
+                    note->m_nRepeatMarkerId = m_nId;
+                }
+            }
+        }
+    }
+}
+
+void CRepeatTiming::ClearPlayMarks(PlaySequenceNotes& sequence) const
+{
+    // Ids are numbered per area: the notes of other areas carry marks of
+    // their own endings.
+    for (int part = 0; part < PlaySequenceNotes::kParts; ++part) {
+        const int count = sequence.GetEventCount(part);
+        for (int i = 0; i < count; ++i) {
+            CNoteEx* note = sequence.GetEventNote(part, i);
+            if (note && note->m_nRepeatMarkerId == m_nId && LineIndexOf(note) >= 0)
+                note->m_nRepeatPass = 0;
+        }
+    }
+}
+
+void CRepeatTiming::RefreshPlaySequence()
+{
+    ActiveViewHook* view = Hooks::ActiveView();
+    PlaySequenceNotes* sequence = view ? view->RebuildPlaySequence() : nullptr;
+    if (!sequence)
+        return;
+    ClearPlayMarks(*sequence);
+    MarkPlaySequence(*sequence);
 }

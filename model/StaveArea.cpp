@@ -345,6 +345,15 @@ void CStaveArea::RemoveRepeatTiming(CRepeatTiming* ending)
     RedrawInActiveView();
 }
 
+CRepeatTiming* CStaveArea::HitTestRepeatTiming(float x, float y) const
+{
+    for (CRepeatTiming* ending : m_repeatTimings) {
+        if (ending->HitTestHandle(x, y) > 0 || ending->HitTestLabel(x, y) > 0 || ending->HitTestLine(x, y))
+            return ending;
+    }
+    return nullptr;
+}
+
 CRepeatTiming* CStaveArea::FindRepeatTiming(uint32_t id) const
 {
     for (CRepeatTiming* ending : m_repeatTimings) {

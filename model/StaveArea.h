@@ -83,6 +83,10 @@ public:
     // unused id should the largest leave no room above it).
     int32_t GetNextRepeatTimingId() const;
     const std::vector<CRepeatTiming*>& GetRepeatTimings() const { return m_repeatTimings; }
+    // The first ending, in list order, with a handle or a label at the
+    // point or whose bracket line passes through it (as last drawn); null
+    // for none.
+    CRepeatTiming* HitTestRepeatTiming(float x, float y) const;
 
     // The bar after a bar in the same part: the next in its stave, else the
     // first of the same part on the next line; null at the end.

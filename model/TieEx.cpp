@@ -95,6 +95,9 @@ bool CTieEx::KeepNotesOf(const CStave* stave)
             ++i;
             continue;
         }
+        // The tie list is saved with the document, so the change is too.
+        if (m_pDocument)
+            m_pDocument->MarkModified();
         // The first note always lies in the stave, so a note stays in the tie.
         RemoveNote(note);
         if (note->m_pTie == this)

@@ -21,7 +21,7 @@ constexpr float kDpi = 100.0f;
 
 class Tie : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(TestSupport::RegisterBuildFonts()); }
+    void SetUp() override { ASSERT_TRUE(fonts); }
 
     // A tie listed in the document, of the notes in that order.
     CTieEx* Tied(std::initializer_list<CNoteEx*> notes)
@@ -45,6 +45,8 @@ protected:
         return stave->GetInnerRect().y + float(position) * stave->GetGridStep();
     }
 
+    // Before the area's glyphs, which look the music font up.
+    bool fonts = TestSupport::RegisterBuildFonts();
     std::unique_ptr<CStaveArea> area = ScoreTest::MusicArea(2, 1, 4);
     TieListDocument doc;
 };
@@ -196,11 +198,14 @@ TEST_F(Tie, NotesOutsideTheStaveLeaveAndATieOfOneDissolves)
     e->SetParent(Bar(*area, 1, 0, 1));
     view.invalidated.clear();
     Drawn(*triplet);
+    EXPECT_EQ(doc.modifiedMarks, 1);
     EXPECT_EQ(triplet->GetNotes(), (std::vector<CNoteEx*>{a, c}));
     EXPECT_EQ(b->GetTie(), nullptr);
     EXPECT_EQ(a->GetTie(), triplet);
     EXPECT_EQ(view.invalidated, std::vector<const CTVQObj*>{triplet});
 
+    Drawn(*triplet);  // as it stands now
+    EXPECT_EQ(doc.modifiedMarks, 1);
     Drawn(*pair);  // destroys the tie
     EXPECT_EQ(d->GetTie(), nullptr);
     EXPECT_EQ(e->GetTie(), nullptr);
