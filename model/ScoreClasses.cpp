@@ -6,6 +6,7 @@
 #include "model/FixedNoteGroup.h"
 #include "model/ImageArea.h"
 #include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
@@ -20,6 +21,7 @@ const ClassRegistry& ScoreClassRegistry()
         RUNTIME_CLASS(CTieEx),
         RUNTIME_CLASS(CTunePage),
         RUNTIME_CLASS(CNoteEx),
+        RUNTIME_CLASS(CNoteGroupEx),
         RUNTIME_CLASS(CFixedNoteGroup),
         RUNTIME_CLASS(CBarEx),
         RUNTIME_CLASS(CBarConfig),

@@ -3,6 +3,7 @@
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/NoteBase.h"
+#include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
 #include "model/ScoreDocument.h"
 #include "model/Stave.h"
@@ -42,18 +43,19 @@ void CopyBarConfig(const CBarConfig& from, CBarConfig& to)
 }
 
 // A clone of a note or movement at its page position. A beamed group's
-// clone is an empty group, which then takes a clone of each of its notes,
-// added as they are so that none is shortened.
+// clone is an empty group: it takes a clone of each of its notes, added as
+// they are so that none is shortened, before it is sorted into the bar, so
+// that it goes in where its notes stand.
 void CopyIntoBar(const CNoteBase& from, CBarEx& bar)
 {
     CNoteBase* copy = from.Clone().release();
-    bar.AddChildSortedByX(copy);
-    if (copy->GetChildCount() > 0)
-        return;
-    for (const CTVQObj* child : from.GetChildren()) {
-        if (auto* note = dynamic_cast<const CNoteBase*>(child))
-            copy->AddChild(note->Clone().release(), false);
+    if (from.IsKindOf(RUNTIME_CLASS(CNoteGroupEx))) {
+        for (const CTVQObj* child : from.GetChildren()) {
+            if (auto* note = dynamic_cast<const CNoteBase*>(child))
+                copy->AddChild(note->Clone().release(), false);
+        }
     }
+    bar.AddChildSortedByX(copy);
 }
 
 // The copy's bars take the source's widths one after the other from the

@@ -11,6 +11,7 @@
 #include "model/BarConfig.h"
 #include "model/FixedNoteGroup.h"
 #include "model/NoteBase.h"
+#include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
@@ -407,25 +408,9 @@ TEST_F(StaveAreaCopy, DrawsAsTheSourceDoesAndChangesToItLeaveTheSourceAlone)
     EXPECT_EQ(AreaTest::Picture(source, 8.0f, 3.7f), original);
 }
 
-// A beamed group as the copy meets it, whose own copy is an empty group.
-class StandInGroup : public CNoteBase {
-public:
-    void BeginDrag() override {}
-    void CancelDrag() override {}
-    std::unique_ptr<CNoteBase> Clone() const override
-    {
-        auto group = std::make_unique<StandInGroup>();
-        group->m_rect = m_rect;
-        return group;
-    }
-    int GetNoteCount() const override { return GetChildCount(); }
-    float GetSpacingWidth() const override { return 0.0f; }
-    void GetRepeatMark(int& pass, int& markerId) const override { pass = markerId = 0; }
-    void DrawAt(Graphics&, float, float, float, float, bool) override {}
-};
-
-// A group is rebuilt with a clone of each of its notes; a movement's copy
-// already holds its notes, and a single note has none.
+// A beamed group, whose own copy is empty, is rebuilt with a clone of each
+// of its notes (none shortened) and sorted in where its notes stand; a
+// movement's copy already holds its notes, and a single note has none.
 TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
 {
     for (bool movement : {false, true}) {
@@ -436,24 +421,27 @@ TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
         CBarEx* bar = source.GetStaveGroup(0)->GetStave(0)->GetBar(1);
         AddNotes(bar, 1);
         CNoteBase* group = movement ? static_cast<CNoteBase*>(new CFixedNoteGroup(QStringLiteral("D")))
-                                    : new StandInGroup;
-        group->m_rect = RectF(bar->m_rect.x + 0.5f, bar->m_rect.y, 0.6f, bar->m_rect.height);
+                                    : new CNoteGroupEx;
+        // Right of the bar's note, so that the group is the bar's second child.
+        const float left = bar->GetChild(0)->m_rect.right() + 0.05f;
+        group->m_rect = RectF(left, bar->m_rect.y, 0.52f, bar->m_rect.height);  // the notes' union
         for (int i = 0; i < 3; ++i) {
             auto* note = new CNoteEx(CNoteEx::Quaver);
-            note->m_rect = RectF(group->m_rect.x + 0.2f * float(i), bar->m_rect.y, 0.12f, bar->m_rect.height);
+            note->m_rect = RectF(left + 0.2f * float(i), bar->m_rect.y, 0.12f, bar->m_rect.height);
             note->m_nStavePosition = CNoteEx::E + i;
             group->AddChild(note, false);
         }
         bar->AddChildSortedByX(group);
+        const int at = bar->IndexOfChild(group);
+        ASSERT_EQ(at, 1);
 
         std::unique_ptr<CPageArea> copy = source.Clone();
         const CBarEx* copied = static_cast<CStaveArea*>(copy.get())->GetStaveGroup(0)->GetStave(0)->GetBar(1);
         ASSERT_EQ(copied->GetChildCount(), 2);
-        const int at = bar->IndexOfChild(group);
         auto* copiedGroup = dynamic_cast<const CNoteBase*>(copied->GetChild(at));
         ASSERT_NE(copiedGroup, nullptr);
         EXPECT_EQ(copiedGroup->GetRuntimeClass(), group->GetRuntimeClass());
-        EXPECT_EQ(copiedGroup->m_rect, group->m_rect);
+        EXPECT_EQ(copiedGroup->GetRect(), group->GetRect());
         ASSERT_EQ(copiedGroup->GetChildCount(), 3);
         for (int i = 0; i < 3; ++i) {
             const auto* from = static_cast<const CNoteEx*>(group->GetChild(i));
@@ -463,6 +451,7 @@ TEST(StaveAreaGroupCopy, GroupsAndMovementsCopyWithEachOfTheirNotesOnce)
             EXPECT_EQ(to->GetParent(), copiedGroup);
             EXPECT_EQ(to->m_rect, from->m_rect);
             EXPECT_EQ(to->m_nStavePosition, from->m_nStavePosition);
+            EXPECT_EQ(to->m_nType, from->m_nType);
         }
         EXPECT_EQ(copied->GetChild(1 - at)->GetRuntimeClass(), RUNTIME_CLASS(CNoteEx));
         EXPECT_EQ(static_cast<const CNoteEx*>(copied->GetChild(1 - at))->GetChildCount(), 0);
