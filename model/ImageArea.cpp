@@ -173,6 +173,14 @@ void CImageArea::LinkImageFile(bool force)
         m_strPath = local;
     }
 
+    // Only a plain file can hold a picture: a folder, a device or a pipe
+    // named by a score would never be read to its end.
+    if (!QFileInfo(m_strPath).isFile()) {
+        Ui::Get().AppMessageBox(LinkErrorText(m_strPath), MB_OKCANCEL);
+        Empty();
+        return;
+    }
+
     const QString library = Folders::ImageLibrary();
     if (FolderOf(m_strPath) != library) {
         // When no copy can be made the picture stays linked where it is.

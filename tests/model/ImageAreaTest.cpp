@@ -153,8 +153,8 @@ TEST_F(ImageAreaTest, AMissingPictureEmptiesTheAreaSilently)
     EXPECT_TRUE(LibraryFiles(library).isEmpty());
 }
 
-// A file that is not a picture (or is a damaged one) is reported with its
-// path, then the area is emptied.
+// A file that is not a picture (a damaged one, or no plain file at all) is
+// reported with its path, then the area is emptied; nothing is copied.
 TEST_F(ImageAreaTest, AnUnreadablePictureIsReportedAndEmptiesTheArea)
 {
     ImageLibraryScope library;
@@ -167,13 +167,17 @@ TEST_F(ImageAreaTest, AnUnreadablePictureIsReportedAndEmptiesTheArea)
         {"cut.png", png.left(png.size() / 2)},
         {"empty.png", QByteArray()},
     };
+    QStringList paths;
     for (const auto& [name, bytes] : files) {
-        SCOPED_TRACE(name);
-        const QString path = library.Library() + name;
-        QFile f(path);
+        paths << library.Library() + name;
+        QFile f(paths.back());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-        f.close();
+    }
+    // Not plain files: read, they would never end or cannot be read at all.
+    paths << QStringLiteral("/dev/zero") << library.Outside();
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
         ui.Clear();
         auto area = AreaFor(path);
         area->LinkImageFile(false);
@@ -184,6 +188,7 @@ TEST_F(ImageAreaTest, AnUnreadablePictureIsReportedAndEmptiesTheArea)
         EXPECT_TRUE(area->m_strPath.isEmpty());
         EXPECT_TRUE(area->m_image.isNull());
     }
+    EXPECT_EQ(LibraryFiles(library), (QStringList{"cut.png", "empty.png", "good.png", "notes.png"}));
 }
 
 // With no library to copy into, the picture stays linked where it is
