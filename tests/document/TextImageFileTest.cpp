@@ -6,8 +6,10 @@
 
 #include "common/ImageLibraryScope.h"
 #include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
 #include "model/ImageArea.h"
 #include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -18,8 +20,9 @@ namespace {
 
 class TextImageFileTest : public DocumentTest {
 protected:
-    // Two pages: a title, a picture and a music area on the first, a
-    // right-aligned bold footnote on the second.
+    // Two pages: a title, a picture and a music area (a note, a beamed
+    // group and a gracenote movement) on the first, a right-aligned bold
+    // footnote on the second.
     std::unique_ptr<CTalvaskerrProDoc> Score(const QString& picture)
     {
         auto doc = NewDocument();
@@ -47,6 +50,17 @@ protected:
         auto* note = new CNoteEx(CNoteEx::Crotchet);
         note->m_rect = RectF(bar->m_rect.x + 0.2f, bar->m_rect.y, 0.12f, bar->m_rect.height);
         bar->AddChildSortedByX(note);
+        auto* group = new CNoteGroupEx;
+        for (int i = 0; i < 2; ++i) {
+            auto* quaver = new CNoteEx(CNoteEx::Quaver);
+            quaver->m_rect = RectF(bar->m_rect.x + 0.5f + 0.2f * float(i), bar->m_rect.y, 0.12f, bar->m_rect.height);
+            group->AddChild(quaver, false);
+        }
+        bar->AddChild(group, true);
+        auto* movement = new CFixedNoteGroup(QStringLiteral("Doubling on E"));
+        movement->Build(QStringLiteral("!!"), QStringLiteral("84"), 0, 0);
+        movement->m_rect.x = bar->m_rect.x + 1.0f;
+        bar->AddChildSortedByX(movement);
 
         auto* footnote = new CTextArea;
         second->AddChild(footnote, true);
@@ -88,7 +102,17 @@ TEST_F(TextImageFileTest, AScoreWithTextAndPicturesReadsBackWholeAndSavesTheSame
     EXPECT_TRUE(image->m_bLinked);  // linked once the file was read
     EXPECT_EQ(image->m_strPath, picture);
     EXPECT_EQ(image->m_image.size(), QSize(40, 30));
-    EXPECT_NE(Area<CStaveArea>(loaded, 0, 2), nullptr);
+    const auto* music = Area<CStaveArea>(loaded, 0, 2);
+    ASSERT_NE(music, nullptr);
+    const CBarEx* bar = music->GetStaveGroup(0)->GetStave(0)->GetBar(0);
+    ASSERT_EQ(bar->GetChildCount(), 3);
+    int groups = 0, movements = 0;
+    for (const CTVQObj* child : bar->GetChildren()) {
+        groups += child->GetRuntimeClass() == RUNTIME_CLASS(CNoteGroupEx) ? 1 : 0;
+        movements += child->GetRuntimeClass() == RUNTIME_CLASS(CFixedNoteGroup) ? 1 : 0;
+    }
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(movements, 1);
     const auto* footnote = Area<CTextArea>(loaded, 1, 0);
     ASSERT_NE(footnote, nullptr);
     EXPECT_EQ(footnote->m_strText, QStringLiteral("Arranged for the pipes – ♪"));
