@@ -1,0 +1,44 @@
+#pragma once
+// What the application needs of its main frame. The main frame derives from
+// this and replaces the members it implements; the defaults do nothing, so the
+// application's start-up, settings and commands work with any frame.
+//
+// m_strImportPath: a version-2 or BWW/BMW file waiting to be imported into
+// the next new document. m_bAutoZoom: open tunes zoomed to the page width
+// (the "Autozoom" setting).
+
+#include "platform/CommandRouter.h"
+#include "platform/DocFrameHost.h"
+#include "platform/Hooks.h"
+
+#include <QString>
+
+#include <functional>
+
+class Document;
+
+class AppMainFrame : public MainFrameHook, public DocFrameHost {
+public:
+    // Creates the frame's window with its ribbon and status bar; false when it
+    // cannot (start-up then ends).
+    virtual bool LoadFrame() { return true; }
+    virtual void ShowMaximized() {}
+    // Files dropped on the window are handed to open.
+    virtual void DragAcceptFiles(std::function<void(const QString&)> /*open*/) {}
+    // Offers the quick-start dialog shortly, once no document is active.
+    virtual void StartQuickStartTimer() {}
+    // The document of the active child frame; null when none.
+    virtual Document* GetActiveDocument() const { return nullptr; }
+    // The command targets before the application: the active view, its
+    // document, the active child frame and the main frame.
+    virtual CommandRouter::Route CommandRoute() { return {}; }
+
+    QString GetImportPath() const override { return m_strImportPath; }
+
+    // DocFrameHost: without a frame of its own a document lives without a window.
+    bool CreateDocFrame(Document&) override { return true; }
+    void ActivateDocFrame(Document&) override {}
+
+    QString m_strImportPath;
+    bool m_bAutoZoom = true;
+};

@@ -1,0 +1,436 @@
+#include "app/TalvaskerrProApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/CommandLineInfo.h"
+#include "app/RegRead.h"
+#include "app/TVQLogFile.h"
+#include "document/TalvaskerrProDoc.h"
+#include "model/GlobalFlags.h"
+#include "platform/DocTemplate.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/SingleInstance.h"
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QTimer>
+
+QString g_strPendingOpenFile;
+bool g_bPendingOpenFile = false;
+
+const QString CTalvaskerrProApp::kDocString = QStringLiteral(
+    "\nTalvaskerrPro\nTalvaskerrPro\nTalvaskerrPro Files (*.tqb)\n.tqb\nTalvaskerrPro.Document\nTalvaskerrPro.Document");
+const QString CTalvaskerrProApp::kSettingsKey =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\Brevand Software Ltd\\TalvaskerrPro4 Book\\Settings");
+const QString CTalvaskerrProApp::kProfileKey =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\Brevand Software Ltd\\TalvaskerrPro");
+const QString CTalvaskerrProApp::kAlreadyRunningText = QStringLiteral(
+    "TalvaskerrPro is already running on this computer.\nClick its button in the task bar to activate it.");
+const QString CTalvaskerrProApp::kCompanyName = QStringLiteral("Brevand Software Ltd");
+
+namespace {
+const QString kUserTQB = QStringLiteral("UserTQB");
+const QString kUserIMP = QStringLiteral("UserIMP");
+const QString kUserEXP = QStringLiteral("UserEXP");
+const QString kUserTQA = QStringLiteral("UserTQA");
+const QString kAutozoom = QStringLiteral("Autozoom");
+const QString kMargins = QStringLiteral("Margins");
+const QString kRecentFileList = QStringLiteral("Recent File List");
+
+const QString kOpenFilter = QStringLiteral("TalvaskerrPro files (*.tqb)|*.tqb||");
+const QString kVersion2Filter = QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||");
+const QString kBwwFilter = QStringLiteral("Talvaskerr files (*.bmw;*.bww)|*.bmw;*.bww||");
+
+// How long an idle-time open waits behind a modal dialog before looking again.
+constexpr int kModalRetryMs = 200;
+
+RegKey SettingsKey()
+{
+    return Registry::Get().CreateKey(Registry::SplitPath(CTalvaskerrProApp::kSettingsKey));
+}
+
+RegKey RecentFilesKey()
+{
+    return Registry::Get().CreateKey(Registry::SplitPath(CTalvaskerrProApp::kProfileKey) << kRecentFileList);
+}
+
+// The folder part of a path, with its closing separator.
+QString FolderOf(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.left(slash + 1);
+}
+
+// A version-2 import's title: the file name without its last extension.
+QString ImportTitle(const QString& path)
+{
+    QString name = path.mid(FolderOf(path).size());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+bool ModalWindowOpen()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+}  // namespace
+
+CTalvaskerrProApp::CTalvaskerrProApp()
+{
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_IMPORT_VERSION2, [this] { OnImportVersion2(); });
+    OnCommand(ID_IMPORT_BWW, [this] { OnImportBww(); });
+    OnUpdate(ID_FILE_PAGE_SETUP, [this](CmdUI& cmdUI) { OnUpdatePageSetup(cmdUI); });
+    Hooks::SetApp(this);
+}
+
+CTalvaskerrProApp::~CTalvaskerrProApp()
+{
+    ExitInstance();
+    if (m_pMainWnd && &Hooks::MainFrame() == m_pMainWnd.get())
+        Hooks::SetMainFrame(nullptr);
+    if (&Hooks::App() == this)
+        Hooks::SetApp(nullptr);
+}
+
+void CTalvaskerrProApp::Log(const QString& message) const
+{
+    CTVQLogFile::WriteLine(m_logFolder, message);
+}
+
+bool CTalvaskerrProApp::InitInstance(const QStringList& arguments)
+{
+    // The platform needs no common controls, OLE or control container set up.
+    ReadRecentFiles();
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseCommandLine(arguments);
+
+    m_logFolder = Folders::SharedData();
+    Log(QStringLiteral("Application started.\r\n"));
+
+    auto marker = std::make_unique<SingleInstance>(m_instanceFolder);
+    if (marker->ClaimMarker() == SingleInstance::Claim::Second)
+        return RunSecondInstance(cmdInfo);
+
+    Log(QStringLiteral("Semaphore not present.\r\n"));
+    m_pSemaphore = std::move(marker);
+    Log(QStringLiteral("Semaphore created.\r\n"));
+    connect(m_pSemaphore.get(), &SingleInstance::OpenRequested, this, &CTalvaskerrProApp::OnOpenRequested);
+    m_pSemaphore->StartService();
+
+    ReadRegistrySettings();
+    Log(QStringLiteral("ReadRegistrySettings.\r\n"));
+    WriteRegistrySettings();
+    Log(QStringLiteral("WriteRegistrySettings.\r\n"));
+
+    // Context menus, keyboard and tooltips need no managers here.
+    Log(QStringLiteral("InitContextMenuManager.\r\n"));
+    Log(QStringLiteral("InitKeyboardManager.\r\n"));
+    Log(QStringLiteral("InitTooltipManager.\r\n"));
+    Log(QStringLiteral("SetTooltipParams.\r\n"));
+
+    m_pDocTemplate = std::make_unique<DocTemplate>(kDocString, [] { return std::make_unique<CTalvaskerrProDoc>(); });
+    Log(QStringLiteral("CMultiDocTemplate.\r\n"));
+    Log(QStringLiteral("AddDocTemplate.\r\n"));
+
+    if (!CreateMainFrame())
+        return false;
+    ReadRegistrySettings();  // now with the frame's options
+    m_pMainWnd->DragAcceptFiles([this](const QString& path) { OpenDocumentFile(path); });
+
+    // A plain start opens no empty document.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew)
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(cmdInfo))
+        return false;
+
+    m_pMainWnd->ShowMaximized();
+    m_pMainWnd->StartQuickStartTimer();
+    return true;
+}
+
+bool CTalvaskerrProApp::RunSecondInstance(const CCommandLineInfo& cmdInfo)
+{
+    const QString folder = m_instanceFolder.isEmpty() ? SingleInstance::RuntimeFolder() : m_instanceFolder;
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        QString status;
+        if (!SingleInstance::ForwardFile(folder, cmdInfo.m_strFileName, &status))
+            Ui::Get().AppMessageBox(QStringLiteral("Could not use DDEML on:\r\n") + cmdInfo.m_strFileName +
+                                        QStringLiteral(" [") + status + QStringLiteral("]"),
+                                    MB_OKCANCEL);
+    } else {
+        Ui::Get().MessageBox(kAlreadyRunningText, kCompanyName, MB_OK | MB_TASKMODAL);
+    }
+    Log(QStringLiteral("Application terminated abnormally [SEM].\r\n"));
+    return false;
+}
+
+bool CTalvaskerrProApp::CreateMainFrame()
+{
+    std::unique_ptr<AppMainFrame> frame = m_mainFrameFactory ? m_mainFrameFactory() : nullptr;
+    if (!frame)
+        return false;
+    Hooks::SetMainFrame(frame.get());
+    m_pDocTemplate->SetFrameHost(frame.get());
+    m_pMainWnd = std::move(frame);
+    if (!m_pMainWnd->LoadFrame()) {
+        m_pDocTemplate->SetFrameHost(nullptr);
+        Hooks::SetMainFrame(nullptr);
+        m_pMainWnd.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CTalvaskerrProApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
+{
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return true;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(cmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+        // Print the file and end.
+        if (OpenDocumentFile(cmdInfo.m_strFileName))
+            RouteCommand(ID_FILE_PRINT_DIRECT);
+        return false;
+    case CCommandLineInfo::FileNothing:
+        return true;
+    }
+    return false;
+}
+
+int CTalvaskerrProApp::ExitInstance()
+{
+    if (m_pSemaphore) {
+        m_pSemaphore->Stop();
+        m_pSemaphore.reset();
+    }
+    return 0;
+}
+
+bool CTalvaskerrProApp::IsFirstInstance() const
+{
+    return m_pSemaphore != nullptr;
+}
+
+// ---- Forwarded files ---------------------------------------------------------
+
+void CTalvaskerrProApp::OnOpenRequested(const QString& path)
+{
+    g_strPendingOpenFile = path;
+    g_bPendingOpenFile = true;
+    SchedulePendingOpen();
+}
+
+void CTalvaskerrProApp::SchedulePendingOpen()
+{
+    if (m_idleScheduled)
+        return;
+    m_idleScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        // Idle time does not come while a modal dialog runs.
+        if (ModalWindowOpen()) {
+            QTimer::singleShot(kModalRetryMs, this, [this] {
+                m_idleScheduled = false;
+                SchedulePendingOpen();
+            });
+            return;
+        }
+        m_idleScheduled = false;
+        OnIdle(0);
+    });
+}
+
+bool CTalvaskerrProApp::OnIdle(int /*count*/)
+{
+    if (g_bPendingOpenFile) {
+        g_bPendingOpenFile = false;
+        OpenDocumentFile(g_strPendingOpenFile);
+        g_strPendingOpenFile.clear();
+    }
+    return false;
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+bool CTalvaskerrProApp::ReadRegistrySettings()
+{
+    const RegKey key = SettingsKey();
+    if (!key.Exists())
+        return true;
+    Registry::Batch batch(Registry::Get());
+    RegReadString(&key, kUserTQB, &m_strUserTQB, Folders::MusicScores());
+    RegReadString(&key, kUserIMP, &m_strUserIMP, Folders::MusicScores());
+    RegReadString(&key, kUserEXP, &m_strUserEXP, Folders::MusicScores());
+    RegReadString(&key, kUserTQA, &m_strUserTQA, Folders::SharedData());
+    if (m_pMainWnd) {
+        uint32_t autoZoom = 0, margins = 0;
+        RegReadDword(&key, kAutozoom, &autoZoom, 0);
+        m_pMainWnd->m_bAutoZoom = autoZoom != 0;
+        RegReadDword(&key, kMargins, &margins, 0);
+        g_bShowMargins = margins != 0;
+    }
+    return true;
+}
+
+bool CTalvaskerrProApp::WriteRegistrySettings()
+{
+    const RegKey key = SettingsKey();
+    if (!key.Exists())
+        return true;
+    Registry::Batch batch(Registry::Get());
+    key.SetString(kUserTQB, m_strUserTQB);
+    key.SetString(kUserIMP, m_strUserIMP);
+    key.SetString(kUserEXP, m_strUserEXP);
+    key.SetString(kUserTQA, m_strUserTQA);
+    if (m_pMainWnd) {
+        key.SetDword(kAutozoom, m_pMainWnd->m_bAutoZoom ? 1 : 0);
+        key.SetDword(kMargins, g_bShowMargins ? 1 : 0);
+    }
+    return true;
+}
+
+QString* CTalvaskerrProApp::FolderField(const QString& name)
+{
+    if (name.compare(kUserTQB, Qt::CaseInsensitive) == 0)
+        return &m_strUserTQB;
+    if (name.compare(kUserIMP, Qt::CaseInsensitive) == 0)
+        return &m_strUserIMP;
+    if (name.compare(kUserEXP, Qt::CaseInsensitive) == 0)
+        return &m_strUserEXP;
+    if (name.compare(kUserTQA, Qt::CaseInsensitive) == 0)
+        return &m_strUserTQA;
+    return nullptr;
+}
+
+QString CTalvaskerrProApp::GetSettingsFolder(const QString& name) const
+{
+    const QString* field = const_cast<CTalvaskerrProApp*>(this)->FolderField(name);
+    return field ? *field : QString();
+}
+
+void CTalvaskerrProApp::SetSettingsFolder(const QString& name, const QString& folder)
+{
+    if (QString* field = FolderField(name))
+        *field = folder;
+}
+
+void CTalvaskerrProApp::ReadRecentFiles()
+{
+    const RegKey key = Registry::Get().OpenKey(Registry::SplitPath(kProfileKey) << kRecentFileList);
+    if (key.Exists())
+        m_recentFiles.ReadList(key);
+}
+
+void CTalvaskerrProApp::WriteRecentFiles() const
+{
+    const RegKey key = RecentFilesKey();
+    if (!key.Exists())
+        return;
+    Registry::Batch batch(Registry::Get());
+    m_recentFiles.WriteList(key);
+}
+
+void CTalvaskerrProApp::AddToRecentFileList(const QString& path)
+{
+    m_recentFiles.Add(path);
+    WriteRecentFiles();
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+Document* CTalvaskerrProApp::OpenDocumentFile(const QString& path)
+{
+    return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+Document* CTalvaskerrProApp::NewDocument()
+{
+    return OpenDocumentFile(QString());
+}
+
+bool CTalvaskerrProApp::RouteCommand(int id)
+{
+    CommandRouter::Route route = m_pMainWnd ? m_pMainWnd->CommandRoute() : CommandRouter::Route();
+    route.push_back(this);
+    return CommandRouter::Execute(route, id);
+}
+
+CmdUI CTalvaskerrProApp::UpdateCommand(int id)
+{
+    CommandRouter::Route route = m_pMainWnd ? m_pMainWnd->CommandRoute() : CommandRouter::Route();
+    route.push_back(this);
+    return CommandRouter::Update(route, id);
+}
+
+void CTalvaskerrProApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CTalvaskerrProApp::OnFileNew()
+{
+    NewDocument();
+    if (m_pMainWnd)
+        m_pMainWnd->StartQuickStartTimer();
+}
+
+QString CTalvaskerrProApp::AskForFile(const QString& filter, QString& folder)
+{
+    FileDialogRequest request;
+    request.open = true;
+    request.flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
+    request.filter = filter;
+    request.initialFolder = folder;
+    const FileDialogResult result = Ui::Get().RunFileDialog(request);
+    if (result.answer != IDOK || result.path.isEmpty())
+        return QString();
+    folder = FolderOf(result.path);
+    WriteRegistrySettings();
+    return result.path;
+}
+
+void CTalvaskerrProApp::OnFileOpen()
+{
+    const QString path = AskForFile(kOpenFilter, m_strUserTQB);
+    if (path.isEmpty())
+        return;
+    OpenDocumentFile(path);
+    if (m_pMainWnd)
+        m_pMainWnd->StartQuickStartTimer();
+}
+
+void CTalvaskerrProApp::OnImportVersion2()
+{
+    const QString path = AskForFile(kVersion2Filter, m_strUserTQA);
+    if (path.isEmpty())
+        return;
+    if (m_pMainWnd)
+        m_pMainWnd->m_strImportPath = path;
+    const QString title = ImportTitle(path);
+    NewDocument();
+    if (m_pMainWnd)
+        if (Document* active = m_pMainWnd->GetActiveDocument())
+            active->SetTitle(title);
+}
+
+void CTalvaskerrProApp::OnImportBww()
+{
+    const QString path = AskForFile(kBwwFilter, m_strUserIMP);
+    if (path.isEmpty())
+        return;
+    if (m_pMainWnd)
+        m_pMainWnd->m_strImportPath = path;
+    NewDocument();
+}
+
+void CTalvaskerrProApp::OnUpdatePageSetup(CmdUI& cmdUI) const
+{
+    Document* active = m_pMainWnd ? m_pMainWnd->GetActiveDocument() : nullptr;
+    cmdUI.Enable(dynamic_cast<CTalvaskerrProDoc*>(active) != nullptr);
+}

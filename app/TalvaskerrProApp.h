@@ -1,0 +1,131 @@
+#pragma once
+// The application: start-up in a fixed order with its log, one running copy
+// per session (a second start hands its file over and ends), the settings
+// (last folders and two view options), the document template with the main
+// frame, opening a file a second copy forwarded at idle time, and the
+// application's commands: About, New, Open, Page Setup's enable state and the
+// two imports.
+
+#include "app/AppMainFrame.h"
+#include "platform/CommandTarget.h"
+#include "platform/Hooks.h"
+#include "platform/RecentFileList.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CCommandLineInfo;
+class DocTemplate;
+class Document;
+class RegKey;
+class SingleInstance;
+
+// A path a second copy asked this one to open, waiting for the next idle time.
+extern QString g_strPendingOpenFile;
+extern bool g_bPendingOpenFile;
+
+class CTalvaskerrProApp : public QObject, public CommandTarget, public AppHook {
+    Q_OBJECT
+
+public:
+    // Command ids handled here.
+    static constexpr int ID_APP_ABOUT = 57664;
+    static constexpr int ID_FILE_NEW = 57600;
+    static constexpr int ID_FILE_OPEN = 57601;
+    static constexpr int ID_FILE_PAGE_SETUP = 57605;
+    static constexpr int ID_FILE_PRINT_DIRECT = 57607;
+    static constexpr int ID_IMPORT_VERSION2 = 32782;
+    static constexpr int ID_IMPORT_BWW = 32783;
+
+    static constexpr int kRecentFileCount = 6;
+    static const QString kDocString;  // the template's description
+    static const QString kSettingsKey;
+    static const QString kProfileKey;  // the framework's own settings
+    static const QString kAlreadyRunningText;
+    static const QString kCompanyName;
+
+    using MainFrameFactory = std::function<std::unique_ptr<AppMainFrame>()>;
+
+    CTalvaskerrProApp();
+    ~CTalvaskerrProApp() override;
+
+    // Where the main frame comes from; without one start-up ends at the frame.
+    void SetMainFrameFactory(MainFrameFactory factory) { m_mainFrameFactory = std::move(factory); }
+    // The folder of the single-instance marker and service; empty: the
+    // session's runtime folder.
+    void SetInstanceFolder(const QString& folder) { m_instanceFolder = folder; }
+
+    // arguments: the command line without the program's name. False ends the program.
+    bool InitInstance(const QStringList& arguments);
+    int ExitInstance();
+    // Opens a file a second copy forwarded; answers whether more idle work waits.
+    bool OnIdle(int count);
+    // A second copy asked for this file: it waits for the next idle time,
+    // replacing any file still waiting.
+    void OnOpenRequested(const QString& path);
+
+    bool ReadRegistrySettings();
+    bool WriteRegistrySettings();
+    // Called when the main frame saves its state as it closes.
+    void SaveCustomState() { WriteRegistrySettings(); }
+
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnImportVersion2();
+    void OnImportBww();
+    void OnUpdatePageSetup(CmdUI& cmdUI) const;
+
+    // The framework's open: a document already open comes forward.
+    Document* OpenDocumentFile(const QString& path);
+    // Runs a command along the active view, document, child frame, main frame
+    // and this application; and the command's state the same way.
+    bool RouteCommand(int id);
+    CmdUI UpdateCommand(int id);
+
+    AppMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    DocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+    const RecentFileList& GetRecentFileList() const { return m_recentFiles; }
+    bool IsFirstInstance() const;
+
+    // AppHook.
+    int GetPaperPreference() const override { return m_nPaperPreference; }
+    QString GetSettingsFolder(const QString& name) const override;
+    void SetSettingsFolder(const QString& name, const QString& folder) override;
+    void WriteSettings() override { WriteRegistrySettings(); }
+    void AddToRecentFileList(const QString& path) override;
+
+    int m_nPaperPreference = 0;
+    QString m_strUserTQB;
+    QString m_strUserIMP;
+    QString m_strUserEXP;
+    QString m_strUserTQA;
+
+private:
+    void Log(const QString& message) const;
+    bool RunSecondInstance(const CCommandLineInfo& cmdInfo);
+    bool CreateMainFrame();
+    bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
+    // The framework's File New, without restarting the quick-start timer.
+    Document* NewDocument();
+    // An open dialog for one kind of file in a settings folder; on OK the folder
+    // takes the chosen file's and is written. Empty when cancelled.
+    QString AskForFile(const QString& filter, QString& folder);
+    void SchedulePendingOpen();
+    QString* FolderField(const QString& name);
+    void ReadRecentFiles();
+    void WriteRecentFiles() const;
+
+    QString m_logFolder;
+    QString m_instanceFolder;
+    std::unique_ptr<SingleInstance> m_pSemaphore;
+    std::unique_ptr<DocTemplate> m_pDocTemplate;
+    std::unique_ptr<AppMainFrame> m_pMainWnd;
+    MainFrameFactory m_mainFrameFactory;
+    RecentFileList m_recentFiles{kRecentFileCount};
+    bool m_idleScheduled = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The state an update handler gives one command: enabled, check mark (0 none,
+// 1 checked, 2 indeterminate) and whether it shows as a radio choice.
+
+class CmdUI {
+public:
+    explicit CmdUI(int id) : m_nID(id) {}
+
+    void Enable(bool on = true) { m_bEnabled = on; }
+    void SetCheck(int check = 1) { m_nCheck = check; }
+    void SetRadio(bool on = true) { m_bRadio = on; m_nCheck = on ? 1 : 0; }
+
+    bool IsEnabled() const { return m_bEnabled; }
+    int GetCheck() const { return m_nCheck; }
+    bool IsRadio() const { return m_bRadio; }
+
+    const int m_nID;
+
+private:
+    bool m_bEnabled = true;
+    int m_nCheck = 0;
+    bool m_bRadio = false;
+};

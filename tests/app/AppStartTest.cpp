@@ -1,0 +1,205 @@
+#include "AppFixture.h"
+
+#include "platform/DocTemplate.h"
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+
+#include <future>
+
+namespace {
+
+const QStringList kFirstStartLog = {
+    QStringLiteral("Application started."),   QStringLiteral("Semaphore not present."),
+    QStringLiteral("Semaphore created."),     QStringLiteral("ReadRegistrySettings."),
+    QStringLiteral("WriteRegistrySettings."), QStringLiteral("InitContextMenuManager."),
+    QStringLiteral("InitKeyboardManager."),   QStringLiteral("InitTooltipManager."),
+    QStringLiteral("SetTooltipParams."),      QStringLiteral("CMultiDocTemplate."),
+    QStringLiteral("AddDocTemplate."),
+};
+
+TEST_F(AppTest, PlainFirstStartLogsWritesDefaultsAndOpensNoDocument)
+{
+    auto app = MakeApp();
+    // Before the frame exists only the four folders are in the store.
+    bool viewOptionsBeforeFrame = true;
+    app->SetMainFrameFactory([&] {
+        viewOptionsBeforeFrame = SettingsKey().QueryValue(QStringLiteral("Autozoom")).has_value() ||
+                                 SettingsKey().QueryValue(QStringLiteral("Margins")).has_value();
+        auto frame = std::make_unique<RecordingMainFrame>();
+        lastFrame = frame.get();
+        return frame;
+    });
+    g_bShowMargins = true;
+
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(app->IsFirstInstance());
+    EXPECT_EQ(LogLines(), kFirstStartLog);
+
+    const RegKey key = SettingsKey();
+    EXPECT_EQ(key.QueryValue(QStringLiteral("UserTQB")), RegValue::String(Folders::SharedData() + "Music Scores/"));
+    EXPECT_EQ(key.QueryValue(QStringLiteral("UserIMP")), RegValue::String(Folders::SharedData() + "Music Scores/"));
+    EXPECT_EQ(key.QueryValue(QStringLiteral("UserEXP")), RegValue::String(Folders::SharedData() + "Music Scores/"));
+    EXPECT_EQ(key.QueryValue(QStringLiteral("UserTQA")), RegValue::String(Folders::SharedData()));
+    EXPECT_FALSE(viewOptionsBeforeFrame);
+    EXPECT_EQ(key.QueryValue(QStringLiteral("Autozoom")), RegValue::Dword(0));
+    EXPECT_EQ(key.QueryValue(QStringLiteral("Margins")), RegValue::Dword(0));
+    EXPECT_FALSE(lastFrame->m_bAutoZoom);
+    EXPECT_FALSE(g_bShowMargins);
+
+    EXPECT_TRUE(app->GetDocTemplate()->Documents().empty());
+    EXPECT_EQ(lastFrame->shows, 1);
+    EXPECT_EQ(lastFrame->quickStartTimers, 1);
+    EXPECT_EQ(&Hooks::MainFrame(), lastFrame);
+    EXPECT_EQ(ui().MessageBoxes().size(), 0u);
+}
+
+TEST_F(AppTest, StoredViewOptionsAreReadAsOnAndWrittenBackAsOne)
+{
+    const RegKey key = registry.CreateKey(Registry::SplitPath(CTalvaskerrProApp::kSettingsKey));
+    key.SetDword(QStringLiteral("Autozoom"), 5);
+    key.SetDword(QStringLiteral("Margins"), 7);
+    key.SetString(QStringLiteral("UserTQB"), QStringLiteral("/home/piper/tunes/"));
+
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(lastFrame->m_bAutoZoom);
+    EXPECT_TRUE(g_bShowMargins);
+    EXPECT_EQ(app->m_strUserTQB, QStringLiteral("/home/piper/tunes/"));
+
+    app->SaveCustomState();
+    EXPECT_EQ(key.QueryValue(QStringLiteral("Autozoom")), RegValue::Dword(1));
+    EXPECT_EQ(key.QueryValue(QStringLiteral("Margins")), RegValue::Dword(1));
+}
+
+TEST_F(AppTest, FrameThatCannotLoadEndsStartUp)
+{
+    auto app = MakeApp();
+    app->SetMainFrameFactory([] {
+        auto frame = std::make_unique<RecordingMainFrame>();
+        frame->loads = false;
+        return frame;
+    });
+    EXPECT_FALSE(app->InitInstance({}));
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+    EXPECT_EQ(dynamic_cast<RecordingMainFrame*>(&Hooks::MainFrame()), nullptr);
+
+    auto noFrame = MakeApp();
+    noFrame->SetMainFrameFactory(nullptr);
+    noFrame->SetInstanceFolder(QString());
+    EXPECT_FALSE(noFrame->InitInstance({}));
+}
+
+TEST_F(AppTest, CommandLineFileIsOpenedAndAnUnreadableOneEndsStartUp)
+{
+    const QString score = MakeScore(QStringLiteral("Reel.tqb"));
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({score}));
+    ASSERT_EQ(lastFrame->frames.size(), 1u);
+    EXPECT_EQ(lastFrame->frames[0]->GetPathName(), score);
+    app.reset();
+
+    auto second = MakeApp();
+    EXPECT_FALSE(second->InitInstance({scoreDir.filePath(QStringLiteral("missing.tqb"))}));
+    EXPECT_EQ(ui().MessageBoxes().size(), 1u);  // the reader's report
+}
+
+// ---- A second copy ------------------------------------------------------------
+
+class SecondCopyTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        first = MakeApp();
+        ASSERT_TRUE(first->InitInstance({}));
+        firstFrame = lastFrame;
+        QFile::remove(Folders::LogFile());
+        second = MakeApp();
+        Hooks::SetApp(first.get());  // the second copy's hooks live in its own process
+    }
+    // Starts the second copy on another thread, as its own process would run,
+    // while this one serves the first copy's event loop.
+    bool StartSecond(const QStringList& arguments)
+    {
+        auto result = std::async(std::launch::async, [&] { return second->InitInstance(arguments); });
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return result.get();
+    }
+
+    std::unique_ptr<CTalvaskerrProApp> first, second;
+    RecordingMainFrame* firstFrame = nullptr;
+};
+
+TEST_F(SecondCopyTest, FileIsOpenedByTheFirstCopyAndTheSecondEndsSilently)
+{
+    const QString score = MakeScore(QStringLiteral("Jig.tqb"));
+    EXPECT_FALSE(StartSecond({score}));
+    EXPECT_EQ(ui().MessageBoxes().size(), 0u);
+    EXPECT_FALSE(second->IsFirstInstance());
+    EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("Application started."),
+                                       QStringLiteral("Application terminated abnormally [SEM].")}));
+
+    ASSERT_EQ(firstFrame->frames.size(), 1u);
+    EXPECT_EQ(firstFrame->frames[0]->GetPathName(), score);
+    EXPECT_FALSE(g_bPendingOpenFile);
+    EXPECT_TRUE(g_strPendingOpenFile.isEmpty());
+
+    // The same file again brings its window forward.
+    EXPECT_FALSE(StartSecond({score}));
+    EXPECT_EQ(firstFrame->frames.size(), 1u);
+    EXPECT_EQ(firstFrame->activated.size(), 1u);
+}
+
+TEST_F(SecondCopyTest, PlainStartOrPrintShowsAlreadyRunning)
+{
+    for (const QStringList& arguments : {QStringList(), QStringList{QStringLiteral("-p"), QStringLiteral("/a.tqb")}}) {
+        ui().Clear();
+        EXPECT_FALSE(StartSecond(arguments));
+        ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui().MessageBoxes()[0].text, CTalvaskerrProApp::kAlreadyRunningText);
+        EXPECT_EQ(ui().MessageBoxes()[0].caption, QStringLiteral("Brevand Software Ltd"));
+        EXPECT_EQ(ui().MessageBoxes()[0].type, MB_OK | MB_TASKMODAL);
+    }
+    EXPECT_TRUE(firstFrame->frames.empty());
+}
+
+TEST_F(SecondCopyTest, FailedForwardShowsThePathAndWhy)
+{
+    first->ExitInstance();  // no service answers; hold the marker ourselves
+    SingleInstance marker(instanceDir.path());
+    ASSERT_EQ(marker.ClaimMarker(), SingleInstance::Claim::First);
+
+    const QString path = scoreDir.filePath(QStringLiteral("Tune.tqb"));
+    EXPECT_FALSE(StartSecond({path}));
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui().MessageBoxes()[0].text, QStringLiteral("Could not use DDEML on:\r\n") + path + " [CONNECT]");
+    EXPECT_EQ(ui().MessageBoxes()[0].type & MB_TYPEMASK, MB_OKCANCEL);
+}
+
+TEST_F(SecondCopyTest, RelativePathIsForwardedAsTheSecondCopySeesIt)
+{
+    const QString score = MakeScore(QStringLiteral("Strathspey.tqb"));
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(scoreDir.path());
+    const bool started = StartSecond({QStringLiteral("Strathspey.tqb")});
+    QDir::setCurrent(saved);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(firstFrame->frames.size(), 1u);
+    EXPECT_EQ(QFileInfo(firstFrame->frames[0]->GetPathName()).canonicalFilePath(), QFileInfo(score).canonicalFilePath());
+}
+
+TEST_F(SecondCopyTest, OnlyTheLatestOfTwoRequestsBeforeIdleTimeOpens)
+{
+    const QString a = MakeScore(QStringLiteral("A.tqb")), b = MakeScore(QStringLiteral("B.tqb"));
+    first->OnOpenRequested(a);
+    first->OnOpenRequested(b);
+    EXPECT_TRUE(firstFrame->frames.empty());  // not before idle time
+    QCoreApplication::processEvents();
+    ASSERT_EQ(firstFrame->frames.size(), 1u);
+    EXPECT_EQ(firstFrame->frames[0]->GetPathName(), b);
+}
+
+}  // namespace
