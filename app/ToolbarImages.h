@@ -27,6 +27,6 @@ public:
     int Load(const QImage& strip);
 
 private:
-    QSize m_size{16, 15};  // the framework's default; the palettes set 32 x 32
+    QSize m_size{32, 32};  // a palette button
     std::vector<QImage> m_images;
 };

@@ -170,4 +170,17 @@ TEST(InstallDataTest, RefusesAMissingBuildFolder)
     EXPECT_TRUE(QDir(appdata.path()).isEmpty());
 }
 
+TEST(InstallDataTest, FailsAndLeavesAStoreItCannotReadAlone)
+{
+    QTemporaryDir appdata;
+    const QString config = appdata.filePath(QStringLiteral("config"));
+    const QString store = config + QStringLiteral("/TalvaskerrPro/registry.json");
+    ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/inside")));  // not a file
+    const InstallRun run = Install({{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
+                                    {QStringLiteral("XDG_CONFIG_HOME"), config}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("cannot be read"))) << qPrintable(run.errors);
+    EXPECT_TRUE(QFileInfo(store + QStringLiteral("/inside")).isDir());
+}
+
 }  // namespace
