@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class Document;
 
@@ -33,7 +34,12 @@ public:
     // document, the active child frame and the main frame.
     virtual CommandRouter::Route CommandRoute() { return {}; }
 
+    // A document's title changed: its frames show the new one.
+    virtual void UpdateFrameTitles(Document& /*document*/) {}
+
     QString GetImportPath() const override { return m_strImportPath; }
+    QString TakeImportPath() override { return std::exchange(m_strImportPath, QString()); }
+    bool IsAutoZoom() const override { return m_bAutoZoom; }
 
     // DocFrameHost: without a frame of its own a document lives without a window.
     bool CreateDocFrame(Document&) override { return true; }

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandLineInfo.h"
+#include "app/PrintSetupDialog.h"
 #include "app/RegRead.h"
 #include "app/TVQLogFile.h"
 #include "document/TalvaskerrProDoc.h"
@@ -13,6 +14,7 @@
 #include "platform/Ui.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QTimer>
 
 QString g_strPendingOpenFile;
@@ -82,6 +84,7 @@ CTalvaskerrProApp::CTalvaskerrProApp()
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_IMPORT_VERSION2, [this] { OnImportVersion2(); });
     OnCommand(ID_IMPORT_BWW, [this] { OnImportBww(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnUpdate(ID_FILE_PAGE_SETUP, [this](CmdUI& cmdUI) { OnUpdatePageSetup(cmdUI); });
     Hooks::SetApp(this);
 }
@@ -415,8 +418,10 @@ void CTalvaskerrProApp::OnImportVersion2()
     const QString title = ImportTitle(path);
     NewDocument();
     if (m_pMainWnd)
-        if (Document* active = m_pMainWnd->GetActiveDocument())
+        if (Document* active = m_pMainWnd->GetActiveDocument()) {
             active->SetTitle(title);
+            m_pMainWnd->UpdateFrameTitles(*active);
+        }
 }
 
 void CTalvaskerrProApp::OnImportBww()
@@ -427,6 +432,19 @@ void CTalvaskerrProApp::OnImportBww()
     if (m_pMainWnd)
         m_pMainWnd->m_strImportPath = path;
     NewDocument();
+}
+
+QPrinter* CTalvaskerrProApp::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void CTalvaskerrProApp::OnFilePrintSetup()
+{
+    PrintSetupDialog dialog(GetPrinter());
+    dialog.DoModal();
 }
 
 void CTalvaskerrProApp::OnUpdatePageSetup(CmdUI& cmdUI) const

@@ -22,6 +22,7 @@ class CCommandLineInfo;
 class DocTemplate;
 class Document;
 class RegKey;
+class QPrinter;
 class SingleInstance;
 
 // A path a second copy asked this one to open, waiting for the next idle time.
@@ -37,7 +38,8 @@ public:
     static constexpr int ID_FILE_NEW = 57600;
     static constexpr int ID_FILE_OPEN = 57601;
     static constexpr int ID_FILE_PAGE_SETUP = 57605;
-    static constexpr int ID_FILE_PRINT_DIRECT = 57607;
+    static constexpr int ID_FILE_PRINT_SETUP = 57606;
+    static constexpr int ID_FILE_PRINT_DIRECT = 57608;
     static constexpr int ID_IMPORT_VERSION2 = 32782;
     static constexpr int ID_IMPORT_BWW = 32783;
 
@@ -78,6 +80,7 @@ public:
     void OnFileOpen();
     void OnImportVersion2();
     void OnImportBww();
+    void OnFilePrintSetup();
     void OnUpdatePageSetup(CmdUI& cmdUI) const;
 
     // The framework's open: a document already open comes forward.
@@ -98,6 +101,7 @@ public:
     void SetSettingsFolder(const QString& name, const QString& folder) override;
     void WriteSettings() override { WriteRegistrySettings(); }
     void AddToRecentFileList(const QString& path) override;
+    QPrinter* GetPrinter() override;
 
     int m_nPaperPreference = 0;
     QString m_strUserTQB;
@@ -127,5 +131,6 @@ private:
     std::unique_ptr<AppMainFrame> m_pMainWnd;
     MainFrameFactory m_mainFrameFactory;
     RecentFileList m_recentFiles{kRecentFileCount};
+    std::unique_ptr<QPrinter> m_printer;  // the printer settings new print jobs start from
     bool m_idleScheduled = false;
 };

@@ -84,10 +84,11 @@ TEST_F(AppTest, FrameThatCannotLoadEndsStartUp)
     EXPECT_EQ(app->GetMainWnd(), nullptr);
     EXPECT_EQ(dynamic_cast<RecordingMainFrame*>(&Hooks::MainFrame()), nullptr);
 
+    app.reset();
     auto noFrame = MakeApp();
     noFrame->SetMainFrameFactory(nullptr);
-    noFrame->SetInstanceFolder(QString());
     EXPECT_FALSE(noFrame->InitInstance({}));
+    EXPECT_TRUE(noFrame->IsFirstInstance());  // it got as far as the frame
 }
 
 TEST_F(AppTest, CommandLineFileIsOpenedAndAnUnreadableOneEndsStartUp)
