@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPrinter>
+#include <QWidget>
 #include <QTimer>
 
 QString g_strPendingOpenFile;
@@ -42,6 +43,8 @@ const QString kRecentFileList = QStringLiteral("Recent File List");
 const QString kOpenFilter = QStringLiteral("TalvaskerrPro files (*.tqb)|*.tqb||");
 const QString kVersion2Filter = QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||");
 const QString kBwwFilter = QStringLiteral("Talvaskerr files (*.bmw;*.bww)|*.bmw;*.bww||");
+
+constexpr int kScoreViewContextMenu = 119;
 
 // How long an idle-time open waits behind a modal dialog before looking again.
 constexpr int kModalRetryMs = 200;
@@ -177,6 +180,7 @@ bool CTalvaskerrProApp::CreateMainFrame()
         return false;
     Hooks::SetMainFrame(frame.get());
     m_pDocTemplate->SetFrameHost(frame.get());
+    PreLoadState();
     m_pMainWnd = std::move(frame);
     if (!m_pMainWnd->LoadFrame()) {
         m_pDocTemplate->SetFrameHost(nullptr);
@@ -356,18 +360,67 @@ Document* CTalvaskerrProApp::NewDocument()
     return OpenDocumentFile(QString());
 }
 
+CommandRouter::Route CTalvaskerrProApp::GetCommandRoute(CommandTarget* first) const
+{
+    CommandRouter::Route route;
+    if (first)
+        route.push_back(first);
+    if (m_pMainWnd)
+        for (CommandTarget* target : m_pMainWnd->CommandRoute())
+            route.push_back(target);
+    route.push_back(const_cast<CTalvaskerrProApp*>(this));
+    return route;
+}
+
 bool CTalvaskerrProApp::RouteCommand(int id)
 {
-    CommandRouter::Route route = m_pMainWnd ? m_pMainWnd->CommandRoute() : CommandRouter::Route();
-    route.push_back(this);
-    return CommandRouter::Execute(route, id);
+    return CommandRouter::Execute(GetCommandRoute(), id);
 }
 
 CmdUI CTalvaskerrProApp::UpdateCommand(int id)
 {
-    CommandRouter::Route route = m_pMainWnd ? m_pMainWnd->CommandRoute() : CommandRouter::Route();
-    route.push_back(this);
-    return CommandRouter::Update(route, id);
+    return CommandRouter::Update(GetCommandRoute(), id);
+}
+
+void CTalvaskerrProApp::PreLoadState()
+{
+    using Item = CContextMenuManager::Item;
+    const Item separator;
+    m_contextMenuManager.AddMenu(
+        QStringLiteral("Edit"), kScoreViewContextMenu,
+        {Item{QStringLiteral("Cu&t\tCtrl+X"), 57635, {}},
+         Item{QStringLiteral("Copy\tCtrl+C"), 57634, {}},
+         Item{QStringLiteral("&Paste\tCtrl+V"), 57637, {}},
+         separator,
+         Item{QStringLiteral("&Group"), 57645, {}},
+         Item{QStringLiteral("&Ungroup"), 57646, {}},
+         Item{QStringLiteral("&Tie Notes"), 32809, {}},
+         Item{QStringLiteral("&Dot Note"), 32805, {}},
+         Item{QStringLiteral("&Cut Note"), 32806, {}},
+         separator,
+         Item{QStringLiteral("Bars"), 0,
+              {Item{QStringLiteral("Insert &Bar"), 32819, {}}, Item{QStringLiteral("Insert Repeats"), 32792, {}},
+               Item{QStringLiteral("Delete Repeats"), 32830, {}}}},
+         separator,
+         Item{QStringLiteral("Text Alignment"), 0,
+              {Item{QStringLiteral("Left"), 32814, {}}, Item{QStringLiteral("Centre"), 32816, {}},
+               Item{QStringLiteral("Right"), 32815, {}}}},
+         separator,
+         Item{QStringLiteral("Delete"), 57647, {}},
+         Item{QStringLiteral("Other Actions"), 0,
+              {Item{QStringLiteral("&Bring to Front"), 32824, {}}, Item{QStringLiteral("&Send to Back"), 32826, {}},
+               separator, Item{QStringLiteral("Auto &Organise"), 32822, {}},
+               Item{QStringLiteral("Check &Values"), 32828, {}}}},
+         Item{QStringLiteral("Properties"), 32794, {}}});
+}
+
+void CTalvaskerrProApp::ShowPopupMenu(int menuId, int screenX, int screenY, QWidget* target)
+{
+    const CommandRouter::Route route = GetCommandRoute(dynamic_cast<CommandTarget*>(target));
+    const int chosen = m_contextMenuManager.TrackPopupMenu(
+        menuId, QPoint(screenX, screenY), [&route](int id) { return CommandRouter::Update(route, id); });
+    if (chosen != 0)
+        CommandRouter::Execute(route, chosen);
 }
 
 void CTalvaskerrProApp::OnAppAbout()

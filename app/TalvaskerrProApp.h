@@ -7,6 +7,7 @@
 // two imports.
 
 #include "app/AppMainFrame.h"
+#include "app/ContextMenuManager.h"
 #include "platform/CommandTarget.h"
 #include "platform/Hooks.h"
 #include "platform/RecentFileList.h"
@@ -72,6 +73,8 @@ public:
 
     bool ReadRegistrySettings();
     bool WriteRegistrySettings();
+    // Registers the score view's context menu (popup menu 119, "Edit").
+    void PreLoadState();
     // Called when the main frame saves its state as it closes.
     void SaveCustomState() { WriteRegistrySettings(); }
 
@@ -89,6 +92,8 @@ public:
     // and this application; and the command's state the same way.
     bool RouteCommand(int id);
     CmdUI UpdateCommand(int id);
+    // The route with a target of its own before the active view's.
+    CommandRouter::Route GetCommandRoute(CommandTarget* first = nullptr) const;
 
     AppMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     DocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
@@ -102,6 +107,10 @@ public:
     void WriteSettings() override { WriteRegistrySettings(); }
     void AddToRecentFileList(const QString& path) override;
     QPrinter* GetPrinter() override;
+    // The target (a command target) handles the chosen command first, then
+    // the rest of the command route.
+    void ShowPopupMenu(int menuId, int screenX, int screenY, QWidget* target) override;
+    CContextMenuManager& GetContextMenuManager() { return m_contextMenuManager; }
 
     int m_nPaperPreference = 0;
     QString m_strUserTQB;
@@ -131,6 +140,7 @@ private:
     std::unique_ptr<AppMainFrame> m_pMainWnd;
     MainFrameFactory m_mainFrameFactory;
     RecentFileList m_recentFiles{kRecentFileCount};
-    std::unique_ptr<QPrinter> m_printer;  // the printer settings new print jobs start from
+    std::unique_ptr<QPrinter> m_printer;
+    CContextMenuManager m_contextMenuManager;  // the printer settings new print jobs start from
     bool m_idleScheduled = false;
 };
