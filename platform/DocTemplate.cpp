@@ -2,6 +2,7 @@
 
 #include "platform/DocFrameHost.h"
 #include "platform/Document.h"
+#include "platform/Ui.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -47,6 +48,14 @@ Document* DocTemplate::OpenDocumentFile(const QString& path)
                 m_host->ActivateDocFrame(*open);
             return open;
         }
+    }
+    // A folder, pipe or device is no document; a pipe would even stop the
+    // program as it opened.
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.exists() && !info.isFile()) {
+        Ui::Get().AppMessageBox(Document::OpenErrorText(path, QStringLiteral("It is not a file.")),
+                                MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
     }
     std::unique_ptr<Document> document = m_factory ? m_factory() : nullptr;
     if (!document)

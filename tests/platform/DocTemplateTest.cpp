@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A document whose file is one line that must read "tune".
@@ -93,6 +95,12 @@ TEST_F(DocTemplateTest, UnreadableFileOrRefusedFrameLeavesNoDocument)
     EXPECT_EQ(templ.OpenDocumentFile(dir.filePath(QStringLiteral("missing.line"))), nullptr);
     EXPECT_EQ(TestSupport::DefaultUi().MessageBoxes().size(), 2u);  // the reader told why
     EXPECT_TRUE(host.created.empty());
+
+    // A folder or a pipe is refused before it is opened (a pipe would wait for a writer).
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.line"))).constData(), 0600), 0);
+    EXPECT_EQ(templ.OpenDocumentFile(dir.filePath(QStringLiteral("pipe.line"))), nullptr);
+    EXPECT_EQ(templ.OpenDocumentFile(dir.path()), nullptr);
+    EXPECT_EQ(TestSupport::DefaultUi().MessageBoxes().size(), 4u);
 
     host.acceptFrames = false;
     EXPECT_EQ(templ.OpenDocumentFile(QString()), nullptr);
