@@ -4,8 +4,10 @@
 #include "model/NoteBase.h"
 #include "model/PageArea.h"
 #include "model/StaveArea.h"
+#include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "platform/Ui.h"
+#include "view/InPlaceTextEdit.h"
 #include "view/PrintDialog.h"
 #include "view/PrintPreviewDialog.h"
 #include "view/Selection.h"
@@ -121,6 +123,16 @@ void CTalvaskerrProView::OnActivateView(bool activate, CTalvaskerrProView*, CTal
 
 void CTalvaskerrProView::CreateTextEditControls()
 {
+    if (!m_pDocument)
+        return;
+    for (CTunePage* page : m_pDocument->GetPages()) {
+        if (!page)
+            continue;
+        for (CTVQObj* area : page->GetChildren()) {
+            if (auto* text = dynamic_cast<CTextArea*>(area))
+                text->CreateEditControl();
+        }
+    }
 }
 
 // ---- Coordinates ---------------------------------------------------------------
@@ -544,6 +556,11 @@ void CTalvaskerrProView::ForgetValueCheckArea(const CTVQObj* area)
 {
     if (area && m_pValueCheckArea == area)
         m_pValueCheckArea = nullptr;
+}
+
+std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj*, int alignment)
+{
+    return std::make_unique<InPlaceTextEdit>(viewport(), alignment);
 }
 
 void CTalvaskerrProView::SetCursor(Qt::CursorShape shape)

@@ -129,6 +129,9 @@ public:
     void ForgetValueCheckArea(const CTVQObj* area) override;
     bool IsScreen() const override { return m_bScreen; }
     void SetCursor(Qt::CursorShape shape) override;
+    QPoint PageToDevice(PointF page) const override { return PageToDevice(false, false, page.x, page.y); }
+    void SetFocus() override { setFocus(); }
+    std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* owner, int alignment) override;
 
     CSelection* GetSelection() const { return m_pSelection; }
 
