@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -494,8 +495,11 @@ void CTalvaskerrProView::OnFilePrintPreview()
     PrintPreviewDialog preview(
         info.m_pPrinter,
         [this, info](QPrinter* target) {
+            // The preview window draws its pages as pictures; its Print
+            // button hands over a printer that prints.
             PrintInfo job = info;
             job.m_pPrinter = target;
+            job.m_bPreview = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
             PrintPages(*target, job);
         },
         this);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -188,19 +189,25 @@ TEST_F(ViewPrintTest, CancelledPrintWritesNothingAndQuickPrintAsksNothing)
     EXPECT_EQ(PdfPageCount(PdfPath()), 2);
 }
 
-TEST_F(ViewPrintTest, PreviewCommandShowsThePagesInModeOne)
+TEST_F(ViewPrintTest, PreviewWindowShowsThePagesInModeOneAndItsPrintButtonPrints)
 {
     app.printer = &pdf;
     TestSupport::DefaultUi().AnswerDialog([&](ModalDialog& dialog) {
         auto& preview = dynamic_cast<PrintPreviewDialog&>(dialog);
         EXPECT_EQ(preview.GetPrinter(), &pdf);
-        preview.PaintPages(&pdf);
+        QPrintPreviewWidget window(preview.GetPrinter());
+        QObject::connect(&window, &QPrintPreviewWidget::paintRequested,
+                         [&](QPrinter* printer) { preview.PaintPages(printer); });
+        window.updatePreview();
+        EXPECT_EQ(window.pageCount(), 2);
+        EXPECT_EQ(Modes(1), std::vector<int>{Graphics::PrintPreview});
+        window.print();
         return IDOK;
     });
     view->OnFilePrintPreview();
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[0].name, "Print Preview");
     EXPECT_EQ(PdfPageCount(PdfPath()), 2);
-    EXPECT_EQ(Modes(1), std::vector<int>{Graphics::PrintPreview});
+    EXPECT_EQ(Modes(1), (std::vector<int>{Graphics::PrintPreview, Graphics::Printing}));
     EXPECT_TRUE(view->m_bScreen);
 }
 
