@@ -260,8 +260,8 @@ void CTalvaskerrProView::UpdateScrollSizes()
 
 void CTalvaskerrProView::ZoomToFitWidth()
 {
-    // Without pages there is no width to fit.
-    if (m_fDocWidth <= 0.0f)
+    // Without pages, or without a window to show them in, there is no width to fit.
+    if (m_fDocWidth <= 0.0f || viewport()->width() <= 0)
         return;
     m_fZoom = std::clamp(float(viewport()->width()) / (GetDpiX() * m_fDocWidth), kMinZoom, kMaxZoom);
 }

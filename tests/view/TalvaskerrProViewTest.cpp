@@ -93,6 +93,11 @@ TEST_F(ViewTest, FitToWidthClampsToHalfAndThreeTimes)
         EXPECT_NEAR(view->m_fZoom, c.zoom, 1e-5) << c.width;
     }
     EXPECT_NEAR(960.0f / (96.0f * kA4Width), 1.2096f, 1e-4);
+
+    // A window with no width keeps its zoom.
+    view->resize(0, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_fZoom, 3.0f);
 }
 
 TEST_F(ViewTest, WithoutPagesThereIsNoWidthToFitAndNothingToFind)
