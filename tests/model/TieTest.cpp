@@ -207,6 +207,7 @@ TEST_F(Tie, NotesOutsideTheStaveLeaveAndATieOfOneDissolves)
     Drawn(*triplet);  // as it stands now
     EXPECT_EQ(doc.modifiedMarks, 1);
     Drawn(*pair);  // destroys the tie
+    EXPECT_EQ(doc.modifiedMarks, 2);
     EXPECT_EQ(d->GetTie(), nullptr);
     EXPECT_EQ(e->GetTie(), nullptr);
     EXPECT_EQ(doc.ties, std::vector<CTieEx*>{triplet});
