@@ -1,6 +1,17 @@
 #include "document/Note.h"
 
+#include "document/PipeDoc.h"
+#include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
+#include "model/MovementDefinitions.h"
+#include "model/NoteEx.h"
+#include "model/TieEx.h"
 #include "platform/Archive.h"
+#include "platform/Registry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 TVQ_IMPLEMENT_SERIAL(CNote, Serializable, 1)
 
@@ -52,4 +63,189 @@ void CNote::Serialize(Archive& ar)
         ar >> weighting;
     else
         weighting = 1.0;
+}
+
+// ---- Legacy note types ---------------------------------------------------------
+
+namespace {
+
+// The movements of the older program's type ids, by palette, from the
+// palette's first id; the registry keys carry these names exactly.
+const char* const kDoublings[] = {
+    "Low G", "Low G Back Gracenote", "Half Doubling on Low G", "Low A", "Low A Back Gracenote",
+    "Half Doubling on Low A", "B", "B Back Gracenote", "Half Doubling on B", "C", "C Back Gracenote",
+    "Half Doubling on C", "D", "D Back Gracenote", "Half Doubling on D", "E", "E Back Gracenote",
+    "Half Doubling on E", "F", "F Back Gracenote", "Half Doubling on F", "High G", "Half Doubling on High G",
+    "High A"};  // 40 to 63
+const char* const kEmbellishments[] = {
+    "Throw On D", "Throw on D from low G", "Leumluath", "Leumluath on D", "Taorluath", "Taorluath on D",
+    "Birl with G gracenote", "Birl", "Birl (2)", "Birl from C", "Touch down", "Bubbly note on low G",
+    "Bubbly note without G gracenote", "Bubbly note on C", "E Strike", "D Strike", "Shake on D",
+    "Shake on D, back gracenote", "Shake on B", "Shake on B without G gracenote", "Shake on D with E gracenote",
+    "Shake on C with E gracenote", "Shake on B with E gracenote",
+    nullptr,  // 103 is the flat sign, not a movement
+    "D Strike, back gracenote", "Shake on D without gracenote", "Shake on C", "Shake on C, back gracenote",
+    "Shake on C without gracenote", "Shake on B, back gracenote", "Shake on E with F gracenote",
+    "Shake on E with F, back gracenote", "Shake on E without gracenote", "D Strike with E gracenote",
+    "D Strike with back gracenote", "Shake on D with E, back gracenote", "Shake on C with E, back gracenote",
+    "Shake on B with E, back gracenote", "Shake on B without gracenote", "Shake on D with E, without gracenote",
+    "Shake on C with E without gracenote"};  // 80 to 120
+const char* const kPiobaireachd[] = {
+    "Cadence", "Cadence (1)", "Cadence (2)", "Cadence (3)", "Throw on D", "Embari", "Endari/Dre/Edri",
+    "Dare/Vedare", "Chedari", "Adeda", "Dreo", "Harodin", "Darodo", "Grip with C gracenote",
+    "Grip with B gracenote", "Hiharin", "Taorluath on low G", "Taorluath on low A", "Crunluath",
+    "Crunluath staying on low G", "Crunluath on D", "Crunluath from low G", "Crunluath staying on low G, without G",
+    "Crunluath on B", "A' Mach on B", "Crunluath on C", "A' Mach on C", "A' Mach on D", "Movement 1",
+    "Movement 2", "Movement 3", "Movement 4", "Movement 5"};  // 133 to 165
+
+struct MovementTable {
+    int firstId;
+    int typeCode;
+    const char* const* names;
+    int count;
+};
+template <size_t N> constexpr MovementTable Table(int firstId, int typeCode, const char* const (&names)[N])
+{
+    return {firstId, typeCode, names, int(N)};
+}
+const MovementTable kMovementTables[] = {
+    Table(40, -1, kDoublings),
+    Table(80, -2, kEmbellishments),
+    Table(133, -3, kPiobaireachd),
+};
+
+constexpr float kNoteWidth = 0.156f;
+constexpr float kMovementNoteWidth = 0.078f;
+
+// 30 - pitch, saturated so that no stored pitch overflows.
+int StavePositionOfPitch(int pitch)
+{
+    const int64_t position = 30 - int64_t(pitch);
+    return int(std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+CNote::TypeInfo CNote::TypeInfoFor(int typeId)
+{
+    static constexpr int kNoteTypes[] = {1, 2, 4, 8, 16};
+    TypeInfo info;
+    if (typeId >= 0 && typeId <= 4) {
+        info.typeCode = kNoteTypes[typeId];
+        info.glyph = 36 + typeId;
+        return info;
+    }
+    if (typeId == 30 || typeId == 31) {
+        info.typeCode = CNoteEx::Gracenote;
+        info.glyph = 43;
+        return info;
+    }
+    for (const MovementTable& table : kMovementTables) {
+        const int index = typeId - table.firstId;
+        if (index >= 0 && index < table.count && table.names[index]) {
+            info.typeCode = table.typeCode;
+            info.movementName = QString::fromUtf8(table.names[index]);
+            return info;
+        }
+    }
+    return info;
+}
+
+void CNote::GetTypeInfo(int& typeCode, int& glyph, QString& movementName) const
+{
+    const TypeInfo info = TypeInfoFor(typeId);
+    typeCode = info.typeCode;
+    glyph = info.glyph;
+    movementName = info.movementName;
+}
+
+QString CNote::GetTypeAbbreviation(int typeId)
+{
+    static const std::pair<int, const char*> kCodes[] = {
+        {5, "minhd"},     {6, "crotchd"},    {103, "flat"},      {130, "pg1"},       {131, "pg2"},
+        {132, "pg3"},     {166, "prest"},    {167, "pabbr1"},    {168, "pabbr2"},    {169, "pgrpabb"},
+        {170, "pgrpdabb"}, {171, "ptarabb"}, {172, "ptardabb"},  {173, "pcrunabbr"}, {174, "pcrundabb"},
+        {175, "pmachabb"}, {176, "pthrd2"},
+    };
+    for (const auto& [id, code] : kCodes) {
+        if (id == typeId)
+            return QString::fromLatin1(code);
+    }
+    return QStringLiteral("??");
+}
+
+QString CNote::PaletteOfTypeCode(int typeCode)
+{
+    switch (typeCode) {
+    case -1: return QStringLiteral("Doublings");
+    case -2: return QStringLiteral("Embellishments");
+    case -3: return QStringLiteral("Piobaireachd");
+    default: return QString();
+    }
+}
+
+QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*/, float height, CTieEx* tie,
+                                   int repeatPass, int repeatMarkerId, const QString& previousMovement,
+                                   int& noteCount) const
+{
+    noteCount = 0;
+    const TypeInfo info = TypeInfoFor(typeId);
+
+    // The further notes of a movement: the first one made it whole.
+    if (!previousMovement.isEmpty() && info.typeCode < 0)
+        return previousMovement;
+
+    if (info.typeCode >= 0) {
+        auto* note = new CNoteEx;
+        note->SetRect(x, y, kNoteWidth, height);
+        note->m_nStavePosition = StavePositionOfPitch(pitch);
+        note->m_nType = info.typeCode;
+        note->m_head.m_nCode = uint16_t(info.glyph);
+        note->m_head.m_bFlipped = false;
+        note->m_nDotCut = dotCut;
+        note->m_bStandalone = true;
+        note->m_bInMovement = false;
+        note->m_fWeighting = 1.0f;
+        note->m_nRepeatPass = repeatPass;
+        note->m_nRepeatMarkerId = repeatPass > 0 ? repeatMarkerId : 0;
+        if (tie)
+            tie->AddNote(note);
+        if (bar)
+            bar->AddChildSortedByX(note);
+        else
+            delete note;
+        noteCount = 1;
+        return QString();
+    }
+
+    QStringList keyPath = MovementDefinitions::RootPath();
+    if (info.typeCode == kUnknownType) {
+        CPipeDoc::ShowMessage(
+            QStringLiteral("Unknown note type [%1]. This will be ignored.").arg(GetTypeAbbreviation(typeId)), true);
+        keyPath << QStringLiteral("unknown");
+    } else {
+        keyPath << PaletteOfTypeCode(info.typeCode) << info.movementName;
+    }
+
+    // The lookup writes the defaults of missing values, as every registry
+    // read of the program does.
+    const RegKey key = Registry::Get().CreateKey(keyPath);
+    if (!key)
+        return QString();
+    const QString chars = key.ReadString(QStringLiteral("Chars"), QString());
+    const QString positions = key.ReadString(QStringLiteral("RelativeNotePositions"), QString());
+    const auto fixedPosition = int32_t(key.ReadDword(QStringLiteral("FixedStavePosition"), uint32_t(-1)));
+    if (fixedPosition < 0 || chars.isEmpty() || positions.isEmpty())
+        return QString();
+
+    auto* movement = new CFixedNoteGroup(info.movementName);
+    movement->Build(chars, positions, repeatPass, repeatMarkerId);
+    const int n = movement->GetNoteCount();
+    movement->SetRect(x, y, float(n) * kMovementNoteWidth, height);
+    if (bar)
+        bar->AddChildSortedByX(movement);
+    else
+        delete movement;
+    noteCount = n;
+    return info.movementName;
 }

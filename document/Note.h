@@ -4,7 +4,11 @@
 
 #include "platform/Serializable.h"
 
+#include <QString>
+
+class CBarEx;
 class CPipeDoc;
+class CTieEx;
 
 class CNote : public Serializable {
     TVQ_DECLARE_SERIAL(CNote)
@@ -37,6 +41,35 @@ public:
     void Init(CPipeDoc* doc, int typeId, int id, int pitch, int x, int sequence);
     // The fixed pitch of a named movement type, or the given pitch.
     static int PitchForType(int typeId, int pitch);
+
+    // What a legacy type id becomes. Type code: the duration type (1, 2, 4,
+    // 8, 16 or 64) of a note or gracenote, with its head glyph; -1, -2 or -3
+    // for a movement of the Doublings, Embellishments or Piobaireachd palette,
+    // with the movement's name; -10 for an unknown id. Glyph 32 for all but
+    // notes and gracenotes.
+    static constexpr int kUnknownType = -10;
+    struct TypeInfo {
+        int typeCode = kUnknownType;
+        int glyph = 32;
+        QString movementName;
+    };
+    static TypeInfo TypeInfoFor(int typeId);
+    void GetTypeInfo(int& typeCode, int& glyph, QString& movementName) const;
+    // The short code an unknown id is shown with; "??" for one without.
+    static QString GetTypeAbbreviation(int typeId);
+    // The palette of a movement type code (-1 to -3); empty otherwise.
+    static QString PaletteOfTypeCode(int typeCode);
+
+    // Makes the note's counterpart in the bar: a note or gracenote at
+    // (x, y) with the given height (the width is the note's own), or a whole
+    // movement from its definition in the registry store. A movement is
+    // stored as one note per gracenote; while previousMovement is set every
+    // further movement note is absorbed by it. Answers the name of the
+    // movement made, the previous movement when absorbed, else empty;
+    // noteCount says how many notes were made.
+    QString ConvertToNoteObject(CBarEx* bar, float x, float y, float width, float height, CTieEx* tie,
+                                int repeatPass, int repeatMarkerId, const QString& previousMovement,
+                                int& noteCount) const;
 
     // Reads the record; version-2 files are never written.
     void Serialize(Archive& ar) override;
