@@ -1,6 +1,8 @@
 #include "document/TalvaskerrProDoc.h"
 
 #include "document/PageSetupDialog.h"
+#include "document/PipeDoc.h"
+#include "document/PipeDocConverter.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
@@ -540,4 +542,36 @@ bool CTalvaskerrProDoc::ExportPlayerFile(const QString& path)
         return false;
     }
     return true;
+}
+
+// ---- Version-2 scores ----------------------------------------------------------
+
+void CTalvaskerrProDoc::ImportVersion2File(const QString& path)
+{
+    std::unique_ptr<CPipeDoc> model = CPipeDoc::ReadVersion2File(path);
+    if (model)
+        ConvertFromPipeDoc(std::move(model), false);
+}
+
+void CTalvaskerrProDoc::ConvertFromPipeDoc(std::unique_ptr<CPipeDoc> model, bool fromBww)
+{
+    if (!model)
+        return;
+    PipeDocConverter(*this, *model, fromBww).Run();
+    model->DeleteContents();
+}
+
+void CTalvaskerrProDoc::FindLegacyTie(const CPipeDoc& model, int noteId, int& firstId, int& middleId, int& lastId,
+                                      int& kind)
+{
+    for (const auto& tie : model.ties) {
+        if (firstId != 0)
+            return;
+        if (tie->firstId == noteId) {
+            firstId = tie->firstId;
+            middleId = tie->middleId;
+            lastId = tie->lastId;
+            kind = tie->kind;
+        }
+    }
 }

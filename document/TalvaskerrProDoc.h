@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CPipeDoc;
 class CTieEx;
 class CTunePage;
 
@@ -73,6 +75,17 @@ public:
     // 8 x 8 (settings untouched) when there is no printer.
     std::pair<float, float> GetDefaultPaperSize();
     CTieEx* HitTestTie(float x, float y) const;
+
+    // Imports a version-2 score (.tqa) into this new document; a file that
+    // cannot be read is reported and changes nothing.
+    void ImportVersion2File(const QString& path);
+    // Builds the score of a version-2 model into this document, shown by the
+    // active score view, and deletes the model.
+    void ConvertFromPipeDoc(std::unique_ptr<CPipeDoc> model, bool fromBww);
+    // The ids and kind of the model's first tie that starts at the note; the
+    // outputs stay as they are when none does.
+    static void FindLegacyTie(const CPipeDoc& model, int noteId, int& firstId, int& middleId, int& lastId,
+                              int& kind);
 
     // Writes the play-only export to path as it stands (no dialog); false
     // after reporting a failure, which leaves no file behind.

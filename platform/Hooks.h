@@ -96,6 +96,8 @@ public:
     // The tempo edit shows the text; the tempo slider moves to the value.
     virtual void SetTempoDisplay(const QString& /*text*/, int /*bpm*/) {}
     virtual bool IsAutoZoom() const { return false; }
+    // Loop mode off: the frame's flag and, under the player's lock, the player's.
+    virtual void TurnLoopOff() {}
 };
 
 // The application's settings.

@@ -366,6 +366,8 @@ void CTalvaskerrProView::ImportFile(const QString& path)
     const ImportKind kind = path.right(3) == QLatin1String("tqa") ? ImportKind::Version2 : ImportKind::Bww;
     if (ImportHook())
         ImportHook()(*m_pDocument, path, kind);
+    else if (kind == ImportKind::Version2)
+        m_pDocument->ImportVersion2File(path);
     m_pSelection->Clear();
 }
 

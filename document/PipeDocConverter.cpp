@@ -1,0 +1,637 @@
+#include "document/PipeDocConverter.h"
+
+#include "document/PipeDoc.h"
+#include "document/TalvaskerrProDoc.h"
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
+#include "model/RepeatTiming.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TextArea.h"
+#include "model/TieEx.h"
+#include "model/TimeSig.h"
+#include "model/TunePage.h"
+#include "platform/Hooks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr float kHeadingHeight = 0.6f;  // of the unit
+constexpr float kHeadingGap = 0.05f;
+constexpr float kSmallTextHeight = 0.3f;
+constexpr float kLeftTextWidth = 0.3f;  // of the inner width
+constexpr float kRightTextWidth = 0.65f;
+constexpr float kAreaGap = 0.015f;
+constexpr double kWidenedFirstColumn = 0.4;
+
+qint64 BarKey(int line, int barInLine)
+{
+    return (qint64(line) << 32) | quint32(barInLine);
+}
+
+// 30 - pitch without overflowing for any stored pitch.
+int StavePositionOfPitch(int pitch)
+{
+    const int64_t position = 30 - int64_t(pitch);
+    return int(std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool IsMelodyType(int typeId)
+{
+    return typeId >= 0 && typeId <= 4;
+}
+
+}  // namespace
+
+PipeDocConverter::PipeDocConverter(CTalvaskerrProDoc& document, CPipeDoc& model, bool fromBww)
+    : m_doc(document), m_model(model), m_bFromBww(fromBww)
+{
+    // The first bar of a place and the first tie of a note count, as with
+    // CPipeDoc::FindBar and FindLegacyTie: later entries are written first.
+    for (auto it = m_model.bars.rbegin(); it != m_model.bars.rend(); ++it)
+        m_barIndex.insert(BarKey((*it)->line, (*it)->barInLine), it->get());
+    for (int i = int(m_model.ties.size()) - 1; i >= 0; --i)
+        m_tieIndex.insert(m_model.ties[size_t(i)]->firstId, i);
+}
+
+CBar* PipeDocConverter::FindBar(int line, int barInLine) const
+{
+    return m_barIndex.value(BarKey(line, barInLine), nullptr);
+}
+
+void PipeDocConverter::Run()
+{
+    JoinHeaderLines();
+
+    // Only the view showing this document can place the score.
+    m_pView = Hooks::ActiveView();
+    const auto showsOwnPage = [this] {
+        CTunePage* page = m_pView ? m_pView->FirstVisiblePage() : nullptr;
+        const auto& pages = m_doc.GetPages();
+        return page && std::find(pages.begin(), pages.end(), page) != pages.end() ? page : nullptr;
+    };
+    if (!showsOwnPage())
+        return;
+
+    if (m_model.layoutStyle == 1) {
+        std::swap(m_doc.m_fPaperWidth, m_doc.m_fPaperHeight);
+        m_doc.SetModifiedFlag();
+        m_doc.LayoutPages();
+    }
+
+    m_pFirstPage = showsOwnPage();
+    if (!m_pFirstPage)
+        return;
+    const RectF inner = m_pFirstPage->GetInnerRect();
+    m_fLeft = inner.x;
+    m_fTop = inner.y;
+    m_fInnerWidth = inner.width;
+    m_fInnerHeight = inner.height;
+    m_fUnit = m_fInnerHeight / 11.0f;
+    // Paper too small for a line still takes one line a page, so that every
+    // line finds a page.
+    m_nFirstPageMax = std::max(1, int(float(m_fInnerHeight * 10.0f / 11.0f) / kLinePitch));
+    m_nFurtherPageMax = std::max(1, int(m_fInnerHeight / kLinePitch));
+
+    MakeHeaderTexts();
+    m_n = CountBarsPerLine();
+    m_nLinesToPlace = int(m_model.bars.size() / size_t(m_n));
+    MakeFirstArea();
+    ChooseTempo();
+    if (m_bFromBww)
+        m_model.optionFlag = 0;
+    m_pView->SelectionClear();
+    ArmNextEndingSource();
+    PlacePages();
+    Finish();
+}
+
+// ---- Header texts -------------------------------------------------------------
+
+void PipeDocConverter::JoinHeaderLines()
+{
+    for (CText* text : {&m_model.titleText, &m_model.typeText, &m_model.composerText})
+        text->text.replace(QStringLiteral("\r\n"), QStringLiteral(" - "));
+}
+
+void PipeDocConverter::MakeHeaderTexts()
+{
+    const auto make = [this](const CText& text, const RectF& r, double sizeFactor, uint32_t alignment) {
+        auto* area = new CTextArea;
+        area->SetRect(r);
+        area->m_strText = text.text;
+        area->m_logFont.height = int32_t(text.pointSize * sizeFactor);
+        area->m_logFont.SetFaceName(text.faceName);  // cut to the 31 units a face may have
+        if (text.style & CText::Bold)
+            area->m_logFont.weight = CTextArea::kBoldWeight;
+        if (text.style & CText::Italic)
+            area->m_logFont.italic = 1;
+        if (text.style & CText::Underline)
+            area->m_logFont.underline = 1;
+        area->m_crColour = uint32_t(text.word3);
+        area->m_nAlignment = alignment;
+        area->CreateEditControl();
+        m_pFirstPage->AddChild(area, true);
+    };
+    const float y2 = m_fTop + kHeadingHeight * m_fUnit + kHeadingGap * m_fUnit;
+    make(m_model.typeText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit}, 1.5,
+         InPlaceEdit::Centre);
+    make(m_model.titleText, RectF{m_fLeft, y2, kLeftTextWidth * m_fInnerWidth, kSmallTextHeight * m_fUnit}, 1.3,
+         InPlaceEdit::Left);
+    const float rightWidth = kRightTextWidth * m_fInnerWidth;
+    make(m_model.composerText,
+         RectF{m_fLeft + m_fInnerWidth - rightWidth, y2, rightWidth, kSmallTextHeight * m_fUnit}, 1.3,
+         InPlaceEdit::Right);
+}
+
+// ---- Layout -----------------------------------------------------------------------
+
+int PipeDocConverter::CountBarsPerLine()
+{
+    int count = 0;
+    while (FindBar(1, count + 1))
+        ++count;
+    if (count > 0 && count > m_model.barsPerLine) {
+        m_model.barsPerLine = count;
+        m_bWidened = true;
+    }
+    // The per-line width tables hold 32 bars; a line needs at least one.
+    return std::clamp(m_model.barsPerLine, 1, kMaxBarsPerLine);
+}
+
+CStaveArea* PipeDocConverter::NewArea(CTunePage* page, float top, int lines)
+{
+    auto* area = new CStaveArea;
+    area->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * kLinePitch + kAreaExtra);
+    area->GetTimeSig().SetType(m_nTimeSigType);
+    page->AddChild(area, true);
+    return area;
+}
+
+void PipeDocConverter::MakeFirstArea()
+{
+    m_nTimeSigType = CTimeSig::TypeFromLegacyChar(m_model.timeSignatureText);
+    const int lines = std::min(m_nLinesToPlace, m_nFirstPageMax);
+    m_pArea = NewArea(m_pFirstPage, m_fTop + m_fUnit + kAreaGap, lines);
+}
+
+int PipeDocConverter::ChooseTempo(int timeSigType, const QString& title)
+{
+    int tempo = 80;
+    if (timeSigType == CTimeSig::None)
+        tempo = 74;
+    else if (timeSigType == CTimeSig::ThreeFour || timeSigType == CTimeSig::FiveFour
+             || timeSigType == CTimeSig::SixFour || timeSigType == CTimeSig::SevenFour)
+        tempo = 60;
+    // The last word found wins.
+    if (title.contains(QLatin1String("strathspey")))
+        tempo = 60;
+    if (title.contains(QLatin1String("jig")))
+        tempo = 120;
+    if (title.contains(QLatin1String("slow")))
+        tempo = 60;
+    return tempo;
+}
+
+void PipeDocConverter::ChooseTempo()
+{
+    m_model.titleText.text = m_model.titleText.text.toLower();
+    const int tempo = ChooseTempo(m_pArea->GetTimeSig().GetType(), m_model.titleText.text);
+    if (tempo != m_doc.m_nTempo) {
+        m_doc.m_nTempo = tempo;
+        m_doc.SetModifiedFlag();
+    }
+}
+
+void PipeDocConverter::PlacePages()
+{
+    int remaining = m_nLinesToPlace;
+    int nextLine = 1;
+    int planned = std::min(remaining, m_nFirstPageMax);
+    remaining -= planned;
+    nextLine += FillPage(m_pArea, true, planned, nextLine);
+
+    CStaveArea* previous = m_pArea;
+    int previousLines = planned;
+    while (remaining > 0) {
+        planned = std::min(remaining, m_nFurtherPageMax);
+        remaining -= planned;
+        const float previousHeight = previous->m_rect.height;
+        // Appended after the last page: never the page setup of a first page.
+        CTunePage* page = m_doc.AddPage(m_doc.GetPageCount());
+        const float top = page->m_rect.y + m_pFirstPage->m_fMarginTop + kAreaGap;
+        m_pArea = NewArea(page, top, planned);
+        m_pArea->m_bShowTimeSig = false;
+        const int placed = FillPage(m_pArea, false, planned, nextLine);
+        nextLine += placed;
+        if (previousLines > 0) {
+            RectF r = m_pArea->m_rect;
+            r.height = float(placed) * (previousHeight / float(previousLines));
+            m_pArea->SetRect(r);
+        }
+        m_pArea->ArrangeAll(false, true);
+        previous = m_pArea;
+        previousLines = placed;
+    }
+}
+
+int PipeDocConverter::FillPage(CStaveArea* area, bool firstPage, int plannedLines, int firstLine)
+{
+    const int pageMax = firstPage ? m_nFirstPageMax : m_nFurtherPageMax;
+    int lines = plannedLines;
+    float top = area->m_rect.y;
+    for (int j = 0; j < lines; ++j) {
+        Line line;
+        line.number = firstLine + j;
+        MakeLine(line, area, top);
+        ReadVersion2Widths(line);
+        if (j == 0) {
+            m_P = line.M;
+        } else if (line.M[0] == m_P[0] + m_P[1] && line.M[size_t(m_n - 1)] == 0.0) {
+            // A line that starts with a double-width bar and lacks its last
+            // bar takes the page's columns, shifted by one.
+            line.M = m_P;
+            line.columnOffset = -1;
+            if (lines < pageMax && j >= 2 && FindBar(firstLine + lines, 1)) {
+                ++lines;
+                RectF r = area->m_rect;
+                r.height = float(lines) * kLinePitch + kAreaExtra;
+                area->SetRect(r);
+            }
+        }
+        ScaleColumns(line);
+        PlaceBars(line);
+        // A tie does not reach past its line.
+        m_pTie = nullptr;
+        m_nTieState = 0;
+        top += kLinePitch;
+    }
+    if (firstPage)
+        area->ArrangeAll(false, true);
+    return lines;
+}
+
+void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
+{
+    auto* group = new CStaveGroup;
+    group->m_nSpacing = 0;
+    group->SetRect(m_fLeft, top, m_fInnerWidth, kLinePitch);
+    area->AddChild(group, true);
+    auto* stave = new CStave;
+    stave->SetMargins(0.0f, 0.0f, 0.0f, 0.0f);
+    group->AddChild(stave, true);
+    while (group->GetColumnCount() < m_n) {
+        if (!group->InsertBar(group->GetColumnCount()))
+            break;
+    }
+    group->RecalcLayout();
+    line.group = group;
+}
+
+void PipeDocConverter::ReadVersion2Widths(Line& line) const
+{
+    Widths A{};
+    line.M.fill(0.0);
+    for (int i = 0; i < m_n; ++i) {
+        if (const CBar* bar = FindBar(line.number, i + 1)) {
+            if (bar->active)
+                A[size_t(i)] = bar->x;
+            A[size_t(i) + 1] = double(bar->x) + double(bar->width);
+        }
+        const double m = A[size_t(i) + 1] - A[size_t(i)];
+        line.M[size_t(i)] = m > 0.0 ? m : 0.0;
+    }
+}
+
+void PipeDocConverter::ScaleColumns(Line& line)
+{
+    line.W = line.M;
+    if (m_bWidened)
+        line.W[0] = kWidenedFirstColumn * line.M[1];
+    double sum = 0.0;
+    for (int i = 0; i < m_n; ++i)
+        sum += line.W[size_t(i)];
+    const CStave* stave = line.group->GetStave(0);
+    const double innerWidth = stave ? stave->GetInnerRect().width : 0.0;
+    if (sum > 0.0) {
+        for (int i = 0; i < m_n; ++i)
+            line.W[size_t(i)] = innerWidth * line.W[size_t(i)] / sum;
+    }
+    for (int i = m_n - 1; i >= 1; --i)
+        line.group->MoveBarLine(i, float(line.W[size_t(i)]));
+}
+
+void PipeDocConverter::PlaceBars(Line& line)
+{
+    CStave* stave = line.group->GetStave(0);
+    if (!stave)
+        return;
+    const int pairs = stave->GetBarCount();
+    int index = 0;
+    for (int p = 0; p < pairs; ++p) {
+        CBarEx* bar = stave->GetBar(index);
+        if (!bar)
+            break;
+        const int k = line.columnOffset + p;
+        const CBar* model = k >= 0 ? FindBar(line.number, k + 1) : nullptr;
+        HandleBar(line, bar, model, k);
+        if (!model || line.lastNoteCount == 0) {
+            const int before = line.group->GetColumnCount();
+            line.group->DeleteBar(index, false);
+            ++line.removedColumns;
+            if (line.group->GetColumnCount() == before)
+                ++index;  // the line's last column stays
+        } else {
+            ++index;
+        }
+    }
+}
+
+// ---- Bars and notes --------------------------------------------------------------
+
+void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar* model, int k)
+{
+    if (!model)
+        return;
+    if (m_nRepeatPass == 2)
+        bar->GetConfig()->m_nMarkerNumber = 2;
+    if (!model->active)
+        return;
+
+    if (model->startLine >= 12)
+        ++m_nPartsStarted;
+    line.group->SetBarLineFlags(model->barInLine - line.removedColumns - line.columnOffset, model->startLine,
+                                model->endLine);
+
+    // The notes by their place in the bar, the first note of each place.
+    const int noteTotal = int(model->notes.size());
+    QHash<int, const CNote*> bySequence;
+    for (auto it = model->notes.rbegin(); it != model->notes.rend(); ++it) {
+        if ((*it)->sequence >= 1 && (*it)->sequence <= noteTotal)
+            bySequence.insert((*it)->sequence, it->get());
+    }
+    const int count = int(bySequence.size());
+    line.lastNoteCount = count;
+
+    m_fOrigin = bar->m_rect.x + bar->m_fMarginLeft;
+    m_fCursor = m_fOrigin;
+    m_fBarTop = bar->m_rect.y;
+    m_fBarHeight = bar->m_rect.height;
+    m_pGroup = nullptr;
+
+    for (int q = 1; q <= count; ++q) {
+        if (const CNote* note = bySequence.value(q, nullptr))
+            HandleNote(line, bar, *model, *note, k);
+    }
+    PlaceOpenGroup(bar);
+
+    if (m_bInEnding) {
+        if (model->endLine == 2) {
+            m_nRepeatPass = 2;
+        } else if (model->endLine == 3) {
+            m_nRepeatPass = 0;
+            m_bInEnding = false;
+        }
+    }
+}
+
+void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int k)
+{
+    if (!m_pTie)
+        StartTieAt(note);
+    if (m_pTie) {
+        if (note.id == m_tieIds[1])
+            m_nTieState = 2;
+        if (note.id == m_tieIds[2])
+            m_nTieState = 3;
+    }
+
+    // A bar of no version-2 width gives its notes no offset.
+    const size_t column = size_t(std::clamp(k, 0, m_n - 1));
+    const double m = line.M[column];
+    const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[column]) : 0.0f;
+
+    FireEndingSource(model, bar, note, m_fOrigin + scaledX);
+
+    if (note.sequence == 1)
+        m_fOrigin -= scaledX / 2.0f;
+    const float x = std::max(m_fOrigin + scaledX, m_fCursor);
+    m_fCursor = x;
+
+    if (model.IsNoteGrouped(note)) {
+        MakeGroupedNote(bar, model, note, x);
+    } else {
+        int made = 0;
+        m_strPreviousMovement =
+            note.ConvertToNoteObject(bar, x, m_fBarTop, kNoteWidth, m_fBarHeight, m_pTie, m_nRepeatPass,
+                                     m_nEndingsBegun, m_strPreviousMovement, made);
+        if (made > 1 && bar->GetChildCount() > 0) {
+            const auto* last = static_cast<const CNoteBase*>(bar->GetChild(bar->GetChildCount() - 1));
+            const int f = made < 4 ? made + 1 : made;
+            m_fCursor += float(f) * (last->GetSpacingWidth() / float(made));
+        }
+    }
+
+    if (m_nTieState == 3) {
+        m_pTie = nullptr;
+        m_nTieState = 0;
+    } else if (m_nTieState > 0) {
+        m_nTieState = 2;
+    }
+}
+
+void PipeDocConverter::StartTieAt(const CNote& note)
+{
+    const int index = m_tieIndex.value(note.id, -1);
+    if (index < 0 || note.id == 0)
+        return;
+    const CTie& legacy = *m_model.ties[size_t(index)];
+    m_tieIds[0] = legacy.firstId;
+    m_tieIds[1] = legacy.middleId;
+    m_tieIds[2] = legacy.lastId;
+    m_pTie = new CTieEx;
+    m_pTie->m_nId = int32_t(m_doc.GetTies().size()) + 1;
+    m_doc.AddTie(m_pTie);
+    m_nTieState = 1;
+}
+
+// ---- Endings -------------------------------------------------------------------------
+
+void PipeDocConverter::ArmNextEndingSource()
+{
+    m_nSourceMode = 0;
+    m_nSourceValue = 0;
+    while (m_nNextPart < m_model.parts.size()) {
+        const CPart& part = *m_model.parts[m_nNextPart++];
+        int mode = 0;
+        int value = 0;
+        if (part.kind == 1) {
+            mode = 1;
+            value = part.noteId;
+        } else if (part.hasEndings == 1 && part.lineShape < 3 && !part.note && !part.noteBar) {
+            mode = 2;
+            value = part.number;
+        } else if (part.hasEndings == 2 && part.lineShape < 3 && part.note && part.noteBar) {
+            mode = 3;
+            value = part.noteId;
+        }
+        if (mode != 0 && value != 0) {
+            m_nSourceMode = mode;
+            m_nSourceValue = value;
+            return;
+        }
+    }
+}
+
+void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x)
+{
+    const auto begin = [this] {
+        ++m_nEndingsBegun;
+        m_nRepeatPass = 1;
+        m_bInEnding = true;
+    };
+    const auto makeEnding = [this, bar](float at) {
+        auto* ending = new CRepeatTiming(m_pArea, bar, true, 0, at);
+        m_pArea->AddRepeatTiming(ending);
+        ending->m_nId = m_nEndingsBegun;
+        bar->m_pRepeatTiming = ending;
+    };
+
+    switch (m_nSourceMode) {
+    case 1:
+        if (note.id != m_nSourceValue)
+            return;
+        begin();
+        bar->GetConfig()->m_nMarkerNumber = 1;
+        break;
+    case 3:
+        if (note.id != m_nSourceValue)
+            return;
+        begin();
+        makeEnding(x);
+        break;
+    case 2:
+        if (m_nSourceValue != 0 && m_nPartsStarted == m_nSourceValue) {
+            m_nRememberedLine = model.line + 1;
+            m_nSourceValue = 0;
+        }
+        if (m_nRememberedLine == 0 || model.line != m_nRememberedLine)
+            return;
+        begin();
+        bar->GetConfig()->m_nMarkerNumber = 1;
+        makeEnding(0.0f);
+        m_nRememberedLine = 0;
+        break;
+    default:
+        return;
+    }
+    ArmNextEndingSource();
+}
+
+// ---- Beamed groups -------------------------------------------------------------------
+
+bool PipeDocConverter::TwoFourTime() const
+{
+    const CTimeSig& sig = m_pArea->GetTimeSig();
+    return sig.GetBeatUnit() == 4 && sig.GetBeatsPerBar() == 2;
+}
+
+void PipeDocConverter::SetGroupedNoteType(CNoteEx& made, const CNote& note, const CBar& model,
+                                          int groupSize) const
+{
+    static constexpr int kTypes[] = {1, 2, 4, 8, 16};
+    if (!IsMelodyType(note.typeId)) {
+        made.m_nType = CNoteEx::Gracenote;
+        return;
+    }
+    int type = kTypes[note.typeId];
+    const bool dotted = note.dotCut == CNoteEx::Dotted;
+    const bool plain = note.dotCut == CNoteEx::NoDotCut;
+    const bool longGroup = groupSize > 2 || (model.barInLine == 1 && m_bWidened);
+    const bool twoFour = TwoFourTime();
+    if (m_bFromBww) {
+        // The importer writes a cut note's short half as a plain semiquaver.
+        if (type == CNoteEx::Semiquaver && plain) {
+            type = CNoteEx::Quaver;
+            made.m_nDotCut = CNoteEx::Cut;
+        }
+    } else if (m_model.optionFlag != 0) {
+        type *= 2;
+        if (twoFour) {
+            if (type == 16)
+                type = 8;
+            if (dotted && type == 8 && longGroup)
+                type = 16;
+        }
+        if (plain && type == 16)
+            type = 8;
+    } else {
+        if (twoFour) {
+            if (type > 4)
+                type /= 2;
+            if (dotted && type == 4 && longGroup)
+                type = 8;
+        }
+        if (m_pArea->GetTimeSig().GetBeatUnit() == 8 && type >= 8)
+            type /= 2;
+    }
+    made.m_nType = type;
+}
+
+void PipeDocConverter::MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x)
+{
+    m_strPreviousMovement.clear();
+    const CNoteGroup* legacy = model.FindNoteGroup(note);
+    if (!legacy)
+        return;
+    const bool first = note.x == legacy->minX;
+    const bool last = !first && note.x == legacy->maxX;
+
+    auto* made = new CNoteEx;
+    made->SetRect(x, m_fBarTop, kNoteWidth, m_fBarHeight);
+    made->m_nStavePosition = StavePositionOfPitch(note.pitch);
+    made->m_nDotCut = note.dotCut;
+    SetGroupedNoteType(*made, note, model, int(legacy->noteIds.size()));
+    made->m_bInMovement = false;
+    made->m_fWeighting = 1.0f;
+    made->m_nRepeatPass = m_nRepeatPass;
+    made->m_nRepeatMarkerId = m_nRepeatPass > 0 ? m_nEndingsBegun : 0;
+    made->UpdateGlyphs();
+    if (m_pTie)
+        m_pTie->AddNote(made);
+
+    // A group whose first note never came still gathers the others, and
+    // one left open is placed when its bar ends.
+    if (first)
+        PlaceOpenGroup(bar);
+    if (!m_pGroup)
+        m_pGroup = new CNoteGroupEx;
+    m_pGroup->AddChild(made, true);
+    if (last)
+        PlaceOpenGroup(bar);
+}
+
+void PipeDocConverter::PlaceOpenGroup(CBarEx* bar)
+{
+    CNoteGroupEx* group = std::exchange(m_pGroup, nullptr);
+    if (group)
+        bar->AddChildSortedByX(group);
+}
+
+// ---- Finish -------------------------------------------------------------------------------
+
+void PipeDocConverter::Finish()
+{
+    m_doc.SetModifiedFlag();
+    m_pView->Update();
+    Hooks::MainFrame().SetTempoDisplay(QString::asprintf("%d bpm", int(m_doc.m_nTempo)), m_doc.m_nTempo);
+    Hooks::MainFrame().SetZoomDisplay(int(m_pView->GetZoom() * 100.0f));
+    Hooks::MainFrame().TurnLoopOff();
+}

@@ -1,0 +1,588 @@
+#include "DocumentFixture.h"
+#include "Version2Writer.h"
+#include "common/FakeActiveView.h"
+#include "common/TestSupport.h"
+#include "document/PipeDoc.h"
+#include "document/PipeDocConverter.h"
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
+#include "model/MovementDefinitions.h"
+#include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
+#include "model/RepeatTiming.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TextArea.h"
+#include "model/TieEx.h"
+#include "model/TimeSig.h"
+#include "model/TunePage.h"
+#include "platform/Registry.h"
+
+#include <cmath>
+
+namespace {
+
+// The active view of the converted document, showing a chosen page.
+class PageView : public FakeActiveView {
+public:
+    CTunePage* FirstVisiblePage() const override { return page; }
+    CTunePage* page = nullptr;
+};
+
+class ConversionFrame : public RecordingFrame {
+public:
+    void SetTempoDisplay(const QString& text, int bpm) override { tempoTexts.push_back({text, bpm}); }
+    void TurnLoopOff() override { ++loopOffs; }
+    std::vector<std::pair<QString, int>> tempoTexts;
+    int loopOffs = 0;
+};
+
+class ConversionTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        Hooks::SetMainFrame(&convFrame);
+        MovementDefinitions definitions;
+        ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
+        ASSERT_GT(definitions.ImportInto(registry), 0);
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        Hooks::SetActiveView(&view);
+    }
+
+    void SetPaper(float width, float height)
+    {
+        doc->m_fPaperWidth = width;
+        doc->m_fPaperHeight = height;
+        doc->LayoutPages();
+    }
+
+    // A model of `lines` lines of `perLine` bars of the given version-2
+    // width, each bar holding one crotchet.
+    static std::unique_ptr<CPipeDoc> Model(int lines, int perLine, int width = 1000)
+    {
+        auto model = std::make_unique<CPipeDoc>();
+        model->barsPerLine = perLine;
+        model->timeSignatureText = QStringLiteral("$");  // Four Four
+        for (int l = 1; l <= lines; ++l) {
+            for (int b = 1; b <= perLine; ++b)
+                AddNote(AddBar(*model, l, b, 500 + (b - 1) * width, width), 2, 24, 100);
+        }
+        return model;
+    }
+    static CBar& AddBar(CPipeDoc& model, int line, int barInLine, int x, int width)
+    {
+        auto bar = std::make_unique<CBar>();
+        bar->line = line;
+        bar->barInLine = barInLine;
+        bar->x = x;
+        bar->width = width;
+        bar->startLine = 11;
+        bar->endLine = 1;
+        model.bars.push_back(std::move(bar));
+        return *model.bars.back();
+    }
+    static CNote& AddNote(CBar& bar, int typeId, int pitch, int x, int id = 0)
+    {
+        auto note = std::make_unique<CNote>();
+        note->typeId = typeId;
+        note->pitch = pitch;
+        note->x = x;
+        note->id = id;
+        note->sequence = int(bar.notes.size()) + 1;
+        bar.notes.push_back(std::move(note));
+        return *bar.notes.back();
+    }
+    static void Group(CBar& bar, std::initializer_list<int> ids)
+    {
+        auto group = std::make_unique<CNoteGroup>();
+        for (int id : ids) {
+            for (const auto& note : bar.notes) {
+                if (note->id == id) {
+                    group->noteIds.push_back(id);
+                    group->minX = std::min(group->minX, note->x);
+                    group->maxX = std::max(group->maxX, note->x);
+                }
+            }
+        }
+        group->count = int(group->noteIds.size());
+        bar.groups.push_back(std::move(group));
+    }
+
+    void Convert(std::unique_ptr<CPipeDoc> model, bool fromBww = false)
+    {
+        doc->ConvertFromPipeDoc(std::move(model), fromBww);
+    }
+
+    std::vector<CStaveArea*> Areas() const
+    {
+        std::vector<CStaveArea*> areas;
+        for (CTunePage* page : doc->GetPages()) {
+            for (CTVQObj* child : page->GetChildren()) {
+                if (auto* area = dynamic_cast<CStaveArea*>(child))
+                    areas.push_back(area);
+            }
+        }
+        return areas;
+    }
+    CStave* StaveOfLine(CStaveArea* area, int line) const
+    {
+        CStaveGroup* group = area->GetStaveGroup(line);
+        EXPECT_NE(group, nullptr) << "line " << line;
+        return group ? group->GetStave(0) : nullptr;
+    }
+    std::vector<CNoteEx*> NotesOf(CBarEx* bar) const
+    {
+        std::vector<CNoteEx*> notes;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (auto* note = dynamic_cast<CNoteEx*>(child))
+                notes.push_back(note);
+            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
+                for (CTVQObj* n : group->GetChildren())
+                    notes.push_back(static_cast<CNoteEx*>(n));
+        }
+        return notes;
+    }
+
+    Registry registry;
+    Registry::Scoped registryScope{registry};
+    ConversionFrame convFrame;
+    PageView view;
+    std::unique_ptr<CTalvaskerrProDoc> doc;
+};
+
+TEST_F(ConversionTest, TempoFollowsTimeSignatureThenTitleWords)
+{
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::TwoFour, "slow jig"), 60);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::TwoFour, "a jig"), 120);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::FourFour, "strathspey"), 60);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::SixEight, "march"), 80);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::ThreeFour, "air"), 60);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::SevenFour, ""), 60);
+    EXPECT_EQ(PipeDocConverter::ChooseTempo(CTimeSig::None, "march"), 74);
+
+    // Through the conversion: the title is searched ignoring case.
+    auto model = Model(1, 4);
+    model->titleText.text = QStringLiteral("The Mist StrathSPEY");
+    Convert(std::move(model));
+    EXPECT_EQ(doc->m_nTempo, 60);
+    ASSERT_EQ(convFrame.tempoTexts.size(), 1u);
+    EXPECT_EQ(convFrame.tempoTexts[0].first, "60 bpm");
+    EXPECT_EQ(convFrame.loopOffs, 1);
+    EXPECT_EQ(convFrame.zoomDisplays.back(), 100);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ConversionTest, HeaderTextsAreJoinedSizedAndPlaced)
+{
+    auto model = Model(1, 4);
+    model->typeText.text = QStringLiteral("Retreat\r\nMarch");
+    model->typeText.pointSize = 20.0;
+    model->typeText.style = CText::Bold | CText::Underline;
+    model->typeText.word3 = 0x0000FF;
+    model->titleText.text = QStringLiteral("Farewell");
+    model->titleText.pointSize = 10.0;
+    model->titleText.style = CText::Italic;
+    model->composerText.text = QStringLiteral("Trad.");
+    model->composerText.faceName = QString(40, QChar('F'));
+    Convert(std::move(model));
+
+    CTunePage* page = doc->GetPages().front();
+    std::vector<CTextArea*> texts;
+    for (CTVQObj* child : page->GetChildren())
+        if (auto* t = dynamic_cast<CTextArea*>(child))
+            texts.push_back(t);
+    ASSERT_EQ(texts.size(), 3u);
+    const RectF inner = page->GetInnerRect();
+    const float u = inner.height / 11.0f;
+
+    EXPECT_EQ(texts[0]->m_strText, "Retreat - March");
+    EXPECT_EQ(texts[0]->m_logFont.height, 30);
+    EXPECT_EQ(texts[0]->m_logFont.weight, 700);
+    EXPECT_EQ(texts[0]->m_logFont.underline, 1);
+    EXPECT_EQ(texts[0]->m_logFont.italic, 0);
+    EXPECT_EQ(texts[0]->m_crColour, 0x0000FFu);
+    EXPECT_EQ(texts[0]->m_nAlignment, 1u);
+    EXPECT_NEAR(texts[0]->m_rect.height, 0.6f * u, 1e-4);
+    EXPECT_NEAR(texts[0]->m_rect.width, inner.width, 1e-4);
+
+    EXPECT_EQ(texts[1]->m_strText, "Farewell");  // the search's lower case stays in the model
+    EXPECT_EQ(texts[1]->m_logFont.height, 13);
+    EXPECT_EQ(texts[1]->m_logFont.italic, 1);
+    EXPECT_EQ(texts[1]->m_nAlignment, 0u);
+    EXPECT_NEAR(texts[1]->m_rect.y, inner.y + 0.65f * u, 1e-4);
+    EXPECT_NEAR(texts[1]->m_rect.width, 0.3f * inner.width, 1e-4);
+
+    EXPECT_EQ(texts[2]->m_nAlignment, 2u);
+    EXPECT_EQ(texts[2]->m_logFont.FaceName(), QString(31, QChar('F')));
+    EXPECT_NEAR(texts[2]->m_rect.x + texts[2]->m_rect.width, inner.x + inner.width, 1e-4);
+    EXPECT_NEAR(texts[2]->m_rect.width, 0.65f * inner.width, 1e-4);
+    EXPECT_EQ(view.edits.size(), 3u);  // each made its edit control
+}
+
+TEST_F(ConversionTest, ColumnsTakeTheVersion2WidthsScaledToTheStave)
+{
+    auto model = Model(1, 3);
+    model->bars[0]->width = 2000;
+    model->bars[1]->x = 2500;
+    model->bars[2]->x = 3500;
+    Convert(std::move(model));
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    CStave* stave = StaveOfLine(areas[0], 0);
+    ASSERT_EQ(stave->GetBarCount(), 3);
+    const float inner = stave->GetInnerRect().width;
+    EXPECT_NEAR(stave->GetBar(0)->m_rect.width, inner * 0.5f, 1e-3);
+    EXPECT_NEAR(stave->GetBar(1)->m_rect.width, inner * 0.25f, 1e-3);
+    EXPECT_NEAR(stave->GetBar(2)->m_rect.width, inner * 0.25f, 1e-3);
+    EXPECT_EQ(doc->m_nTempo, 80);
+}
+
+TEST_F(ConversionTest, LongerFirstLineWidensBarsPerLine)
+{
+    auto model = Model(2, 5);
+    model->barsPerLine = 4;
+    Convert(std::move(model));
+    CStave* stave = StaveOfLine(Areas()[0], 1);
+    ASSERT_EQ(stave->GetBarCount(), 5);
+    // The first column is 0.4 of the second's version-2 width: 0.4 : 1 : 1 : 1 : 1.
+    const float inner = stave->GetInnerRect().width;
+    EXPECT_NEAR(stave->GetBar(0)->m_rect.width, inner * 0.4f / 4.4f, 1e-3);
+    EXPECT_NEAR(stave->GetBar(1)->m_rect.width, inner / 4.4f, 1e-3);
+}
+
+TEST_F(ConversionTest, LinesFillPagesByTheirMaxima)
+{
+    // Inner height 7.4 inches: 8 lines on the first page, 9 on the others.
+    SetPaper(8.0f, 8.2f);
+    ui.Clear();
+    Convert(Model(17, 1));
+    ASSERT_EQ(doc->GetPageCount(), 2);
+    std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0]->GetStaveGroupCount(), 8);
+    EXPECT_EQ(areas[1]->GetStaveGroupCount(), 9);
+    EXPECT_FALSE(areas[1]->m_bShowTimeSig);
+    EXPECT_EQ(areas[1]->GetParent(), doc->GetPages()[1]);
+    EXPECT_TRUE(ui.Dialogs().empty());  // the added page asked nothing
+    for (CStaveArea* area : areas)
+        for (int i = 0; i < area->GetStaveGroupCount(); ++i)
+            EXPECT_EQ(NotesOf(StaveOfLine(area, i)->GetBar(0)).size(), 1u);
+
+    auto fresh = NewDocument();
+    doc = std::move(fresh);
+    SetPaper(8.0f, 8.2f);
+    view.page = doc->GetPages().front();
+    Convert(Model(8, 1));
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(Areas()[0]->GetStaveGroupCount(), 8);
+}
+
+TEST_F(ConversionTest, NotesGroupsAndMovementsArePlaced)
+{
+    auto model = Model(1, 2);
+    model->timeSignatureText = QStringLiteral("&");  // Six Eight
+    model->optionFlag = 0;
+    CBar& bar = *model->bars[0];
+    bar.notes.clear();
+    AddNote(bar, 40, 19, 50, 1);  // a Low G doubling, stored as three notes
+    AddNote(bar, 40, 19, 60, 2);
+    AddNote(bar, 40, 19, 70, 3);
+    AddNote(bar, 3, 22, 300, 4);  // three quavers under one beam
+    AddNote(bar, 3, 21, 500, 5);
+    AddNote(bar, 3, 20, 700, 6);
+    Group(bar, {4, 5, 6});
+    Convert(std::move(model));
+
+    CBarEx* first = StaveOfLine(Areas()[0], 0)->GetBar(0);
+    ASSERT_EQ(first->GetChildCount(), 2);
+    auto* movement = dynamic_cast<CFixedNoteGroup*>(first->GetChild(0));
+    ASSERT_NE(movement, nullptr);
+    EXPECT_EQ(movement->GetName(), "Low G");
+    auto* group = dynamic_cast<CNoteGroupEx*>(first->GetChild(1));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 3);
+    // In six-eight a quaver halves to a crotchet, which the beam shortens again.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(group->GetNote(i)->m_nType, CNoteEx::Quaver);
+        EXPECT_EQ(group->GetNote(i)->m_nStavePosition, 30 - 22 + i);
+    }
+}
+
+TEST_F(ConversionTest, BwwSemiquaverInABeamBecomesCut)
+{
+    auto model = Model(1, 1);
+    CBar& bar = *model->bars[0];
+    bar.notes.clear();
+    AddNote(bar, 3, 22, 300, 1);
+    AddNote(bar, 4, 21, 500, 2);
+    Group(bar, {1, 2});
+    model->optionFlag = 1;
+    Convert(std::move(model), true);
+    auto* group = dynamic_cast<CNoteGroupEx*>(StaveOfLine(Areas()[0], 0)->GetBar(0)->GetChild(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetNote(0)->m_nType, CNoteEx::Semiquaver);
+    EXPECT_EQ(group->GetNote(0)->m_nDotCut, CNoteEx::NoDotCut);
+    EXPECT_EQ(group->GetNote(1)->m_nType, CNoteEx::Semiquaver);
+    EXPECT_EQ(group->GetNote(1)->m_nDotCut, CNoteEx::Cut);
+}
+
+TEST_F(ConversionTest, TiesAndTripletsJoinTheirNotes)
+{
+    auto model = Model(1, 2);
+    CBar& bar = *model->bars[0];
+    bar.notes.clear();
+    AddNote(bar, 2, 24, 100, 1);
+    AddNote(bar, 2, 24, 300, 2);
+    CBar& second = *model->bars[1];
+    second.notes.clear();
+    AddNote(second, 3, 24, 100, 3);
+    AddNote(second, 3, 23, 300, 4);
+    AddNote(second, 3, 22, 500, 5);
+    AddNote(second, 2, 22, 700, 6);
+    auto tie = std::make_unique<CTie>();
+    tie->firstId = 1;
+    tie->lastId = 2;
+    model->ties.push_back(std::move(tie));
+    auto triplet = std::make_unique<CTie>();
+    triplet->firstId = 3;
+    triplet->middleId = 4;
+    triplet->lastId = 5;
+    triplet->kind = CTie::Triplet;
+    model->ties.push_back(std::move(triplet));
+    Convert(std::move(model));
+
+    ASSERT_EQ(doc->GetTies().size(), 2u);
+    EXPECT_EQ(doc->GetTies()[0]->GetNotes().size(), 2u);
+    EXPECT_EQ(doc->GetTies()[0]->GetId(), 1);
+    EXPECT_EQ(doc->GetTies()[1]->GetNotes().size(), 3u);
+    EXPECT_EQ(doc->GetTies()[1]->GetId(), 2);
+    const std::vector<CNoteEx*> notes = NotesOf(StaveOfLine(Areas()[0], 0)->GetBar(1));
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[3]->GetTie(), nullptr);
+}
+
+TEST_F(ConversionTest, TieWithoutItsLastNoteEndsWithItsLine)
+{
+    auto model = Model(2, 1);
+    model->bars[0]->notes[0]->id = 1;
+    AddNote(*model->bars[0], 2, 24, 300, 2);
+    model->bars[1]->notes[0]->id = 3;
+    auto tie = std::make_unique<CTie>();
+    tie->firstId = 1;
+    tie->lastId = 99;
+    model->ties.push_back(std::move(tie));
+    Convert(std::move(model));
+    EXPECT_NE(NotesOf(StaveOfLine(Areas()[0], 0)->GetBar(0))[1]->GetTie(), nullptr);
+    EXPECT_EQ(NotesOf(StaveOfLine(Areas()[0], 1)->GetBar(0))[0]->GetTie(), nullptr);
+}
+
+TEST_F(ConversionTest, EndingAtANoteMarksThePassesUntilThePartEnds)
+{
+    auto model = Model(3, 2);
+    int id = 0;
+    for (auto& bar : model->bars)
+        bar->notes[0]->id = ++id;
+    model->bars[2]->endLine = 2;  // line 2, bar 1: the first time ends
+    model->bars[4]->endLine = 3;  // line 3, bar 1: the part ends
+    auto part = std::make_unique<CPart>();
+    part->hasEndings = 2;
+    part->lineShape = 2;
+    part->noteId = 2;  // line 1, bar 2
+    part->note = model->bars[1]->notes[0].get();
+    part->noteBar = model->bars[1].get();
+    model->parts.push_back(std::move(part));
+    Convert(std::move(model));
+
+    CStaveArea* area = Areas()[0];
+    ASSERT_EQ(area->GetRepeatTimings().size(), 1u);
+    CRepeatTiming* ending = area->GetRepeatTimings()[0];
+    EXPECT_EQ(ending->m_nId, 1);
+    EXPECT_EQ(ending->m_nFirstLine, 0);
+    EXPECT_EQ(StaveOfLine(area, 0)->GetBar(1)->m_pRepeatTiming, ending);
+
+    const auto mark = [&](int line, int bar) {
+        CNoteEx* note = NotesOf(StaveOfLine(area, line)->GetBar(bar))[0];
+        return std::pair{int(note->m_nRepeatPass), int(note->m_nRepeatMarkerId)};
+    };
+    EXPECT_EQ(mark(0, 0), std::pair(0, 0));
+    EXPECT_EQ(mark(0, 1), std::pair(1, 1));
+    EXPECT_EQ(mark(1, 0), std::pair(1, 1));
+    EXPECT_EQ(mark(1, 1), std::pair(2, 1));
+    EXPECT_EQ(mark(2, 0), std::pair(2, 1));
+    EXPECT_EQ(mark(2, 1), std::pair(0, 0));
+    EXPECT_EQ(StaveOfLine(area, 1)->GetBar(1)->GetConfig()->m_nMarkerNumber, 2);
+    EXPECT_EQ(StaveOfLine(area, 2)->GetBar(0)->GetConfig()->m_nMarkerNumber, 2);
+    EXPECT_EQ(StaveOfLine(area, 2)->GetBar(1)->GetConfig()->m_nMarkerNumber, 0);
+    // The part's end line closes its bar with a double line.
+    EXPECT_TRUE(StaveOfLine(area, 2)->GetBar(0)->GetConfig()->m_bEndDoubleLine);
+}
+
+TEST_F(ConversionTest, BarsMissingOrEmptyLoseTheirColumns)
+{
+    // Seven bars of four a line: one line is placed.
+    auto model = Model(2, 4);
+    model->bars[1]->notes.clear();               // empty
+    model->bars.erase(model->bars.begin() + 2);  // missing
+    Convert(std::move(model));
+    CStave* stave = StaveOfLine(Areas()[0], 0);
+    ASSERT_EQ(stave->GetBarCount(), 2);
+    EXPECT_EQ(NotesOf(stave->GetBar(0)).size(), 1u);
+    EXPECT_EQ(NotesOf(stave->GetBar(1)).size(), 1u);
+}
+
+TEST_F(ConversionTest, HostileValuesGiveASoundScore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPipeDoc&)> spoil;
+    };
+    const Case cases[] = {
+        {"no bars per line", [](CPipeDoc& m) { m.barsPerLine = 0; }},
+        {"negative bars per line", [](CPipeDoc& m) { m.barsPerLine = -5; }},
+        {"huge bars per line", [](CPipeDoc& m) { m.barsPerLine = 1 << 30; }},
+        {"bars of no width", [](CPipeDoc& m) { for (auto& b : m.bars) b->width = 0; }},
+        {"huge coordinates", [](CPipeDoc& m) { for (auto& b : m.bars) { b->x = INT32_MAX; b->width = INT32_MAX; b->notes[0]->x = INT32_MIN; } }},
+        {"pitches and types out of range", [](CPipeDoc& m) { m.bars[0]->notes[0]->pitch = INT32_MIN; m.bars[1]->notes[0]->typeId = INT32_MAX; }},
+        {"sequences out of range", [](CPipeDoc& m) { m.bars[0]->notes[0]->sequence = INT32_MAX; m.bars[1]->notes[0]->sequence = -1; }},
+        {"tiny paper", [](CPipeDoc&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = NewDocument();
+        if (std::string(c.name) == "tiny paper")
+            SetPaper(1.0f, 1.0f);
+        view.page = doc->GetPages().front();
+        ui.Clear();
+        auto model = Model(3, 40);  // more than 32 bars a line
+        c.spoil(*model);
+        Convert(std::move(model));
+        for (CStaveArea* area : Areas()) {
+            for (int i = 0; i < area->GetStaveGroupCount(); ++i) {
+                CStave* stave = StaveOfLine(area, i);
+                EXPECT_LE(stave->GetBarCount(), 32);
+                for (int b = 0; b < stave->GetBarCount(); ++b)
+                    for (CNoteEx* note : NotesOf(stave->GetBar(b))) {
+                        EXPECT_TRUE(std::isfinite(note->m_rect.x));
+                        EXPECT_TRUE(std::isfinite(note->m_rect.y));
+                    }
+            }
+        }
+        EXPECT_GE(doc->GetPageCount(), 1);
+    }
+}
+
+TEST_F(ConversionTest, NothingIsBuiltWithoutAViewShowingTheDocument)
+{
+    Hooks::SetActiveView(nullptr);
+    Convert(Model(1, 4));
+    EXPECT_TRUE(Areas().empty());
+    EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+
+    // A view showing another document's page.
+    auto other = NewDocument();
+    view.page = other->GetPages().front();
+    Hooks::SetActiveView(&view);
+    Convert(Model(1, 4));
+    EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+    EXPECT_EQ(other->GetPages().front()->GetChildCount(), 0);
+    EXPECT_TRUE(convFrame.tempoTexts.empty());
+}
+
+TEST_F(ConversionTest, FindLegacyTieTakesTheFirstTieStartingAtTheNote)
+{
+    CPipeDoc model;
+    for (auto [first, middle, last] : {std::tuple{4, 0, 5}, std::tuple{7, 8, 9}, std::tuple{7, 0, 10}}) {
+        auto tie = std::make_unique<CTie>();
+        tie->firstId = first;
+        tie->middleId = middle;
+        tie->lastId = last;
+        tie->kind = middle ? CTie::Triplet : CTie::Tie;
+        model.ties.push_back(std::move(tie));
+    }
+    int first = 0, middle = -1, last = -1, kind = -1;
+    CTalvaskerrProDoc::FindLegacyTie(model, 7, first, middle, last, kind);
+    EXPECT_EQ(std::tuple(first, middle, last, kind), std::tuple(7, 8, 9, int(CTie::Triplet)));
+    first = 0, middle = -1, last = -1, kind = -1;
+    CTalvaskerrProDoc::FindLegacyTie(model, 5, first, middle, last, kind);
+    EXPECT_EQ(std::tuple(first, middle, last, kind), std::tuple(0, -1, -1, -1));
+}
+
+TEST_F(ConversionTest, ImportReadsAVersion2FileIntoALaidOutScore)
+{
+    V2::File file;
+    file.barsPerLine = 2;
+    file.timeSignatureText = QStringLiteral("\"");  // Two Four
+    file.typeText.text = QStringLiteral("March");
+    file.titleText.text = QStringLiteral("Scotland the Brave");
+    for (int line = 1; line <= 2; ++line) {
+        for (int b = 1; b <= 2; ++b) {
+            V2::Bar bar;
+            bar.line = line;
+            bar.barInLine = b;
+            bar.x = 500 + (b - 1) * 2000;
+            bar.width = 2000;
+            bar.startLine = line == 1 && b == 1 ? 12 : 11;
+            bar.endLine = line == 2 && b == 2 ? 2 : 1;
+            const int id = (line - 1) * 4 + (b - 1) * 2 + 1;
+            bar.notes = {V2::Note{.id = id, .sequence = 1, .pitch = 20, .typeId = 2, .x = 200},
+                         V2::Note{.id = id + 1, .sequence = 2, .pitch = 23, .typeId = 2, .x = 1200}};
+            file.bars.push_back(bar);
+        }
+    }
+    file.parts = {V2::Part{.number = 1, .barCount = 4, .kind = 2, .lineShape = 2}};
+    file.ties = {V2::Tie{.firstId = 3, .lastId = 4}};
+    WriteFile(Path("brave.tqa"), V2::Write(file));
+    TestSupport::RegisterBuildFonts();
+    view.makesEdits = false;  // the header areas draw their own texts
+
+    doc->ImportVersion2File(Path("brave.tqa"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 2);
+    EXPECT_EQ(areas[0]->GetTimeSig().GetType(), CTimeSig::TwoFour);
+    EXPECT_EQ(doc->m_nTempo, 80);
+    for (int line = 0; line < 2; ++line) {
+        CStave* stave = StaveOfLine(areas[0], line);
+        ASSERT_EQ(stave->GetBarCount(), 2);
+        for (int b = 0; b < 2; ++b) {
+            const std::vector<CNoteEx*> notes = NotesOf(stave->GetBar(b));
+            ASSERT_EQ(notes.size(), 2u);
+            EXPECT_EQ(notes[0]->m_nStavePosition, CNoteEx::LowA);
+            EXPECT_EQ(notes[1]->m_nStavePosition, CNoteEx::D);
+            EXPECT_EQ(notes[0]->m_nType, CNoteEx::Crotchet);
+            EXPECT_TRUE(stave->GetBar(b)->FitsInside(notes[0]));
+            EXPECT_LT(notes[0]->m_rect.x, notes[1]->m_rect.x);
+        }
+    }
+    EXPECT_TRUE(StaveOfLine(areas[0], 0)->GetBar(0)->GetConfig()->m_bStartRepeat);
+    EXPECT_TRUE(StaveOfLine(areas[0], 1)->GetBar(1)->GetConfig()->m_bEndRepeat);
+    ASSERT_EQ(doc->GetTies().size(), 1u);
+    EXPECT_EQ(doc->GetTies()[0]->GetNotes().size(), 2u);
+    CTunePage* page = doc->GetPages().front();
+    const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                                              [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
+    EXPECT_FALSE(TestSupport::SavePicture(picture, "version2-import").isEmpty());
+}
+
+TEST_F(ConversionTest, ImportOfABadFileReportsAndBuildsNothing)
+{
+    V2::File file;
+    QByteArray bytes = V2::Write(file);
+    bytes.chop(5);
+    WriteFile(Path("cut.tqa"), bytes);
+    doc->ImportVersion2File(Path("cut.tqa"));
+    doc->ImportVersion2File(Path("missing.tqa"));
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "File does not appear to be v2.3 format");
+    EXPECT_EQ(ui.MessageBoxes()[1].text, "Error opening the file");
+    EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+}
+
+}  // namespace
