@@ -17,6 +17,7 @@
 class CTVQObj;
 class CTunePage;
 class CBarEx;
+class CNoteEx;
 class CPageArea;
 class ScoreDocument;
 class PlaySequenceNotes;
@@ -98,6 +99,12 @@ public:
     virtual bool IsAutoZoom() const { return false; }
     // Loop mode off: the frame's flag and, under the player's lock, the player's.
     virtual void TurnLoopOff() {}
+
+    // Playback, always called on the frame's own thread through a posted
+    // call: a note starts (on) or stops sounding, and a play has ended (the
+    // play-position timer stops when it runs).
+    virtual void OnNoteHighlight(CNoteEx* /*note*/, bool /*on*/) {}
+    virtual void KillPlayTimer() {}
 };
 
 // The application's settings.

@@ -6,6 +6,8 @@
 // hook), so every object in it is marked selected; a page is only ever
 // selected alone.
 
+#include "playback/PlaySelection.h"
+
 #include <QHash>
 
 #include <vector>
@@ -15,7 +17,7 @@ class CPageArea;
 class CTVQObj;
 class CTalvaskerrProView;
 
-class CSelection {
+class CSelection : public PlaySelection {
 public:
     explicit CSelection(CTalvaskerrProView* view) : m_pView(view) {}
 
@@ -37,7 +39,7 @@ public:
     // page area; otherwise the page area holding the first selected object.
     CPageArea* GetPageArea() const;
 
-    const std::vector<CTVQObj*>& GetItems() const { return m_items; }
+    const std::vector<CTVQObj*>& GetItems() const override { return m_items; }
     bool IsEmpty() const { return m_items.empty(); }
     CTVQObj* GetHead() const { return m_items.empty() ? nullptr : m_items.front(); }
     // The stave position a selected note had when it was selected (-1 for

@@ -6,6 +6,7 @@
 #include "model/StaveArea.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
+#include "playback/PlaySequence.h"
 #include "platform/Ui.h"
 #include "view/InPlaceTextEdit.h"
 #include "view/PrintDialog.h"
@@ -70,6 +71,8 @@ CTalvaskerrProView::~CTalvaskerrProView()
     Hooks::MainFrame().BindPlayer(nullptr, nullptr);
     if (Hooks::ActiveView() == this)
         Hooks::SetActiveView(nullptr);
+    delete m_pPlaySequence;
+    m_pPlaySequence = nullptr;
     delete m_pSelection;
     m_pSelection = nullptr;
 }
@@ -78,7 +81,8 @@ CTalvaskerrProView::~CTalvaskerrProView()
 
 void CTalvaskerrProView::OnInitialUpdate()
 {
-    // The play sequence of the document is made here once playback builds one.
+    if (!m_pPlaySequence)
+        m_pPlaySequence = new CPlaySequence(m_pDocument);
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -562,6 +566,22 @@ void CTalvaskerrProView::ForgetValueCheckArea(const CTVQObj* area)
 {
     if (area && m_pValueCheckArea == area)
         m_pValueCheckArea = nullptr;
+}
+
+void CTalvaskerrProView::RefreshPlaySequence()
+{
+    RebuildPlaySequence();
+}
+
+PlaySequenceNotes* CTalvaskerrProView::RebuildPlaySequence()
+{
+    if (!m_pPlaySequence)
+        return nullptr;
+    MainFrameHook& frame = Hooks::MainFrame();
+    if (frame.IsPlaying())
+        frame.OnStop();
+    m_pPlaySequence->Build(nullptr);
+    return m_pPlaySequence;
 }
 
 std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj*, int alignment)

@@ -127,6 +127,11 @@ public:
     CTVQObj* SelectionFirst() const override;
     CPageArea* SelectionPageArea() const override;
     void ForgetValueCheckArea(const CTVQObj* area) override;
+    // Rebuild the play sequence without a selection, stopping a play first
+    // so that no record goes from under it.
+    void RefreshPlaySequence() override;
+    PlaySequenceNotes* RebuildPlaySequence() override;
+    CPlaySequence* GetPlaySequence() const { return m_pPlaySequence; }
     bool IsScreen() const override { return m_bScreen; }
     void SetCursor(Qt::CursorShape shape) override;
     QPoint PageToDevice(PointF page) const override { return PageToDevice(false, false, page.x, page.y); }
