@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 namespace {
 template <class F> void Post(F call)
@@ -18,7 +19,11 @@ void PlayerNotices::PostHighlight(CNoteEx* note, bool on)
     Post([note, on] { Hooks::MainFrame().OnNoteHighlight(note, on); });
 }
 
-void PlayerNotices::PostPlayEnded()
+void PlayerNotices::PlayEnded()
 {
-    Post([] { Hooks::MainFrame().KillPlayTimer(); });
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        Hooks::MainFrame().KillPlayTimer();
+    else
+        Post([] { Hooks::MainFrame().KillPlayTimer(); });
 }

@@ -1,0 +1,426 @@
+#include "playback/TunePlayer.h"
+
+#include "model/TimeSig.h"
+#include "platform/Folders.h"
+#include "playback/PlaySequence.h"
+#include "playback/PlayerNotices.h"
+#include "playback/RiffWaveIO.h"
+#include "playback/SampleArea.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+constexpr uint32_t kMaxU32 = std::numeric_limits<uint32_t>::max();
+
+// A non-negative double truncated to unsigned 32 bits; beyond the range the
+// largest value (never undefined behaviour).
+uint32_t TruncSaturate(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967295.0)
+        return kMaxU32;
+    return uint32_t(value);
+}
+
+uint32_t MulSaturate(uint32_t value, uint32_t factor)
+{
+    return value > kMaxU32 / factor ? kMaxU32 : value * factor;
+}
+
+// A name for the rendering beside the target, made fresh (never an existing
+// file, never a link), with the usual permissions for a new file.
+QString CreateRenderFile(const QString& target)
+{
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = info.dir().filePath(
+            QStringLiteral(".%1.%2-%3.part")
+                .arg(info.fileName())
+                .arg(QCoreApplication::applicationPid())
+                .arg(counter.fetch_add(1)));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!QFile::exists(name))
+            break;  // the folder cannot be written
+    }
+    return QString();
+}
+}  // namespace
+
+CTunePlayer::CTunePlayer()
+{
+    LoadBagpipeSamples();
+}
+
+CTunePlayer::~CTunePlayer() = default;
+
+// ---- Sample sets ---------------------------------------------------------------
+
+HRESULT CTunePlayer::LoadBagpipeSamples()
+{
+    return LoadSampleSet([](int n) { return QStringLiteral("bp%1.wav").arg(n); });
+}
+
+HRESULT CTunePlayer::LoadChanterSamples()
+{
+    return LoadSampleSet([](int n) { return QStringLiteral("ch%1.wav").arg(n); });
+}
+
+HRESULT CTunePlayer::LoadSmallpipeSamples(char key)
+{
+    if (key == 0)
+        return LoadSampleSet([](int n) { return QStringLiteral("sp%1.wav").arg(n); });
+    return LoadSampleSet([key](int n) { return QStringLiteral("sp%1%2.wav").arg(QChar(key)).arg(n); });
+}
+
+template <class MakeName> HRESULT CTunePlayer::LoadSampleSet(MakeName makeName)
+{
+    m_bLoaded = false;
+    const QString folder = Folders::InstrumentSamples();
+    for (int n = 1; n <= SampleArea::kSlots; ++n) {
+        if (FAILED(LoadSample(folder + makeName(n), n - 1)))
+            return E_FAIL;  // later slots keep what they held
+    }
+    m_bLoaded = true;
+    return S_OK;
+}
+
+HRESULT CTunePlayer::LoadSample(const QString& path, int slot)
+{
+    CRiffWaveIO wave;
+    wave.OpenForReading(path);
+    uint32_t dataSize = 0;
+    HRESULT status = wave.ReadHeader();
+    const WaveFormat* format = wave.GetFormat();
+    // Only two-channel 16-bit PCM sets fit the mixer, the output buffer and
+    // the rendering's header: any other format is refused before it reaches
+    // the sample area.
+    if (SUCCEEDED(status) && format &&
+        (format->formatTag != WaveFormat::kPcmTag || format->channels != 2 || format->bitsPerSample != 16))
+        status = E_FAIL;
+    if (FAILED(status)) {
+        wave.Close();
+    } else if (SUCCEEDED(wave.SeekToData())) {
+        dataSize = wave.GetChunkSize();
+    }
+    wave.SetDataSize(dataSize);
+    status = wave.ReadData(reinterpret_cast<uint8_t*>(SampleArea::Slot(slot)));
+    if (FAILED(status) || dataSize < kSampleBytes) {
+        wave.Finish();
+        return E_FAIL;
+    }
+    m_nChannels = format->channels;
+    wave.Finish();
+    return S_OK;
+}
+
+// ---- Timing ------------------------------------------------------------------
+
+uint32_t CTunePlayer::GetTickRate() const
+{
+    std::lock_guard guard(m_lock);
+    const CTimeSig* timeSig = m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr;
+    if (!timeSig)
+        return 0;
+    const uint32_t base = TruncSaturate(double(m_nTempo) / 60.0 * 480.0 * 0.5);
+    switch (timeSig->GetBeatUnit()) {
+    case 4:
+        return MulSaturate(base, 2);
+    case 2:
+        return MulSaturate(base, 4);
+    default:
+        return base;
+    }
+}
+
+uint32_t CTunePlayer::TicksAtTime(double ms) const
+{
+    return TruncSaturate(double(GetTickRate()) * ms / 1000.0);
+}
+
+// ---- Filling -------------------------------------------------------------------
+
+CNoteSampleArray* CTunePlayer::PlayingArray(int part) const
+{
+    return m_pPlaySequence ? &m_pPlaySequence->GetPlayingArray(part) : nullptr;
+}
+
+HRESULT CTunePlayer::FillBuffer(int16_t* destination, uint32_t& count)
+{
+    std::lock_guard guard(m_lock);
+    const uint32_t n = count;
+    const uint32_t ms = uint32_t(uint64_t(n) * 1000 / kValuesPerSecond);
+    const uint32_t rate = GetTickRate();
+    const uint32_t advance = TruncSaturate(double(rate) * ms / 1000.0);
+    // Without a tick rate no voice would ever end and the position would
+    // stand still: there is nothing to play.
+    if (rate == 0)
+        m_bEnded = true;
+    if (m_bEnded) {
+        std::fill_n(destination, n, int16_t(0));
+        count = 0;
+    } else {
+        ScheduleVoices(m_nPosition);
+        count = MixTracks(destination, n);
+        m_nPosition += advance;
+    }
+    return m_bEnded ? E_FAIL : S_OK;
+}
+
+void CTunePlayer::ScheduleVoices(uint32_t position)
+{
+    std::lock_guard guard(m_lock);
+    for (int t = 0; t < kTracks; ++t) {
+        CNoteSampleArray& voices = m_voices[size_t(t)];
+        voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                    [position](const CNoteSample* v) {
+                                        return uint32_t(v->m_nStart + v->m_nLength) < position;
+                                    }),
+                     voices.end());
+        const CNoteSampleArray* playing = PlayingArray(t);
+        uint32_t& cursor = m_nCursors[size_t(t)];
+        while (playing && cursor < playing->size() && voices.size() < kMaxVoices) {
+            CNoteSample* record = (*playing)[cursor];
+            record->m_nReadPosition = 0;
+            voices.push_back(record);
+            ++cursor;
+        }
+    }
+    const CNoteSampleArray* first = PlayingArray(0);
+    if (m_voices[0].empty() && (!first || m_nCursors[0] >= first->size()))
+        m_bEnded = true;
+}
+
+uint32_t CTunePlayer::MixTracks(int16_t* destination, uint32_t n)
+{
+    std::lock_guard guard(m_lock);
+    std::fill_n(destination, n, int16_t(0));
+    const double rate = GetTickRate();
+    uint32_t w = 0;  // one write position for the whole call
+    std::array<std::vector<int16_t>, kTracks> tracks;
+    for (int t = 0; t < kTracks; ++t) {
+        std::vector<int16_t>& buffer = tracks[size_t(t)];
+        buffer.assign(n, 0);
+        uint32_t k = 0;
+        for (CNoteSample* v : m_voices[size_t(t)]) {
+            if (k >= n)
+                break;
+            // A voice that has begun goes on from the buffer's start; one
+            // still to come follows the voice written before it.
+            const uint32_t o = v->m_nStart <= m_nPosition ? 0 : w;
+            const uint32_t played = v->m_pNote ? v->m_nReadPosition : 0;
+            const uint32_t playedTicks = TruncSaturate(played / 44100.0 * 1000.0 * rate / 1000.0);
+            const uint32_t remaining = v->m_nLength - playedTicks;
+            const double values = double(remaining) / rate * 44100.0;
+            const uint32_t end = values > double(kMaxU32) || uint64_t(o) + uint64_t(values) >= n
+                                     ? n
+                                     : o + uint32_t(values);
+            w = end;
+            const bool sounds = v->m_pNote && v->m_pSample && v->m_nPitchSlot >= 0 &&
+                                v->m_nPitchSlot < SampleArea::kSlots;
+            for (uint32_t i = o; i < end && k < n; ++i) {
+                int16_t value = 0;
+                if (v->m_pNote) {
+                    if (v->m_nReadPosition >= kLoopValues)
+                        v->m_nReadPosition = 0;
+                    if (sounds)
+                        value = v->m_pSample[v->m_nReadPosition];
+                    ++v->m_nReadPosition;
+                }
+                buffer[i] = value;
+                ++k;
+            }
+        }
+    }
+    if (m_nPart >= 0 && m_nPart < kTracks) {
+        std::copy(tracks[size_t(m_nPart)].begin(), tracks[size_t(m_nPart)].end(), destination);
+    } else {
+        // Each part at half, rounded toward zero; the sum wraps (no clipping).
+        for (uint32_t i = 0; i < n; ++i) {
+            int sum = 0;
+            for (const auto& track : tracks)
+                sum += track[i] / 2;
+            destination[i] = int16_t(uint16_t(sum));
+        }
+    }
+    return n;
+}
+
+// ---- Highlight and stop ------------------------------------------------------
+
+void CTunePlayer::UpdatePosition(double elapsedMs)
+{
+    // Under the lock: the refill thread's end-of-play Stop resets the index.
+    std::lock_guard guard(m_lock);
+    if (m_bEnded)
+        return;
+    CNoteSampleArray* first = PlayingArray(0);
+    if (!first || first->empty())
+        return;
+    if (m_nHighlightIndex == 0) {
+        m_nHighlightIndex = 1;
+        first->front()->BeginHighlight();
+        return;
+    }
+    if (m_nHighlightIndex > first->size())
+        return;
+    CNoteSample* r = (*first)[m_nHighlightIndex - 1];
+    const uint32_t pos = MulSaturate(TicksAtTime(elapsedMs), 2);
+    if (pos < uint32_t(r->m_nStart + r->m_nLength))
+        return;
+    r->EndHighlight();
+    bool moved = false;
+    while (m_nHighlightIndex < first->size() && pos >= uint32_t(r->m_nStart + r->m_nLength)) {
+        r = (*first)[m_nHighlightIndex];
+        ++m_nHighlightIndex;
+        moved = true;
+    }
+    if (moved)
+        r->BeginHighlight();
+}
+
+void CTunePlayer::Stop(bool finished)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_pPlaySequence)
+        return;
+    for (int t = 0; t < kTracks; ++t) {
+        for (CNoteSample* v : m_voices[size_t(t)])
+            v->EndHighlight();
+        m_voices[size_t(t)].clear();
+        m_nCursors[size_t(t)] = 0;
+    }
+    if (m_nHighlightIndex != 0) {
+        CNoteSampleArray* first = PlayingArray(0);
+        if (first && m_nHighlightIndex <= first->size())
+            (*first)[m_nHighlightIndex - 1]->EndHighlight();
+        m_nHighlightIndex = 0;
+    }
+    m_nPosition = 0;
+    if (!finished)
+        m_pPlaySequence->Build(m_pSelection);
+    m_bEnded = false;
+    if (finished)
+        PlayerNotices::PlayEnded();
+}
+
+// ---- Rendering -----------------------------------------------------------------
+
+HRESULT CTunePlayer::ExportWaveFile(const QString& path)
+{
+    // The tune goes to a new file beside the target, which takes the
+    // target's place only when every step succeeded: a failed rendering
+    // leaves a file already there as it was.
+    const QString temporary = CreateRenderFile(path);
+    if (temporary.isEmpty())
+        return E_FAIL;
+    auto discard = [&temporary] { QFile::remove(temporary); return E_FAIL; };
+
+    CRiffWaveIO wave;
+    wave.OpenForWriting(temporary);
+    if (!wave.IsOpen()) {
+        wave.Finish();
+        return discard();
+    }
+    if (FAILED(wave.WriteHeader(WaveFormat::Pcm(2, 44100, 16)))) {
+        wave.Close();
+        wave.Finish();
+        return discard();
+    }
+    if (FAILED(wave.SeekToData())) {
+        wave.Finish();
+        return discard();
+    }
+
+    Stop(false);
+    std::vector<int16_t> buffer(kRenderValues);
+    bool failed = false;
+    uint64_t dataBytes = 0;
+    // A RIFF file holds at most 4 GiB: a tune that would not fit fails
+    // rather than writing without end.
+    const uint64_t maxData = 0xFFFFFFFFull - 1024 - uint64_t(kRenderValues) * 2;
+    while (!IsEnded()) {
+        uint32_t count = kRenderValues;
+        FillBuffer(buffer.data(), count);
+        const uint32_t bytes = count * 2;
+        uint32_t written = 0;
+        const HRESULT status = wave.WriteData(bytes, reinterpret_cast<const uint8_t*>(buffer.data()), &written);
+        dataBytes += written;
+        if (FAILED(status) || written < bytes || dataBytes > maxData) {
+            Stop(false);
+            std::lock_guard guard(m_lock);
+            m_bEnded = true;
+            failed = true;
+        }
+    }
+    if (FAILED(wave.Finish()) || failed)
+        return discard();
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(path);
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return discard();
+    return S_OK;
+}
+
+// ---- Fields --------------------------------------------------------------------
+
+void CTunePlayer::SetPlaySequence(CPlaySequence* sequence, const PlaySelection* selection)
+{
+    m_pPlaySequence = sequence;
+    m_pSelection = selection;
+}
+
+void CTunePlayer::SetTempo(uint32_t tempo)
+{
+    std::lock_guard guard(m_lock);
+    m_nTempo = tempo;
+}
+
+uint32_t CTunePlayer::GetTempo() const
+{
+    std::lock_guard guard(m_lock);
+    return m_nTempo;
+}
+
+void CTunePlayer::SetLoop(bool loop)
+{
+    std::lock_guard guard(m_lock);
+    m_bLoop = loop;
+}
+
+bool CTunePlayer::IsLoop() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bLoop;
+}
+
+bool CTunePlayer::IsEnded() const
+{
+    std::lock_guard guard(m_lock);
+    return m_bEnded;
+}
+
+uint32_t CTunePlayer::GetPosition() const
+{
+    std::lock_guard guard(m_lock);
+    return m_nPosition;
+}
+
+size_t CTunePlayer::VoiceCount(int track) const
+{
+    std::lock_guard guard(m_lock);
+    return m_voices[size_t(track)].size();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The tune player: turns the playing arrays of the active view's play
+// sequence into 16-bit sound. It holds the nine pitch samples of the chosen
+// instrument in the sample area, keeps up to 30 voices per part, mixes the
+// parts, moves the play position, switches the note highlight as the music
+// goes on, and renders a whole tune into a WAVE file.
+//
+// Timing counts 44100 16-bit values per second of tick time; the sample
+// sets have two channels, so that is half a second of sound.
+//
+// Threads: FillBuffer runs on the audio output's refill thread (and on the
+// UI thread for the first fill of a play and for a rendering); Stop runs on
+// either. Both hold the lock for their whole work, and so does every write
+// of the tempo and the loop flag. The sequence, selection and part are set
+// only while nothing plays.
+
+#include "playback/NoteSampleArray.h"
+#include "platform/Status.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+class CPlaySequence;
+class PlaySelection;
+
+class CTunePlayer {
+public:
+    static constexpr int kTracks = 4;
+    static constexpr size_t kMaxVoices = 30;
+    static constexpr uint32_t kLoopValues = 131072;  // a longer note repeats these
+    static constexpr uint32_t kValuesPerSecond = 44100;
+    static constexpr uint32_t kSampleBytes = 524288;  // loaded of each sample file
+    static constexpr uint32_t kRenderValues = 20480;   // per fill of a rendering
+
+    // Loads the bagpipe set (its status is not checked).
+    CTunePlayer();
+    ~CTunePlayer();
+    CTunePlayer(const CTunePlayer&) = delete;
+    CTunePlayer& operator=(const CTunePlayer&) = delete;
+
+    // The instrument sample sets: nine files from the shared data folder's
+    // "Instrument Samples". Smallpipes: key 0 for B-flat, 'a', 'c' or 'd'.
+    HRESULT LoadBagpipeSamples();
+    HRESULT LoadChanterSamples();
+    HRESULT LoadSmallpipeSamples(char key);
+
+    // Ticks per second of tick time for the tempo and the sequence's time
+    // signature; 0 without either.
+    uint32_t GetTickRate() const;
+    uint32_t TicksAtTime(double ms) const;
+
+    // Mixes `count` values into the destination and answers how many were
+    // made (0 after the end of the tune). E_FAIL once the first part has
+    // been played out, also when this fill found the end.
+    HRESULT FillBuffer(int16_t* destination, uint32_t& count);
+    // The two steps of a fill.
+    void ScheduleVoices(uint32_t position);
+    uint32_t MixTracks(int16_t* destination, uint32_t count);
+
+    // The note highlight from the stopwatch time (UI thread).
+    void UpdatePosition(double elapsedMs);
+    // Resets the play: finished = false prepares a new start (and rebuilds
+    // the sequence), true ends a play.
+    void Stop(bool finished);
+    // Renders the tune into a WAVE file; a file already there is replaced
+    // only when the whole rendering succeeded.
+    HRESULT ExportWaveFile(const QString& path);
+
+    // What the view and the main frame set while nothing plays.
+    void SetPlaySequence(CPlaySequence* sequence, const PlaySelection* selection);
+    CPlaySequence* GetPlaySequence() const { return m_pPlaySequence; }
+    const PlaySelection* GetSelection() const { return m_pSelection; }
+    void SetPart(int part) { m_nPart = part; }
+    int GetPart() const { return m_nPart; }
+
+    // Written under the lock.
+    void SetTempo(uint32_t tempo);
+    uint32_t GetTempo() const;
+    void SetLoop(bool loop);
+    bool IsLoop() const;
+    bool IsEnded() const;
+    uint32_t GetPosition() const;
+
+    bool IsLoaded() const { return m_bLoaded; }
+    uint32_t GetChannels() const { return m_nChannels; }
+    // The voices of a track (for the tests, under the lock).
+    size_t VoiceCount(int track) const;
+
+    std::recursive_mutex& Lock() const { return m_lock; }
+
+private:
+    // Loads slot n - 1 from the file of each n = 1 to 9.
+    template <class MakeName> HRESULT LoadSampleSet(MakeName makeName);
+    HRESULT LoadSample(const QString& path, int slot);
+    CNoteSampleArray* PlayingArray(int part) const;
+
+    uint32_t m_nChannels = 0;
+    bool m_bLoaded = false;
+    uint32_t m_nPosition = 0;
+    uint32_t m_nTempo = 120;
+    CPlaySequence* m_pPlaySequence = nullptr;   // not owned: the view's
+    int m_nPart = 0;                            // -1 all parts
+    const PlaySelection* m_pSelection = nullptr;  // not owned: the view's
+    std::array<CNoteSampleArray, kTracks> m_voices;  // pointers into the playing arrays
+    uint32_t m_nHighlightIndex = 0;
+    std::array<uint32_t, kTracks> m_nCursors{};
+    bool m_bEnded = false;
+    bool m_bLoop = false;
+    mutable std::recursive_mutex m_lock;
+};
