@@ -11,6 +11,14 @@
 
 #include <cstdlib>
 
+// With the leak checker on (TVQ_SANITIZE builds): the sound server's client
+// library keeps a few small requests of SDL's device watcher to the end; they
+// are no leak of ours.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
