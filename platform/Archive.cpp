@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include "platform/Windows1252.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -22,25 +24,6 @@ constexpr uint8_t kByteLengthEscape = 0xFF;
 constexpr uint16_t kWideMarker = 0xFFFE;
 constexpr uint16_t kWordLengthEscape = 0xFFFF;
 constexpr uint32_t kDwordLengthEscape = 0xFFFFFFFF;
-
-// Windows-1252 at 0x80-0x9F; the undefined bytes map to the control
-// characters of the same value, every other byte to Latin-1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString decodeWindows1252(const QByteArray& bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = uint8_t(bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
-    }
-    return out;
-}
 
 // A class name from a file, fit for an error message.
 std::string printable(const char* name, size_t length)
@@ -294,7 +277,7 @@ Archive& Archive::operator>>(QString& s)
     // The text ends at the first NUL, as in the program that wrote these files.
     if (!wide) {
         const qsizetype nul = raw.indexOf('\0');
-        s = decodeWindows1252(nul < 0 ? raw : raw.left(nul));
+        s = DecodeWindows1252(nul < 0 ? raw : raw.left(nul));
         return *this;
     }
     QString text(qsizetype(length), Qt::Uninitialized);

@@ -1,0 +1,179 @@
+#pragma once
+// Reads a Bagpipe Music Writer text file (BWW, or the older BMW header) into
+// the version-2 model. Three layers: a character lexer with a keyword table,
+// a recursive-descent parser that buffers the symbols of each bar, and a part
+// builder that lays the buffered bars of a finished part out on the bars made
+// by CPipeDoc::AddPartLines. One object serves one file.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class CPipeDoc;
+class QIODevice;
+
+class CImportBMW {
+public:
+    // One buffered symbol: a legacy note type with its pitch and marks.
+    struct SymbolRecord {
+        int code = 0;       // 0 or less: empty slot
+        int pitch = 0;      // 19 Low G ... 27 High A
+        int beamed = 0;
+        int beamStart = 0;  // 1 right-beamed, opens a group
+        int joined = 0;     // tie or triplet mark
+        int dotted = 0;
+    };
+    struct EndingRecord {
+        int type = 0;  // 1 first-time, 2 second-time
+        int partNumber = 0;
+        int partIndex = 0;
+    };
+
+    static constexpr int kBarsPerPart = 24;
+    static constexpr int kSymbolsPerBar = 32;
+    static constexpr int kLineCount = 145;
+    static constexpr int kEndingCount = 10;
+    static constexpr int kLexemeSize = 8192;
+    static constexpr int kSymbolTableSize = 2048;
+    static constexpr int kLexBufferSize = 128;
+
+    // Tokens.
+    enum Token {
+        kDone = 400,
+        kStaveLine = 256,
+        kBarLine = 257,
+        kFirstNote = 279,
+        kLastNote = 305,
+        kFirstGracenote = 309,
+        kLastGracenote = 312,
+        kFirstDot = 315,
+        kLastDot = 323,
+        kStartBar = 324,       // I!
+        kStartRepeat = 325,    // I!''
+        kEndBar = 326,         // !I
+        kEndRepeat = 327,      // ''!I
+        kLineEnd = 328,        // !t
+        kTie = 330,
+        kTriplet = 331,
+        kFirstTimeSig = 332,
+        kLastNumericTimeSig = 342,
+        kCommonTime = 343,
+        kCutTime = 344,
+        kFirstEnding = 345,
+        kSecondEnding = 346,
+        kEndingEnd = 347,
+        kNumber = 353,
+        kString = 354,
+        kNone = -1,
+    };
+
+    // file: open for reading, not owned; document: the model to fill, not owned.
+    CImportBMW(QIODevice* file, CPipeDoc* document);
+    ~CImportBMW();
+    CImportBMW(const CImportBMW&) = delete;
+    CImportBMW& operator=(const CImportBMW&) = delete;
+
+    // True when the whole file was read without error.
+    bool Import();
+
+    // Lexer.
+    int Lexan();
+    int Lookup(const QByteArray& lexeme) const;
+    int Insert(const QByteArray& lexeme, int token);
+    void Match(int token);
+    QString MatchString();
+    void Error(const QString& message);
+
+    // Parser.
+    void StaveLine();
+    void TimeSignature();
+    void Bars();
+    int BarLine();
+    void ParseRepeatTiming();
+    void Bar();
+    void Symbol();
+    void BuildLine();
+
+    // Read-only views for callers and tests.
+    int TokenValue() const { return tokenval; }
+    int LineNumber() const { return lineNumber; }
+    char HeaderTag() const { return headerTag; }
+    QByteArray LexBuffer() const { return QByteArray(lexbuf.data()); }
+
+    // The legacy note type of a note written with a value, plain or beamed.
+    static int CodeForValue(int value, bool beamed);
+
+private:
+    // Characters.
+    int GetChar();
+    void UngetChar(int c);
+    int LexQuotedString();
+    int LexDigits(int first);
+    int LexWord(int first);
+    bool AppendLexeme(int c, const char* message);
+
+    void InsertKeywords();
+    void ResetParseState();
+    void ClearNoteBuffer();
+    bool IsTimeSignature(int token) const { return token >= kFirstTimeSig && token <= kCutTime; }
+    bool IsMovement(int token) const;
+    // Stops the import at once with an error.
+    void Stop(const QString& message);
+    bool Stopped() const { return stopped; }
+    SymbolRecord* NextRecord();
+    void LayOutBar(int k, int& lineCount, int& limit);
+    void CopySecondTimeBars(int firstEnding);
+
+    QIODevice* file = nullptr;
+    CPipeDoc* document = nullptr;
+
+    // Input with one character of pushback.
+    QByteArray inBuffer;
+    qsizetype inPos = 0;
+    bool atEnd = false;
+    int pushedBack = -2;  // -2: none; -1: the end of the file
+
+    std::array<std::array<SymbolRecord, kSymbolsPerBar>, kBarsPerPart> noteBuffer{};
+    std::array<int, kLineCount> barCounts{};
+    std::array<EndingRecord, kEndingCount> endings{};
+    int endingCount = 0;
+
+    struct SymbolEntry {
+        int lexeme = -1;  // offset into lexemes
+        int token = 0;
+    };
+    std::array<char, kLexemeSize> lexemes{};
+    std::array<SymbolEntry, kSymbolTableSize> symtable{};
+    int lastchar = -1;
+    int lastentry = 0;
+    std::array<char, kLexBufferSize> lexbuf{};
+    int tokenval = -1;
+    int lookahead = kNone;
+    int lastMatched = kNone;
+    int lineNumber = 0;
+    char headerTag = 'X';
+
+    int partNumber = 1;
+    int lineIndex = 1;
+    int partIndex = 0;
+    int barInLine = 1;
+    int barIndex = -1;
+    int symbolIndex = 0;
+    int barLineCount = 0;
+    int lineShape = 2;
+    int hasEndings = 0;
+    int repeatAtEnd = 0;
+    int firstEndingOpen = 0;
+    int secondEndingOpen = 0;
+    int error = 0;
+    bool stopped = false;  // an error that ends the import at once
+    int partsBuilt = 0;
+
+    QString typeString;
+    QString titleString;
+    QString composerString;
+    QString timeSignatureText;
+    QString errorText;
+};

@@ -1,0 +1,458 @@
+// Reading Bagpipe Music Writer files into the version-2 model.
+
+#include "document/ImportBMW.h"
+#include "document/PipeDoc.h"
+#include "platform/ScriptedUi.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QByteArray kHeader = "Bagpipe Reader:1.0\r\n\r\nTuneTempo,90\r\n\r\n"
+                           "\"Scotland The Brave\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n\r\n"
+                           "\"March\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n\r\n"
+                           "\"Trad.\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n\r\n"
+                           "\"\",(F,R,0,0,Times New Roman,10,400,0,0,18,0,0,0)\r\n\r\n";
+
+// Eight bars in two stave lines; the bars are given as their symbols.
+QByteArray TwoLines(const std::vector<QByteArray>& bars, const QByteArray& open = "I!''",
+                    const QByteArray& close = "''!I")
+{
+    QByteArray body = "& 2_4 " + open + " ";
+    for (size_t i = 0; i < 8; ++i) {
+        body += i < bars.size() ? bars[i] : QByteArray("LA_4");
+        if (i == 3)
+            body += " !t\r\n& ";
+        else if (i == 7)
+            body += " " + close + "\r\n";
+        else
+            body += " ! ";
+    }
+    return body;
+}
+
+class BwwImportTest : public ::testing::Test {
+protected:
+    ScriptedUi ui;
+    std::unique_ptr<Ui::Scoped> scopedUi = std::make_unique<Ui::Scoped>(ui);
+    std::unique_ptr<CPipeDoc> doc;
+
+    bool Import(const QByteArray& bytes)
+    {
+        doc = std::make_unique<CPipeDoc>();
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        CImportBMW importer(&buffer, doc.get());
+        return importer.Import();
+    }
+
+    std::vector<QString> Messages() const
+    {
+        std::vector<QString> texts;
+        for (const auto& box : ui.MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CBar& BarAt(int line, int barInLine) const
+    {
+        CBar* bar = doc->FindBar(line, barInLine);
+        EXPECT_NE(bar, nullptr) << line << "," << barInLine;
+        static CBar none;
+        return bar ? *bar : none;
+    }
+
+    // The notes of a bar as (type, pitch) in order of x.
+    static std::vector<std::pair<int, int>> Notes(const CBar& bar)
+    {
+        std::vector<const CNote*> sorted;
+        for (const auto& n : bar.notes)
+            sorted.push_back(n.get());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const CNote* a, const CNote* b) { return a->x < b->x; });
+        std::vector<std::pair<int, int>> out;
+        for (const CNote* n : sorted)
+            out.emplace_back(n->typeId, n->pitch);
+        return out;
+    }
+};
+
+// Every token the lexer makes from a text, with the value of note keywords.
+std::vector<std::pair<int, int>> Tokens(const QByteArray& text)
+{
+    CPipeDoc doc;
+    QByteArray copy = text;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CImportBMW importer(&buffer, &doc);
+    std::vector<std::pair<int, int>> tokens;
+    for (int t = importer.Lexan(); t != CImportBMW::kDone && tokens.size() < 50; t = importer.Lexan())
+        tokens.emplace_back(t, importer.TokenValue());
+    return tokens;
+}
+
+TEST(BwwLexerTest, KeywordsPunctuationAndNumbers)
+{
+    using T = std::vector<int>;
+    struct Case {
+        const char* text;
+        T tokens;
+    };
+    const Case cases[] = {
+        {"LG_4", {279}},
+        {"C_8", {288}},
+        {"C_ ", {344}},
+        {"C x", {343, -1}},
+        {"HAl_16", {305}},
+        {"hgrpb hgrpc bgrp ggrbp strlg strha", {147, 146, 147, 157, 90, 31}},
+        {"strc stre strf strhg REST_4", {-1, -1, -1, -1, -1, 353}},
+        {"2_2 6_4 12_8 17", {332, 338, 342, 353}},
+        {"I! I!'' !I ''!I !t ! &", {324, 325, 326, 327, 328, 257, 256}},
+        {"'1 '2 _' '3", {345, 346, 347, 353}},
+        {"'lg 'la 'b 'f 'hg 'ha 'x 'lz", {315, 316, 317, 321, 322, 323, -1, -1}},  // "'l" then "z"
+        {"^te ^thg ^tx ^3 E_4", {330, 330, -1, -1, 331, 294}},
+        {"gg dg eg tg", {309, 310, 311, 312}},
+        {"Idbe", {-1}},  // "I" and the letter after it are skipped, "be" is not a keyword
+        {"{,}; \x80\xff dbe", {55}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> got;
+        for (const auto& t : Tokens(c.text))
+            got.push_back(t.first);
+        EXPECT_EQ(got, c.tokens) << c.text;
+    }
+}
+
+TEST(BwwLexerTest, NoteValuesAndEndingNumbers)
+{
+    EXPECT_EQ(Tokens("LG_32")[0].second, 32);
+    EXPECT_EQ(Tokens("LG_ E_4")[0].second, -1);  // no value given
+    EXPECT_EQ(Tokens("'14")[0], std::make_pair(345, 4));
+    EXPECT_EQ(Tokens("'2 ")[0], std::make_pair(346, 0));
+    // A value of many digits saturates rather than overflowing.
+    EXPECT_GT(Tokens("E_99999999999999999999")[0].second, 0);
+}
+
+TEST(BwwLexerTest, QuotedStringTakesItsTagFromTheRestOfTheLine)
+{
+    CPipeDoc doc;
+    QByteArray text = "\"Caf\xe9 \x93Tune\x94\",(Y,C,0)\n\"Plain\"\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    CImportBMW importer(&buffer, &doc);
+    EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
+    EXPECT_EQ(importer.HeaderTag(), 'Y');
+    EXPECT_EQ(importer.LexBuffer(), QByteArray("Caf\xe9 \x93Tune\x94"));
+    // The tag letter and the rest of the line are tokens of their own.
+    EXPECT_EQ(importer.Lexan(), CImportBMW::kNone);
+    EXPECT_EQ(importer.Lexan(), CImportBMW::kCommonTime);
+    EXPECT_EQ(importer.Lexan(), CImportBMW::kNumber);
+    EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
+    EXPECT_EQ(importer.HeaderTag(), 'X');
+}
+
+TEST(BwwLexerTest, CodeOfNoteValues)
+{
+    struct Case {
+        int value;
+        bool beamed;
+        int code;
+    };
+    const Case cases[] = {{2, false, 1}, {2, true, 1},  {4, false, 2},  {4, true, 1},   {8, false, 3},
+                          {8, true, 2},  {16, false, 4}, {16, true, 3}, {32, false, 4}, {32, true, 4},
+                          {1, false, 2}, {-1, false, 2}, {-1, true, 2}, {64, true, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CImportBMW::CodeForValue(c.value, c.beamed), c.code) << c.value << " " << c.beamed;
+}
+
+TEST_F(BwwImportTest, TwoLinesMakeOnePartWithItsHeaderNotesAndTimeSignature)
+{
+    ASSERT_TRUE(Import(kHeader + TwoLines({"LA_4 Br_8 Cl_8", "LG_8 'lg E_16 HA_4", "gg F_4 dbe E_4"})));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_EQ(doc->titleText.text, "Scotland The Brave");
+    EXPECT_EQ(doc->typeText.text, "March");
+    EXPECT_EQ(doc->composerText.text, "Trad.");
+    EXPECT_EQ(doc->timeSignatureText, "\"");
+
+    ASSERT_EQ(doc->parts.size(), 1u);
+    const CPart& part = *doc->parts[0];
+    EXPECT_EQ(part.kind, 2);
+    EXPECT_EQ(part.number, 1);
+    EXPECT_EQ(part.lineShape, 2);
+    EXPECT_EQ(part.repeatAtEnd, 1);
+    EXPECT_EQ(part.hasEndings, 0);
+    EXPECT_EQ(part.barCount, 8);
+    EXPECT_EQ(doc->bars.size(), 8u);
+    EXPECT_EQ(BarAt(1, 1).startLine, 12);
+    EXPECT_EQ(BarAt(2, 4).endLine, 2);
+
+    using N = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{2, 20}, {2, 21}, {2, 22}}));
+    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{3, 19}, {4, 24}, {2, 27}}));
+    EXPECT_EQ(Notes(BarAt(1, 3)), (N{{30, 26}, {2, 25}, {55, 24}, {2, 24}}));
+    EXPECT_EQ(Notes(BarAt(2, 4)), (N{{2, 20}}));
+    EXPECT_EQ(BarAt(1, 2).notes[0]->dotCut, 1);  // the dot marks the note before it
+
+    // B and C are beamed into one group.
+    ASSERT_EQ(BarAt(1, 1).groups.size(), 1u);
+    EXPECT_EQ(BarAt(1, 1).groups[0]->count, 2);
+    // Notes lie inside their bar, left to right.
+    for (const auto& bar : doc->bars) {
+        for (const auto& note : bar->notes)
+            EXPECT_TRUE(note->x > 0 && note->x < bar->width) << note->x;
+    }
+}
+
+TEST_F(BwwImportTest, BeamsTiesAndTriplets)
+{
+    ASSERT_TRUE(Import(kHeader + TwoLines({"Er_8 Fl_8 Dr_8 El_8", "E_4 ^te E_4", "Dr_16 E_16 Fl_16 ^3 HA_4",
+                                           "E_4 ^3 F_4", "^te E_4 'e"})));
+    EXPECT_EQ(BarAt(1, 1).groups.size(), 2u);
+    for (const auto& group : BarAt(1, 1).groups)
+        EXPECT_EQ(group->count, 2);
+
+    ASSERT_EQ(doc->ties.size(), 2u);
+    const CTie& tie = *doc->ties[0];
+    EXPECT_EQ(tie.kind, CTie::Tie);
+    EXPECT_EQ(tie.firstId, BarAt(1, 2).notes[0]->id);
+    EXPECT_EQ(tie.lastId, BarAt(1, 2).notes[1]->id);
+    const CTie& triplet = *doc->ties[1];
+    EXPECT_EQ(triplet.kind, CTie::Triplet);
+    EXPECT_EQ(triplet.firstId, BarAt(1, 3).notes[0]->id);
+    EXPECT_EQ(triplet.middleId, BarAt(1, 3).notes[1]->id);
+    EXPECT_EQ(triplet.lastId, BarAt(1, 3).notes[2]->id);
+    // "^3" after fewer than three symbols and a tie or dot at the start of a
+    // bar mark nothing.
+    EXPECT_EQ(BarAt(2, 1).notes[0]->dotCut, 1);
+}
+
+TEST_F(BwwImportTest, OneLineOfFourBarsBuildsNoPartUntilTheSecond)
+{
+    const QByteArray line = "& 4_4 LA_4 ! B_4 ! C_4 ! D_4 !t\n";
+    EXPECT_FALSE(Import(kHeader + line));
+    EXPECT_TRUE(doc->parts.empty());
+    ASSERT_EQ(Messages().size(), 1u);  // nothing to import is reported
+
+    ui.Clear();
+    ASSERT_TRUE(Import(kHeader + line + line + line + line));
+    EXPECT_EQ(doc->parts.size(), 2u);
+    EXPECT_EQ(doc->timeSignatureText, "$");
+    EXPECT_EQ(doc->parts[1]->number, 2);
+    EXPECT_EQ(Notes(BarAt(3, 1)).size(), 1u);
+    EXPECT_EQ(Notes(BarAt(4, 4)), (std::vector<std::pair<int, int>>{{2, 23}}));
+}
+
+TEST_F(BwwImportTest, OddPartGetsHeaderBars)
+{
+    // A pickup bar before the first full bar makes nine bars: every line has
+    // a header bar and the pickup goes into the first one.
+    const QByteArray body = "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\n& E_4 ! F_4 ! HG_4 ! HA_4 !I\n";
+    ASSERT_TRUE(Import(kHeader + body));
+    ASSERT_EQ(doc->parts.size(), 1u);
+    EXPECT_EQ(doc->parts[0]->lineShape, 0);
+    EXPECT_EQ(doc->timeSignatureText, "&");
+    using N = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{3, 24}}));
+    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{2, 20}}));
+    EXPECT_TRUE(BarAt(2, 1).notes.empty());
+    EXPECT_EQ(Notes(BarAt(2, 2)), (N{{2, 24}}));
+}
+
+TEST_F(BwwImportTest, FirstTimeEndingDoesNotEndThePart)
+{
+    const QByteArray body = "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\n"
+                            "& E_4 ! F_4 ! '1 HG_4 ! HA_4 _' ''!I\n"
+                            "& '2 HG_4 ! LA_4 _' !I\n";
+    ASSERT_TRUE(Import(kHeader + body));
+    ASSERT_EQ(doc->parts.size(), 1u);
+    EXPECT_EQ(doc->parts[0]->hasEndings, 1);
+}
+
+TEST_F(BwwImportTest, HeaderForms)
+{
+    // A string that holds "Converted" does not count.
+    const QByteArray converted = "Bagpipe Reader:1.0\n\"Converted from X\",(T,L)\n\"Air\",(Y,C)\n\"Tune\",(T,L)\n\"Me\",(M,R)\n";
+    ASSERT_TRUE(Import(converted + TwoLines({}))) << (Messages().empty() ? "" : Messages()[0].toStdString());
+    EXPECT_EQ(doc->titleText.text, "Tune");
+    EXPECT_EQ(doc->typeText.text, "Air");
+
+    // BMW: four strings in a row; an empty type is "Unknown".
+    ASSERT_TRUE(Import("\"\"\n\"Title\"\n\"Composer\"\n\"x\"\n" + TwoLines({})));
+    EXPECT_EQ(doc->titleText.text, "Title");
+    EXPECT_EQ(doc->typeText.text, "Unknown");
+    EXPECT_EQ(doc->composerText.text, "Composer");
+}
+
+TEST_F(BwwImportTest, InvalidHeadersAreReported)
+{
+    struct Case {
+        QByteArray text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\"One\"\n\"Two\"\n4_4 E_4\n", "Invalid BMW file!"},
+        {kHeader, "Invalid BWW file!"},
+        {"Bagpipe Reader\n\"Title\",(T,L)\n& E_4 !t\n", "Invalid BWW file!"},
+        {"", "Invalid BWW file!"},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        EXPECT_FALSE(Import(c.text));
+        ASSERT_EQ(Messages().size(), 1u) << c.text.constData();
+        EXPECT_EQ(Messages()[0].toStdString(), c.message);
+        EXPECT_EQ(ui.MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+TEST_F(BwwImportTest, LimitsStopTheImportWithAMessage)
+{
+    QByteArray many;
+    for (int i = 0; i < 33; ++i)
+        many += "E_16 ";
+    QByteArray longBars = "& ";
+    for (int i = 0; i < 25; ++i)
+        longBars += "E_4 ! ";
+    const QByteArray cases[] = {
+        kHeader + TwoLines({many}),                       // a 33rd symbol in a bar
+        kHeader + longBars + "!t\n",                      // a 25th bar in a part
+        kHeader + "& " + QByteArray(200, 'a') + "\n",     // a lexeme over 127 characters
+        kHeader + "& E_" + QByteArray(200, '4') + "\n",  // a note value over 127 digits
+    };
+    for (const QByteArray& text : cases) {
+        ui.Clear();
+        EXPECT_FALSE(Import(text));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(Messages()[0].startsWith("Error on line 1: ")) << Messages()[0].toStdString();
+    }
+    // A string longer than 127 characters in the body: the line is read to
+    // its end and the import fails.
+    ui.Clear();
+    EXPECT_FALSE(Import(kHeader + TwoLines({"\"" + QByteArray(300, 'x') + "\""})));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0], "Error on line 1: title error \n tokenval = -1");
+}
+
+TEST_F(BwwImportTest, ManyEndingsAndLinesStopCleanly)
+{
+    QByteArray endings;
+    for (int i = 0; i < 12; ++i)
+        endings += TwoLines({"'1 E_4 _'", "'2 E_4 _'"}, "I!", "!I");
+    EXPECT_FALSE(Import(kHeader + endings));
+    ASSERT_FALSE(Messages().empty());
+
+    ui.Clear();
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+        lines += TwoLines({});
+    EXPECT_FALSE(Import(kHeader + lines));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(doc->parts.empty());
+}
+
+TEST_F(BwwImportTest, JunkInputEndsWithoutCrashOrHang)
+{
+    QRandomGenerator random(1234);
+    const QByteArray good = kHeader + TwoLines({"Er_8 Fl_8", "E_4 ^te E_4", "'1 E_4 _'", "'2 E_4 _'"});
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text;
+        if (round % 2 == 0) {
+            text.resize(int(random.bounded(1, 4000)));
+            for (auto& b : text)
+                b = char(random.bounded(256));
+            if (round % 4 == 0)
+                text.prepend(kHeader);
+        } else {
+            // The good file with a few bytes changed to the format's own punctuation.
+            text = good;
+            static const char kPunct[] = "&!I'_^\"t3 elr_0123456789";
+            for (int i = 0; i < 8; ++i)
+                text[int(random.bounded(text.size()))] = kPunct[random.bounded(int(sizeof kPunct - 1))];
+        }
+        ui.Clear();
+        Import(text);
+    }
+    // A long file of stave lines ends too.
+    QByteArray big = kHeader;
+    while (big.size() < 4 * 1024 * 1024)
+        big += "& E_4 ! ";
+    EXPECT_FALSE(Import(big));
+}
+
+// Real tunes written by others: each one is read to its end. The folder is
+// only there on machines that hold the collection.
+TEST_F(BwwImportTest, CorpusTunesParse)
+{
+    const QDir folder(QStringLiteral("/work/shared/corpus/bww"));
+    if (!folder.exists())
+        GTEST_SKIP() << "no tune collection here";
+    const QStringList files = folder.entryList({"*.bww", "*.bmw", "*.BWW", "*.BMW"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    int imported = 0;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        ui.Clear();
+        doc = std::make_unique<CPipeDoc>();
+        CImportBMW importer(&file, doc.get());
+        const bool ok = importer.Import();
+        imported += ok ? 1 : 0;
+        if (ok)
+            EXPECT_FALSE(doc->parts.empty()) << name.toStdString();
+        else
+            EXPECT_FALSE(ui.MessageBoxes().empty()) << name.toStdString();  // a failure is always told
+        if (qEnvironmentVariableIsSet("TVQ_BWW_LOG"))
+            std::printf("%s: %s\n", qPrintable(name), ui.MessageBoxes().empty() ? "ok" : qPrintable(ui.MessageBoxes()[0].text.simplified()));
+    }
+    RecordProperty("imported", imported);
+    RecordProperty("files", int(files.size()));
+    std::printf("BWW corpus: %d of %d files imported\n", imported, int(files.size()));
+}
+
+}  // namespace
+
+// The first part of a real tune, checked note by note against its text.
+TEST_F(BwwImportTest, CorpusTuneFirstPartNoteByNote)
+{
+    QFile file(QStringLiteral("/work/shared/corpus/bww/LimePipes-go__scotland_the_brave.bww"));
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no tune collection here";
+    ASSERT_TRUE(Import(file.readAll()));
+    EXPECT_EQ(doc->titleText.text, "Scotland The Brave");
+    EXPECT_EQ(doc->typeText.text, "March");
+    EXPECT_EQ(doc->composerText.text, "Trad.");
+    EXPECT_EQ(doc->timeSignatureText, "$");
+    ASSERT_GE(doc->parts.size(), 2u);
+
+    // Nine bars with the pickup: header bars on both lines, the pickup in
+    // the first and the second line's left empty.
+    const CPart& part = *doc->parts[0];
+    EXPECT_EQ(part.lineShape, 0);
+    EXPECT_EQ(part.barCount, 9);
+    EXPECT_EQ(part.repeatAtEnd, 0);
+
+    using N = std::vector<std::pair<int, int>>;
+    // I! E_8
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{3, 24}}));
+    // gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 dbc Cr_8 El_8
+    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{30, 26}, {2, 20}, {84, 19}, {2, 20}, {3, 21}, {49, 22}, {2, 22}, {30, 24},
+                                     {2, 20}, {49, 22}, {2, 22}, {2, 24}}));
+    EXPECT_EQ(BarAt(1, 2).notes[3]->dotCut, 1);
+    EXPECT_EQ(BarAt(1, 2).groups.size(), 3u);
+    // dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 ("strhg" is not read)
+    EXPECT_EQ(Notes(BarAt(1, 3)),
+              (N{{63, 26}, {2, 27}, {2, 27}, {83, 19}, {2, 27}, {2, 24}, {49, 22}, {2, 22}, {30, 24}, {2, 20}}));
+    EXPECT_TRUE(BarAt(2, 1).notes.empty());
+    // grp B_4 gg LAr_8 'la Bl_16 strlg LA_4 dbc Cr_8 El_8 !I
+    EXPECT_EQ(Notes(BarAt(2, 5)),
+              (N{{83, 19}, {2, 21}, {30, 26}, {2, 20}, {3, 21}, {2, 20}, {49, 22}, {2, 22}, {2, 24}}));
+    EXPECT_EQ(BarAt(2, 5).endLine, 3);
+}
