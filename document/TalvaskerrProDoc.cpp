@@ -1,5 +1,6 @@
 #include "document/TalvaskerrProDoc.h"
 
+#include "document/ImportBMW.h"
 #include "document/PageSetupDialog.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
@@ -13,6 +14,8 @@
 #include "platform/Hooks.h"
 #include "platform/Ui.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QtEndian>
@@ -551,6 +554,22 @@ void CTalvaskerrProDoc::ImportVersion2File(const QString& path)
     std::unique_ptr<CPipeDoc> model = CPipeDoc::ReadVersion2File(path);
     if (model)
         ConvertFromPipeDoc(std::move(model), false);
+}
+
+void CTalvaskerrProDoc::ImportBwwFile(const QString& path)
+{
+    // Only a plain file is read: a pipe or device could keep the reader waiting.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    auto model = std::make_unique<CPipeDoc>();
+    CImportBMW importer(&file, model.get());
+    const bool imported = importer.Import();
+    file.close();
+    if (imported)
+        ConvertFromPipeDoc(std::move(model), true);
+    else
+        model->DeleteContents();
 }
 
 void CTalvaskerrProDoc::ConvertFromPipeDoc(std::unique_ptr<CPipeDoc> model, bool fromBww)

@@ -79,6 +79,10 @@ public:
     // Imports a version-2 score (.tqa) into this new document; a file that
     // cannot be read is reported and changes nothing.
     void ImportVersion2File(const QString& path);
+    // Imports a Bagpipe Music Writer file (BWW or BMW) into this new
+    // document. A file that cannot be opened changes nothing and says
+    // nothing; one that cannot be read is reported and builds nothing.
+    void ImportBwwFile(const QString& path);
     // Builds the score of a version-2 model into this document, shown by the
     // active score view, and deletes the model.
     void ConvertFromPipeDoc(std::unique_ptr<CPipeDoc> model, bool fromBww);

@@ -372,6 +372,8 @@ void CTalvaskerrProView::ImportFile(const QString& path)
         ImportHook()(*m_pDocument, path, kind);
     else if (kind == ImportKind::Version2)
         m_pDocument->ImportVersion2File(path);
+    else
+        m_pDocument->ImportBwwFile(path);
     m_pSelection->Clear();
 }
 
