@@ -8,5 +8,7 @@ source tools/test-sound-server.sh
 tvq_prepare
 export QT_QPA_PLATFORM=offscreen
 trap tvq_stop_sound_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 tvq_start_sound_server
 ctest --test-dir "$tvq_build_dir" --output-on-failure -j "$(nproc)"

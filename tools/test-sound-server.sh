@@ -45,7 +45,14 @@ tvq_start_sound_server() {
 
 tvq_stop_sound_server() {
   [ -n "$tvq_sound_dir" ] || return 0
+  local pid i
+  pid=$(cat "$tvq_sound_dir/runtime/pulse/pid" 2>/dev/null || true)
   tvq_in_sound_dir pulseaudio --kill >/dev/null 2>&1 || true
+  # The server writes into its folders as it ends: let it go first.
+  for i in $(seq 50); do
+    tvq_process_lives "$pid" || break
+    sleep 0.1
+  done
   rm -rf "$tvq_sound_dir"
   tvq_sound_dir=""
 }
@@ -54,4 +61,9 @@ tvq_stop_sound_server() {
 tvq_in_sound_dir() {
   env HOME="$tvq_sound_dir/home" XDG_CONFIG_HOME="$tvq_sound_dir/home/.config" \
       XDG_RUNTIME_DIR="$tvq_sound_dir/runtime" "$@"
+}
+
+# Whether a process runs (an ended one waiting to be reaped does not).
+tvq_process_lives() {
+  [ -n "$1" ] && [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
 }
