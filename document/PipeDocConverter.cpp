@@ -17,6 +17,7 @@
 #include "platform/Hooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -41,6 +42,20 @@ int StavePositionOfPitch(int pitch)
 {
     const int64_t position = 30 - int64_t(pitch);
     return int(std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Truncated towards zero, within the range of int; 0 for a value that is no number.
+int TruncateToInt(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+// The lines that fit a height; at least one, so that every line finds a page.
+int LinesThatFit(float height)
+{
+    return std::max(1, TruncateToInt(height / PipeDocConverter::kLinePitch));
 }
 
 bool IsMelodyType(int typeId)
@@ -95,10 +110,8 @@ void PipeDocConverter::Run()
     m_fInnerWidth = inner.width;
     m_fInnerHeight = inner.height;
     m_fUnit = m_fInnerHeight / 11.0f;
-    // Paper too small for a line still takes one line a page, so that every
-    // line finds a page.
-    m_nFirstPageMax = std::max(1, int(float(m_fInnerHeight * 10.0f / 11.0f) / kLinePitch));
-    m_nFurtherPageMax = std::max(1, int(m_fInnerHeight / kLinePitch));
+    m_nFirstPageMax = LinesThatFit(float(m_fInnerHeight * 10.0f / 11.0f));
+    m_nFurtherPageMax = LinesThatFit(m_fInnerHeight);
 
     MakeHeaderTexts();
     m_n = CountBarsPerLine();
@@ -127,7 +140,7 @@ void PipeDocConverter::MakeHeaderTexts()
         auto* area = new CTextArea;
         area->SetRect(r);
         area->m_strText = text.text;
-        area->m_logFont.height = int32_t(text.pointSize * sizeFactor);
+        area->m_logFont.height = TruncateToInt(text.pointSize * sizeFactor);
         area->m_logFont.SetFaceName(text.faceName);  // cut to the 31 units a face may have
         if (text.style & CText::Bold)
             area->m_logFont.weight = CTextArea::kBoldWeight;

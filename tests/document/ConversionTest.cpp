@@ -450,6 +450,7 @@ TEST_F(ConversionTest, HostileValuesGiveASoundScore)
         {"huge coordinates", [](CPipeDoc& m) { for (auto& b : m.bars) { b->x = INT32_MAX; b->width = INT32_MAX; b->notes[0]->x = INT32_MIN; } }},
         {"pitches and types out of range", [](CPipeDoc& m) { m.bars[0]->notes[0]->pitch = INT32_MIN; m.bars[1]->notes[0]->typeId = INT32_MAX; }},
         {"sequences out of range", [](CPipeDoc& m) { m.bars[0]->notes[0]->sequence = INT32_MAX; m.bars[1]->notes[0]->sequence = -1; }},
+        {"text sizes beyond any font", [](CPipeDoc& m) { m.typeText.pointSize = 1e300; m.titleText.pointSize = std::nan(""); }},
         {"tiny paper", [](CPipeDoc&) {}},
     };
     for (const Case& c : cases) {
