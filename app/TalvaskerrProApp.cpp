@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
 #include "platform/Ui.h"
+#include "view/PageSetup.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -137,6 +138,7 @@ bool CTalvaskerrProApp::InitInstance(const QStringList& arguments)
     Log(QStringLiteral("InitTooltipManager.\r\n"));
     Log(QStringLiteral("SetTooltipParams.\r\n"));
 
+    CPageSetup::Install();  // the documents' page setup asks through it
     m_pDocTemplate = std::make_unique<DocTemplate>(kDocString, [] { return std::make_unique<CTalvaskerrProDoc>(); });
     Log(QStringLiteral("CMultiDocTemplate.\r\n"));
     Log(QStringLiteral("AddDocTemplate.\r\n"));

@@ -5,16 +5,19 @@
 // the dialog shows nothing and answers Cancel, and a scripted ui fills the
 // fields in tests.
 
-#include "platform/ModalDialog.h"
+#include "platform/Dialog.h"
 
 #include <functional>
 #include <memory>
 
-class PageSetupDialog : public ModalDialog {
+class PageSetupDialog : public Dialog {
 public:
     using Factory = std::function<std::unique_ptr<PageSetupDialog>()>;
 
+    using Dialog::Dialog;
+
     QString DialogName() const override { return QStringLiteral("CPageSetup"); }
+    // The plain dialog has no window: it answers Cancel.
     int RunModal() override;
 
     static std::unique_ptr<PageSetupDialog> Create();
@@ -27,4 +30,7 @@ public:
     float m_fMarginRight = 0.4f;
     float m_fMarginTop = 0.4f;
     float m_fMarginBottom = 0.4f;
+
+protected:
+    void BuildControls(QDialog&) override {}
 };

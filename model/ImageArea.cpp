@@ -181,13 +181,7 @@ void CImageArea::LinkImageFile(bool force)
         return;
     }
 
-    const QString library = Folders::ImageLibrary();
-    if (FolderOf(m_strPath) != library) {
-        // When no copy can be made the picture stays linked where it is.
-        const QString copy = CopyIntoLibrary(m_strPath, library);
-        if (!copy.isEmpty())
-            m_strPath = copy;
-    }
+    m_strPath = LibraryPathFor(m_strPath);
 
     QImageReader reader(m_strPath);
     QImage picture = reader.read();
@@ -198,6 +192,16 @@ void CImageArea::LinkImageFile(bool force)
     }
     m_image = std::move(picture);
     m_nBitsPerPixel = BitsPerPixel(m_image);
+}
+
+QString CImageArea::LibraryPathFor(const QString& path)
+{
+    const QString library = Folders::ImageLibrary();
+    if (FolderOf(path) == library)
+        return path;
+    // When no copy can be made the picture stays linked where it is.
+    const QString copy = CopyIntoLibrary(path, library);
+    return copy.isEmpty() ? path : copy;
 }
 
 void CImageArea::SetImage(const QString& path, QImage* picture)

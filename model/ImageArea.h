@@ -52,6 +52,11 @@ public:
     static RectF FitPicture(const RectF& inner, float pictureWidth, float pictureHeight);
     // The file's bits per pixel as the loaded picture shows them.
     static int BitsPerPixel(const QImage& image);
+    // The path a picture file is linked from: the file itself when it lies
+    // in the image library, else its copy there (never replacing a
+    // different picture of that name); the file itself when no copy can be
+    // made.
+    static QString LibraryPathFor(const QString& path);
     // The message shown when a linked file cannot be read as a picture.
     static QString LinkErrorText(const QString& path);
 
