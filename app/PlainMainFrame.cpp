@@ -177,7 +177,11 @@ Document* PlainMainFrame::GetActiveDocument() const
 
 CommandRouter::Route PlainMainFrame::CommandRoute()
 {
-    return {GetActiveFrame()};
+    CChildFrame* frame = GetActiveFrame();
+    if (!frame)
+        return {};
+    // The view first: it handles the edit commands.
+    return {frame->GetActiveView(), frame};
 }
 
 void PlainMainFrame::UpdateFrameTitles(Document& document)

@@ -1,8 +1,30 @@
 #include "view/Selection.h"
 
+#include "document/TalvaskerrProDoc.h"
+#include "model/AbbreviationArea.h"
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
+#include "model/ImageArea.h"
 #include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
 #include "model/PageArea.h"
+#include "model/RepeatTiming.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TextArea.h"
+#include "model/TieEx.h"
 #include "model/TunePage.h"
+#include "platform/Archive.h"
+#include "platform/ObjectList.h"
+#include "platform/Ui.h"
+#include "view/TalvaskerrProView.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -23,7 +45,83 @@ void RedrawWithPageArea(const CTVQObj* obj)
     if (const CPageArea* area = obj->FindAncestor<CPageArea>())
         area->RedrawInActiveView();
 }
+
+RectF Union(const RectF& a, const RectF& b)
+{
+    const float left = std::min(a.left(), b.left());
+    const float top = std::min(a.top(), b.top());
+    return RectF(left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top);
+}
+
+bool IsExactly(const CTVQObj* obj, const ClassInfo* cls)
+{
+    return obj && obj->GetRuntimeClass() == cls;
+}
+
+void ShowWarning(const char* text)
+{
+    Ui::Get().AppMessageBox(QString::fromUtf8(text), MB_OK | MB_ICONEXCLAMATION);
+}
+
+const char* const kTiedCopyWarning =
+    "Items will be added to clipboard but a selection containing tied notes will not be cut.";
+const char* const kSelectBarMessage = "A bar must be selected to paste notes.";
+const char* const kSelectBlankMessage = "A blank area must be selected to paste text, music, and image items etc.";
+const char* const kLackOfBarsMessage = "Some music has not been pasted due to lack of sufficient bars.";
+const char* const kDamagedClipMessage =
+    "The Clipboard holds TalvaskerrPro items that cannot be read. Nothing has been pasted.";
+
+// The program-wide clip list: owns the clones of the last copy or paste.
+ObjectList& ClipList()
+{
+    static ObjectList list;
+    return list;
+}
+
+CTVQObj* ClipObject(const std::unique_ptr<Serializable>& item)
+{
+    return static_cast<CTVQObj*>(item.get());
+}
+
+// What a clip list may hold: clones of the note family, or one page area.
+// Data from the clipboard is outside input, so every element is checked.
+bool IsClipItem(const Serializable* item)
+{
+    const ClassInfo* cls = item ? item->GetRuntimeClass() : nullptr;
+    return cls == RUNTIME_CLASS(CNoteEx) || cls == RUNTIME_CLASS(CNoteGroupEx) ||
+           cls == RUNTIME_CLASS(CFixedNoteGroup) || cls == RUNTIME_CLASS(CTextArea) ||
+           cls == RUNTIME_CLASS(CStaveArea) || cls == RUNTIME_CLASS(CImageArea);
+}
+
+// The bar a copied note lies in, for the relative bar numbers.
+const CBarEx* BarOf(const CTVQObj* obj)
+{
+    return obj->FindAncestor<CBarEx>();
+}
+
+void ClearRepeatMark(CNoteBase* note)
+{
+    if (auto* single = dynamic_cast<CNoteEx*>(note)) {
+        single->m_nRepeatPass = 0;
+        single->m_nRepeatMarkerId = 0;
+    } else if (auto* movement = dynamic_cast<CFixedNoteGroup*>(note)) {
+        movement->SetRepeatMark(0, 0);
+    }
+}
+
+int ClipBarNumber(const CNoteBase* note)
+{
+    int pass = 0;
+    int marker = 0;
+    note->GetRepeatMark(pass, marker);
+    return marker;
+}
 }  // namespace
+
+CSelection::~CSelection()
+{
+    ClearClipList();
+}
 
 void CSelection::Add(CTVQObj* obj)
 {
@@ -79,6 +177,15 @@ bool CSelection::Contains(const CTVQObj* obj) const
     return std::find(m_items.begin(), m_items.end(), obj) != m_items.end();
 }
 
+// ---- Queries -----------------------------------------------------------------
+
+CTVQObj* CSelection::GetSingle(const ClassInfo* cls) const
+{
+    if (m_items.size() != 1 || !m_items.front()->IsKindOf(cls))
+        return nullptr;
+    return m_items.front();
+}
+
 CPageArea* CSelection::GetPageArea() const
 {
     if (m_items.empty())
@@ -88,4 +195,448 @@ CPageArea* CSelection::GetPageArea() const
             return area;
     }
     return m_items.front()->FindAncestor<CPageArea>();
+}
+
+RectF CSelection::GetBounds() const
+{
+    RectF bounds = m_items.front()->GetInnerRect();
+    for (const CTVQObj* obj : m_items)
+        bounds = Union(bounds, obj->GetInnerRect());
+    return bounds;
+}
+
+int CSelection::CountNotes() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(),
+                             [](const CTVQObj* obj) { return obj->IsKindOf(RUNTIME_CLASS(CNoteEx)); }));
+}
+
+namespace {
+// Whether every selected note answers the same as the first selected object,
+// which must be exactly a note.
+template <class Key>
+bool NotesAgree(const std::vector<CTVQObj*>& items, Key key)
+{
+    if (items.empty() || !IsExactly(items.front(), RUNTIME_CLASS(CNoteEx)))
+        return false;
+    const auto first = key(static_cast<const CNoteEx*>(items.front()));
+    for (const CTVQObj* obj : items) {
+        if (obj->IsKindOf(RUNTIME_CLASS(CNoteEx)) && key(static_cast<const CNoteEx*>(obj)) != first)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool CSelection::NotesShareParent() const
+{
+    return NotesAgree(m_items, [](const CNoteEx* note) { return note->GetParent(); });
+}
+
+bool CSelection::NotesShareStave() const
+{
+    return NotesAgree(m_items, [](const CNoteEx* note) { return note->FindAncestor<CStave>(); });
+}
+
+bool CSelection::NotesSamePitch() const
+{
+    return NotesAgree(m_items, [](const CNoteEx* note) { return note->m_nStavePosition; });
+}
+
+bool CSelection::AllNoteBase() const
+{
+    return !m_items.empty() && std::all_of(m_items.begin(), m_items.end(), [](const CTVQObj* obj) {
+        return obj->IsKindOf(RUNTIME_CLASS(CNoteBase));
+    });
+}
+
+bool CSelection::HasTiedNote() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const CTVQObj* obj) {
+        const auto* note = dynamic_cast<const CNoteEx*>(obj);
+        return note && note->GetTie();
+    });
+}
+
+// ---- Group move ------------------------------------------------------------------
+
+void CSelection::BeginMove()
+{
+    for (CTVQObj* obj : m_items) {
+        if (obj->IsMovable())
+            if (auto* note = dynamic_cast<CNoteBase*>(obj))
+                note->BeginDrag();
+    }
+}
+
+bool CSelection::MoveTo(CTVQObj* dragged, float x, float y)
+{
+    RectF bounds = dragged->GetRect();
+    const PointF offset = dragged->DropAt(x, y);
+    bounds = Union(bounds, dragged->GetRect());
+
+    // The other notes follow the dragged note's change from its recorded
+    // position, so repeated steps do not drift.
+    int pitchDelta = 0;
+    if (auto* note = dynamic_cast<CNoteEx*>(dragged)) {
+        const int recorded = m_notePitch.value(note, note->m_nStavePosition);
+        pitchDelta = note->m_nStavePosition - recorded;
+        if (const CTieEx* tie = note->GetTie())
+            bounds = Union(bounds, tie->GetRect());
+    }
+
+    bool result = true;
+    for (CTVQObj* obj : m_items) {
+        if (obj == dragged || !obj->IsMovable())
+            continue;
+        bounds = Union(bounds, obj->GetRect());
+        if (!obj->MoveBy(offset.x, offset.y))
+            result = false;
+        if (auto* note = dynamic_cast<CNoteEx*>(obj)) {
+            const int recorded = m_notePitch.value(note, note->m_nStavePosition);
+            note->m_nStavePosition = std::clamp(recorded + pitchDelta, int(CNoteEx::HighA), int(CNoteEx::LowG));
+            if (const CTieEx* tie = note->GetTie())
+                bounds = Union(bounds, tie->GetRect());
+        }
+        bounds = Union(bounds, obj->GetRect());
+    }
+
+    if (m_pView)
+        m_pView->InvalidateRect(bounds.inflated(0.1f, 0.1f));
+    return result;
+}
+
+void CSelection::CancelMove()
+{
+    for (CTVQObj* obj : m_items) {
+        auto* note = dynamic_cast<CNoteBase*>(obj);
+        if (!obj->IsMovable() || !note)
+            continue;
+        note->RedrawInActiveView();
+        note->CancelDrag();
+        note->SetColour(CNoteBase::kSelectedBlue);
+        note->RedrawInActiveView();
+    }
+}
+
+// ---- Deleting ----------------------------------------------------------------------
+
+void CSelection::DeleteItems(bool deleteParentless)
+{
+    if (HasTiedNote()) {
+        ShowWarning("You cannot delete a selection containing tied notes.");
+        return;
+    }
+    while (!m_items.empty()) {
+        CTVQObj* obj = m_items.back();
+        m_items.pop_back();
+        if (auto* note = dynamic_cast<CNoteEx*>(obj))
+            m_notePitch.remove(note);
+        if (CGraphObjContainer* parent = obj->GetParent()) {
+            ForgetDescendantsOf(obj);
+            parent->RemoveChild(obj, true);
+            parent->RedrawInActiveView();
+            continue;
+        }
+        // Only a page has no container: its document deletes it.
+        if (!deleteParentless)
+            continue;
+        auto* page = dynamic_cast<CTunePage*>(obj);
+        CTalvaskerrProDoc* document = m_pView ? m_pView->GetDocument() : nullptr;
+        if (page && document) {
+            ForgetDescendantsOf(page);
+            document->DeletePage(page);
+        }
+    }
+}
+
+void CSelection::ForgetDescendantsOf(const CTVQObj* obj)
+{
+    // A selected note inside a selected group (or any object inside another)
+    // dies with it and must not be met again on the list.
+    const auto* container = dynamic_cast<const CGraphObjContainer*>(obj);
+    if (!container)
+        return;
+    std::erase_if(m_items, [&](CTVQObj* item) {
+        if (item == obj || !container->ContainsDescendant(item))
+            return false;
+        if (auto* note = dynamic_cast<CNoteEx*>(item))
+            m_notePitch.remove(note);
+        return true;
+    });
+}
+
+// ---- Clipboard ---------------------------------------------------------------------
+
+const ClassRegistry& CSelection::ClipboardClassRegistry()
+{
+    // The items and what their records hold; no pages, ties or abbreviation
+    // areas.
+    static const ClassRegistry registry{
+        RUNTIME_CLASS(ObjectList),  RUNTIME_CLASS(CNoteEx),     RUNTIME_CLASS(CNoteGroupEx),
+        RUNTIME_CLASS(CFixedNoteGroup), RUNTIME_CLASS(CTextArea), RUNTIME_CLASS(CStaveArea),
+        RUNTIME_CLASS(CImageArea),  RUNTIME_CLASS(CStaveGroup), RUNTIME_CLASS(CStave),
+        RUNTIME_CLASS(CBarEx),      RUNTIME_CLASS(CBarConfig),  RUNTIME_CLASS(CRepeatTiming),
+    };
+    return registry;
+}
+
+void CSelection::ClearClipList()
+{
+    auto& items = ClipList().m_items;
+    while (!items.empty())
+        items.pop_back();
+}
+
+int CSelection::GetClipCount()
+{
+    return int(ClipList().m_items.size());
+}
+
+CTVQObj* CSelection::GetClipItem(int index)
+{
+    const auto& items = ClipList().m_items;
+    if (index < 0 || index >= int(items.size()))
+        return nullptr;
+    return ClipObject(items[size_t(index)]);
+}
+
+bool CSelection::CanPasteInto(const CTVQObj* target)
+{
+    const auto& items = ClipList().m_items;
+    if (!target || items.empty() || target->IsKindOf(RUNTIME_CLASS(CAbbreviationArea)))
+        return false;
+    if (target->IsKindOf(RUNTIME_CLASS(CTunePage)))
+        return items.front()->IsKindOf(RUNTIME_CLASS(CPageArea));
+    if (target->IsKindOf(RUNTIME_CLASS(CBarEx)))
+        return items.front()->IsKindOf(RUNTIME_CLASS(CNoteBase));
+    return false;
+}
+
+void CSelection::CopyToClipboard(CTalvaskerrProView* /*view*/)
+{
+    if (m_items.empty())
+        return;
+    if (HasTiedNote())
+        ShowWarning(kTiedCopyWarning);
+    ClearClipList();
+
+    if (AllNoteBase()) {
+        CopyNotes();
+    } else {
+        // An abbreviation area is never copied: the clipboard stays as it was.
+        if (m_items.front()->IsKindOf(RUNTIME_CLASS(CAbbreviationArea)))
+            return;
+        CopyPageArea();
+    }
+    PutClipListOnClipboard();
+}
+
+void CSelection::CopyNotes()
+{
+    auto& clip = ClipList().m_items;
+    int barNumber = kFirstClipBar;
+    const CBarEx* previousBar = nullptr;
+    bool first = true;
+    // Counts a bar each time the next copied item lies in another bar.
+    const auto advance = [&](const CTVQObj* item) {
+        const CBarEx* bar = BarOf(item);
+        if (!first && bar != previousBar)
+            ++barNumber;
+        first = false;
+        previousBar = bar;
+    };
+
+    for (CTVQObj* obj : m_items) {
+        if (auto* group = dynamic_cast<CNoteGroupEx*>(obj)) {
+            auto copy = group->Clone();
+            for (CTVQObj* child : group->GetChildren()) {
+                auto* note = dynamic_cast<CNoteEx*>(child);
+                if (!note)
+                    continue;
+                advance(group);
+                auto clone = note->Clone();
+                auto* single = static_cast<CNoteEx*>(clone.get());
+                single->m_nRepeatPass = 0;
+                single->m_nRepeatMarkerId = barNumber;
+                copy->AddChild(clone.release(), false);
+            }
+            clip.push_back(std::move(copy));
+        } else if (auto* note = dynamic_cast<CNoteEx*>(obj)) {
+            advance(note);
+            auto clone = note->Clone();
+            auto* single = static_cast<CNoteEx*>(clone.get());
+            single->m_nRepeatPass = 0;
+            single->m_nRepeatMarkerId = barNumber;
+            clip.push_back(std::move(clone));
+        } else if (auto* movement = dynamic_cast<CFixedNoteGroup*>(obj)) {
+            advance(movement);
+            auto clone = movement->Clone();
+            static_cast<CFixedNoteGroup*>(clone.get())->SetRepeatMark(0, barNumber);
+            clip.push_back(std::move(clone));
+        }
+    }
+}
+
+void CSelection::CopyPageArea()
+{
+    CTVQObj* first = m_items.front();
+    if (!IsExactly(first, RUNTIME_CLASS(CTextArea)) && !IsExactly(first, RUNTIME_CLASS(CStaveArea)) &&
+        !IsExactly(first, RUNTIME_CLASS(CImageArea)))
+        return;  // a bar or a page: nothing to copy
+    const auto* area = static_cast<CPageArea*>(first);
+    std::unique_ptr<CPageArea> clone = area->Clone();
+    // Kept relative to the page's inner top-left corner.
+    RectF rect = area->GetRect();
+    if (const auto* page = area->FindAncestor<CTunePage>())
+        rect = rect.offset(-(page->m_rect.x + page->m_fMarginLeft), -(page->m_rect.y + page->m_fMarginTop));
+    clone->SetRect(rect);
+    ClipList().m_items.push_back(std::move(clone));
+}
+
+void CSelection::PutClipListOnClipboard()
+{
+    m_strClipFormat = QString::fromUtf8(kClipMimeType);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store, &ClipboardClassRegistry());
+        ar.WriteObject(&ClipList());
+    }
+    auto* data = new QMimeData;
+    data->setData(m_strClipFormat, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool CSelection::ReadClipboardIntoClipList()
+{
+    m_strClipFormat = QString::fromUtf8(kClipMimeType);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(m_strClipFormat))
+        return false;
+    QByteArray bytes = data->data(m_strClipFormat);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+
+    std::unique_ptr<ObjectList> list;
+    try {
+        Archive ar(&buffer, Archive::Load, &ClipboardClassRegistry());
+        list = ar.ReadOwned<ObjectList>();
+        ar.RequireAllSharedClaimed();
+    } catch (const ArchiveException&) {
+        list.reset();
+    }
+    if (!list || !std::all_of(list->m_items.begin(), list->m_items.end(),
+                              [](const auto& item) { return IsClipItem(item.get()); })) {
+        ShowWarning(kDamagedClipMessage);
+        return false;
+    }
+    for (auto& item : list->m_items)
+        ClipList().m_items.push_back(std::move(item));
+    return true;
+}
+
+void CSelection::PasteFromClipboard(CTVQObj* target)
+{
+    if (!target)
+        return;
+    ClearClipList();
+    if (!ReadClipboardIntoClipList())
+        return;
+
+    CTVQObj* current = target;
+    int previousBar = 0;
+    for (const auto& entry : ClipList().m_items) {
+        CTVQObj* item = ClipObject(entry);
+        bool stop = false;
+        if (item->IsKindOf(RUNTIME_CLASS(CNoteBase))) {
+            PasteNotes(current, previousBar, item, stop);
+        } else if (!PastePageItem(current, item)) {
+            stop = true;
+        }
+        if (stop)
+            return;
+    }
+    if (current) {
+        current->ArrangeNewChildren();
+        current->RedrawInActiveView();
+    } else {
+        ShowWarning(kLackOfBarsMessage);
+    }
+}
+
+void CSelection::PasteNotes(CTVQObj*& target, int& previousBar, CTVQObj* item, bool& stop)
+{
+    if (!target || !target->IsKindOf(RUNTIME_CLASS(CBarEx))) {
+        ShowWarning(target ? kSelectBarMessage : kLackOfBarsMessage);
+        stop = true;
+        return;
+    }
+    auto* group = dynamic_cast<CNoteGroupEx*>(item);
+    std::vector<CNoteBase*> notes;
+    if (group) {
+        for (CTVQObj* child : group->GetChildren())
+            notes.push_back(static_cast<CNoteBase*>(child));
+    } else {
+        notes.push_back(static_cast<CNoteBase*>(item));
+    }
+
+    std::unique_ptr<CNoteBase> newGroup;
+    for (CNoteBase* note : notes) {
+        const int barNumber = ClipBarNumber(note);
+        if (previousBar == 0)
+            previousBar = barNumber;
+        if (barNumber != previousBar) {
+            target->ArrangeNewChildren();
+            target->RedrawInActiveView();
+            target = CStaveArea::GetNextBar(static_cast<CBarEx*>(target));
+            previousBar = barNumber;
+        }
+        if (!target) {
+            // What was pasted stays; the group being built is dropped.
+            ShowWarning(kLackOfBarsMessage);
+            stop = true;
+            return;
+        }
+        std::unique_ptr<CNoteBase> clone = note->Clone();
+        ClearRepeatMark(clone.get());
+        clone->m_bPendingPlacement = true;
+        if (group) {
+            if (!newGroup)
+                newGroup = group->Clone();
+            newGroup->AddChild(clone.release(), false);
+        } else {
+            static_cast<CBarEx*>(target)->PasteChild(clone.release(), true);
+        }
+    }
+    if (newGroup) {
+        newGroup->m_bPendingPlacement = true;
+        static_cast<CBarEx*>(target)->PasteChild(newGroup.release(), true);
+    }
+}
+
+bool CSelection::PastePageItem(CTVQObj* target, CTVQObj* item)
+{
+    auto* page = dynamic_cast<CTunePage*>(target);
+    if (!page) {
+        ShowWarning(kSelectBlankMessage);
+        return false;
+    }
+    auto* area = dynamic_cast<CPageArea*>(item);
+    if (!area)
+        return false;
+    std::unique_ptr<CPageArea> clone = area->Clone();
+    if (auto* text = dynamic_cast<CTextArea*>(clone.get()))
+        text->m_bMadeByCopy = false;
+    RectF rect = area->GetRect().offset(page->m_rect.x + page->m_fMarginLeft + kPasteOffset,
+                                        page->m_rect.y + page->m_fMarginTop + kPasteOffset);
+    clone->SetRect(rect);
+    if (auto* music = dynamic_cast<CStaveArea*>(clone.get()))
+        music->ArrangeGroups();
+    else if (auto* image = dynamic_cast<CImageArea*>(clone.get()))
+        image->LinkImageFile(true);
+    page->PasteChild(clone.release(), true);
+    return true;
 }

@@ -1,6 +1,8 @@
 #include "view/TalvaskerrProView.h"
 
 #include "document/TalvaskerrProDoc.h"
+#include "model/AbbreviationArea.h"
+#include "model/BarEx.h"
 #include "model/NoteBase.h"
 #include "model/PageArea.h"
 #include "model/StaveArea.h"
@@ -61,6 +63,13 @@ CTalvaskerrProView::CTalvaskerrProView(CTalvaskerrProDoc* document, QWidget* par
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+
+    OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    CommandTarget::OnUpdate(ID_EDIT_CUT, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCut()); });
+    CommandTarget::OnUpdate(ID_EDIT_COPY, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCopy()); });
+    CommandTarget::OnUpdate(ID_EDIT_PASTE, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditPaste()); });
 }
 
 CTalvaskerrProView::~CTalvaskerrProView()
@@ -594,4 +603,57 @@ std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj*, int
 void CTalvaskerrProView::SetCursor(Qt::CursorShape shape)
 {
     viewport()->setCursor(shape);
+}
+
+// ---- Clipboard commands ----------------------------------------------------------
+
+bool CTalvaskerrProView::CanEditCut() const
+{
+    // Taking a bar out of one stave would leave the line's columns uneven,
+    // so a selection holding a bar is not cut (bars go with Delete).
+    const auto& items = m_pSelection->GetItems();
+    return !items.empty() && std::none_of(items.begin(), items.end(), [](const CTVQObj* obj) {
+        return obj->IsKindOf(RUNTIME_CLASS(CBarEx));
+    });
+}
+
+bool CTalvaskerrProView::CanEditCopy() const
+{
+    const CTVQObj* first = m_pSelection->GetHead();
+    return first && !first->IsKindOf(RUNTIME_CLASS(CAbbreviationArea));
+}
+
+CTVQObj* CTalvaskerrProView::PasteTarget() const
+{
+    if (CTVQObj* first = m_pSelection->GetHead())
+        return first;
+    return FirstVisiblePage();
+}
+
+bool CTalvaskerrProView::CanEditPaste() const
+{
+    return CSelection::CanPasteInto(PasteTarget());
+}
+
+void CTalvaskerrProView::OnEditCut()
+{
+    if (!CanEditCut())
+        return;
+    m_pSelection->CopyToClipboard(this);
+    m_pSelection->DeleteItems(true);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CTalvaskerrProView::OnEditCopy()
+{
+    m_pSelection->CopyToClipboard(this);
+}
+
+void CTalvaskerrProView::OnEditPaste()
+{
+    CTVQObj* target = PasteTarget();
+    if (!target)
+        return;
+    m_pSelection->PasteFromClipboard(target);
+    m_pDocument->SetModifiedFlag();
 }

@@ -12,6 +12,7 @@
 // main frame creates it, routes commands to it and activates it.
 
 #include "document/TalvaskerrProDoc.h"
+#include "platform/CommandTarget.h"
 #include "platform/Graphics.h"
 #include "platform/Hooks.h"
 #include "view/PrintInfo.h"
@@ -33,9 +34,12 @@ class QPrinter;
 struct ClassInfo;
 class Serializable;
 
-class CTalvaskerrProView : public QAbstractScrollArea, public ActiveViewHook {
+class CTalvaskerrProView : public QAbstractScrollArea, public ActiveViewHook, public CommandTarget {
 public:
     // Commands handled by the view.
+    static constexpr int ID_EDIT_COPY = 57634;
+    static constexpr int ID_EDIT_CUT = 57635;
+    static constexpr int ID_EDIT_PASTE = 57637;
     static constexpr int ID_FILE_PRINT = 57607;
     static constexpr int ID_FILE_PRINT_DIRECT = 57608;
     static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
@@ -113,6 +117,16 @@ public:
 
     void OnContextMenu(QPoint screen);
 
+    // ---- Clipboard commands ----
+    // Cut copies the selection, deletes it and marks the document modified;
+    // Paste goes into the first selected object, else the first visible page.
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    bool CanEditCut() const;
+    bool CanEditCopy() const;
+    bool CanEditPaste() const;
+
     // ---- Active-view services ----
     void InvalidateObject(const CTVQObj* obj) override;
     void InvalidateRect(const RectF& page) override;
@@ -171,6 +185,7 @@ private:
     void DrawPreviewObject(Graphics& g);
     void CreateTextEditControls();
     void RunPrintJob(PrintInfo& info);
+    CTVQObj* PasteTarget() const;
 
     CTalvaskerrProDoc* m_pDocument;
     float m_fDpiX = 0.0f;
