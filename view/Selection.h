@@ -12,9 +12,11 @@
 // outlives the documents they came from, and is emptied by every copy and
 // paste and whenever any selection (any score view) goes. Paste is offered
 // only while it holds something, so pasting works between the score views
-// of one running program.
+// of one running program. A play can be restricted to the selection:
+// playback reads the selected objects through PlaySelection.
 
 #include "platform/Geometry.h"
+#include "playback/PlaySelection.h"
 
 #include "playback/PlaySelection.h"
 
@@ -41,7 +43,7 @@ public:
     static constexpr float kPasteOffset = 0.2f;
 
     explicit CSelection(CTalvaskerrProView* view) : m_pView(view) {}
-    ~CSelection();  // empties the program-wide clip list
+    ~CSelection() override;  // empties the program-wide clip list
 
     CSelection(const CSelection&) = delete;
     CSelection& operator=(const CSelection&) = delete;

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/PlainMainFrame.h"
+#include "model/TunePage.h"
 #include "platform/DocTemplate.h"
 #include "view/TalvaskerrProView.h"
 
@@ -106,6 +107,16 @@ TEST_F(PlainMainFrameTest, DocumentCommandsFollowTheActiveFrame)
     EXPECT_TRUE(app->RouteCommand(CChildFrame::ID_FILE_SAVE));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(frame->GetActiveFrame()->GetDocument().GetPathName(), path);
+}
+
+TEST_F(PlainMainFrameTest, EditCommandsReachTheActiveView)
+{
+    app->OnFileNew();
+    CTalvaskerrProDoc& document = frame->GetActiveFrame()->GetDocument();
+    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
+    frame->GetActiveFrame()->GetActiveView()->SelectionAdd(document.GetPages()[0]);
+    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
+    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProView::ID_EDIT_COPY));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "model/TieEx.h"
 #include "platform/Archive.h"
 #include "platform/ObjectList.h"
+#include "playback/NoteSample.h"
+#include "playback/PlaySequence.h"
 #include "view/Selection.h"
 
 #include <QBuffer>
@@ -179,6 +181,18 @@ TEST_F(ClipboardTest, QueriesLookAtTheSelectedNotes)
     tie->AddNote(b);
     EXPECT_TRUE(selection->HasTiedNote());
     delete tie;
+}
+
+TEST_F(ClipboardTest, APlayStartsAtTheSelectedBar)
+{
+    AddNote(Bar(1), CNoteEx::E);
+    CNoteEx* second = AddNote(Bar(2), CNoteEx::D);
+    Bar(2)->SetSelected(true);
+    CPlaySequence sequence(doc.get());
+    sequence.Build(selection);
+    const CNoteSampleArray& playing = sequence.GetPlayingArray(0);
+    ASSERT_FALSE(playing.empty());
+    EXPECT_EQ(playing.front()->m_pNote, second);
 }
 
 TEST_F(ClipboardTest, GroupMoveShiftsTheOtherNotesFromTheirRecordedPitches)
