@@ -120,3 +120,31 @@ TEST_F(PlainMainFrameTest, EditCommandsReachTheActiveView)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlainMainFrameTest, PictureOfTwoOpenDocuments)
+{
+    TestSupport::RegisterBuildFonts();
+    app->OnFileNew();
+    app->OnFileNew();
+    QMainWindow* window = frame->Window();
+    window->showNormal();
+    window->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The active view paints its grey surround and the white page inside the tab.
+    const QRect viewArea = frame->GetActiveFrame()->GetActiveView()->geometry();
+    EXPECT_FALSE(viewArea.isEmpty());
+    int grey = 0, white = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            grey += picture.pixel(x, y) == 0xFF646464u;
+            white += picture.pixel(x, y) == 0xFFFFFFFFu;
+        }
+    EXPECT_GT(grey, 0);
+    EXPECT_GT(white, picture.width() * picture.height() / 4);
+    TestSupport::SavePicture(picture, QStringLiteral("app-plain-main-frame"));
+}
+
+}  // namespace
