@@ -4,6 +4,7 @@
 #include "app/PlainMainFrame.h"
 #include "model/TunePage.h"
 #include "platform/DocTemplate.h"
+#include "model/TunePage.h"
 #include "view/TalvaskerrProView.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,37 @@ TEST_F(PlainMainFrameTest, PictureOfTwoOpenDocuments)
     EXPECT_GT(grey, 0);
     EXPECT_GT(white, picture.width() * picture.height() / 4);
     TestSupport::SavePicture(picture, QStringLiteral("app-plain-main-frame"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlainMainFrameTest, ImportedBwwTuneIsReadWhenItsViewFirstPaints)
+{
+    const QString corpus = TestSupport::CorpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "no tune corpus beside this checkout";
+    TestSupport::RegisterBuildFonts();
+    const QString tune = corpus + QStringLiteral("/LimePipes-go__scotland_the_brave.bww");
+    ASSERT_TRUE(QFile::exists(tune));
+
+    ui().AnswerFileDialog(tune);
+    app->OnImportBww();
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    auto& document = frame->Frames()[0]->GetDocument();
+    ASSERT_EQ(document.GetPageCount(), 1);
+    EXPECT_TRUE(document.GetPages()[0]->GetChildren().empty());
+
+    frame->Window()->showNormal();
+    for (int i = 0; i < 5 && document.GetPages()[0]->GetChildren().empty(); ++i) {
+        frame->Frames()[0]->GetActiveView()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(frame->m_strImportPath.isEmpty());
+    EXPECT_FALSE(document.GetPages()[0]->GetChildren().empty());
+    EXPECT_TRUE(document.HasPlayableTune());
+    EXPECT_EQ(ui().UnscriptedCount(), 0);
 }
 
 }  // namespace
