@@ -135,7 +135,26 @@ void PlainMainFrame::BuildMenus()
              {"P&rint Setup...", CTalvaskerrProApp::ID_FILE_PRINT_SETUP, {}},
              {nullptr, 0, {}},
              {"E&xit", ID_APP_EXIT, {}}});
+    AddRecentFilesMenu();
     addMenu(QStringLiteral("&Help"), {{"&About TalvaskerrPro...", CTalvaskerrProApp::ID_APP_ABOUT, {}}});
+}
+
+void PlainMainFrame::AddRecentFilesMenu()
+{
+    QMenu* file = m_window->menuBar()->actions().front()->menu();
+    QMenu* recent = new QMenu(QStringLiteral("Recent &Files"), file);
+    file->insertMenu(file->actions().back(), recent);
+    file->insertSeparator(file->actions().back());
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [this, recent] {
+        recent->clear();
+        const QStringList& files = m_app.GetRecentFileList().Files();
+        for (int i = 0; i < files.size(); ++i) {
+            const int id = CTalvaskerrProApp::ID_FILE_MRU_FILE1 + i;
+            QAction* action = recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
+            QObject::connect(action, &QAction::triggered, m_window.get(), [this, id] { m_app.RouteCommand(id); });
+        }
+        recent->setEnabled(!files.isEmpty());
+    });
 }
 
 void PlainMainFrame::ShowMaximized()

@@ -39,6 +39,7 @@ public:
 private:
     class MainWindow;
     void BuildMenus();
+    void AddRecentFilesMenu();
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     CTalvaskerrProApp& m_app;

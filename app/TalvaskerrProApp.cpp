@@ -89,6 +89,11 @@ CTalvaskerrProApp::CTalvaskerrProApp()
     OnCommand(ID_IMPORT_VERSION2, [this] { OnImportVersion2(); });
     OnCommand(ID_IMPORT_BWW, [this] { OnImportBww(); });
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    const int lastRecent = ID_FILE_MRU_FILE1 + kRecentFileCount - 1;
+    OnCommandRange(ID_FILE_MRU_FILE1, lastRecent, [this](int id) { OnOpenRecentFile(id); });
+    OnUpdateRange(ID_FILE_MRU_FILE1, lastRecent, [this](CmdUI& cmdUI) {
+        cmdUI.Enable(cmdUI.m_nID - ID_FILE_MRU_FILE1 < m_recentFiles.Files().size());
+    });
     OnUpdate(ID_FILE_PAGE_SETUP, [this](CmdUI& cmdUI) { OnUpdatePageSetup(cmdUI); });
     Hooks::SetApp(this);
 }
@@ -487,6 +492,18 @@ void CTalvaskerrProApp::OnImportBww()
     if (m_pMainWnd)
         m_pMainWnd->m_strImportPath = path;
     NewDocument();
+}
+
+void CTalvaskerrProApp::OnOpenRecentFile(int id)
+{
+    const int index = id - ID_FILE_MRU_FILE1;
+    if (index < 0 || index >= m_recentFiles.Files().size())
+        return;
+    const QString path = m_recentFiles.Files()[index];
+    if (!OpenDocumentFile(path)) {
+        m_recentFiles.Remove(path);
+        WriteRecentFiles();
+    }
 }
 
 QPrinter* CTalvaskerrProApp::GetPrinter()

@@ -43,6 +43,8 @@ public:
     static constexpr int ID_FILE_PRINT_DIRECT = 57608;
     static constexpr int ID_IMPORT_VERSION2 = 32782;
     static constexpr int ID_IMPORT_BWW = 32783;
+    // The recent files, newest first.
+    static constexpr int ID_FILE_MRU_FILE1 = 57616;
 
     static constexpr int kRecentFileCount = 6;
     static const QString kDocString;  // the template's description
@@ -84,6 +86,8 @@ public:
     void OnImportVersion2();
     void OnImportBww();
     void OnFilePrintSetup();
+    // Opens a recent file; one that no longer opens leaves the list.
+    void OnOpenRecentFile(int id);
     void OnUpdatePageSetup(CmdUI& cmdUI) const;
 
     // The framework's open: a document already open comes forward.

@@ -143,3 +143,29 @@ TEST_F(AppCommandsTest, AppHookServesTheDocumentsFoldersAndPaper)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppCommandsTest, RecentFileOpensAndOneThatNoLongerOpensLeavesTheList)
+{
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb")), jig = MakeScore(QStringLiteral("Jig.tqb"));
+    app->OpenDocumentFile(reel);
+    app->OpenDocumentFile(jig);
+    EXPECT_EQ(app->GetRecentFileList().Files(), (QStringList{jig, reel}));
+    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 1).IsEnabled());
+    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 2).IsEnabled());
+
+    QFile::remove(reel);
+    app->GetDocTemplate()->RemoveDocument(app->GetDocTemplate()->FindOpenDocument(reel));
+    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(ui().MessageBoxes().size(), 1u);  // why it did not open
+    EXPECT_EQ(app->GetRecentFileList().Files(), QStringList{jig});
+
+    // The list on disk follows.
+    app.reset();
+    auto restarted = MakeApp();
+    ASSERT_TRUE(restarted->InitInstance({}));
+    EXPECT_EQ(restarted->GetRecentFileList().Files(), QStringList{jig});
+}
+
+}  // namespace
