@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -97,6 +99,16 @@ void Dialog::OnOK()
 void Dialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+QWidget* Dialog::MakeOkCancel(QWidget* parent)
+{
+    auto* buttons = new QDialogButtonBox(parent);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    AddItem<QWidget>(IDOK, ok);
+    AddItem<QWidget>(IDCANCEL, buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole));
+    return buttons;
 }
 
 void Dialog::EndDialog(int result)

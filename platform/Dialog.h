@@ -104,6 +104,8 @@ protected:
         RegisterItem(id, control);
         return control;
     }
+    // OK (the default button) and Cancel, registered as IDOK and IDCANCEL.
+    QWidget* MakeOkCancel(QWidget* parent);
     void EndDialog(int result);
     QWidget* GetParentWidget() const { return m_pParent; }
 

@@ -4,7 +4,6 @@
 #include "platform/Folders.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,10 +53,7 @@ void CImageAreaProperties::BuildControls(QDialog& window)
     currentLayout->addWidget(info);
     layout->addWidget(current);
 
-    auto* buttons = new QDialogButtonBox(&window);
-    AddItem(IDOK, buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole))->setDefault(true);
-    AddItem(IDCANCEL, buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole));
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancel(&window));
 }
 
 void CImageAreaProperties::OnInitDialog()

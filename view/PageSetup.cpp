@@ -1,7 +1,6 @@
 #include "view/PageSetup.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,10 +74,7 @@ void CPageSetup::BuildControls(QDialog& window)
         form->addRow(QString::fromLatin1(label), AddItem(id, new QLineEdit(margins)));
     layout->addWidget(margins);
 
-    auto* buttons = new QDialogButtonBox(&window);
-    AddItem(IDOK, buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole))->setDefault(true);
-    AddItem(IDCANCEL, buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole));
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancel(&window));
 }
 
 void CPageSetup::OnInitDialog()

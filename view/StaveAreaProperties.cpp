@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -183,10 +182,7 @@ void CStaveAreaProperties::BuildControls(QDialog& window)
     right->addLayout(colour);
     right->addStretch();
 
-    auto* buttons = new QDialogButtonBox(&window);
-    AddItem(IDOK, buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole))->setDefault(true);
-    AddItem(IDCANCEL, buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole));
-    right->addWidget(buttons);
+    right->addWidget(MakeOkCancel(&window));
     grid->addLayout(right, 0, 1);
 
     QObject::connect(lines, &QTableWidget::itemSelectionChanged, &window, [this] { OnLvnItemchangedLineList(); });
