@@ -25,16 +25,20 @@ private:
 
 Dialog::Dialog(QWidget* parent) : m_pParent(parent) {}
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog()
+{
+    delete m_pWindow.data();
+}
 
 void Dialog::Create()
 {
-    if (m_pWindow)
+    if (m_bCreated)
         return;
+    m_bCreated = true;
     QWidget* parent = m_pParent;
     if (!parent)
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    m_pWindow = std::make_unique<Window>(*this, parent);
+    m_pWindow = new Window(*this, parent);
     BuildControls(*m_pWindow);
     OnInitDialog();
     m_pWindow->adjustSize();
@@ -43,7 +47,7 @@ void Dialog::Create()
 int Dialog::RunModal()
 {
     Create();
-    if (!m_bEnded)
+    if (!m_bEnded && m_pWindow)
         m_pWindow->exec();
     return m_nResult;
 }
@@ -61,7 +65,7 @@ int Dialog::RunScript(const std::function<void()>& steps)
 QWidget* Dialog::GetDlgItem(int id) const
 {
     auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : it->second;
+    return it == m_items.end() ? nullptr : it->second.data();
 }
 
 bool Dialog::ClickButton(int id)

@@ -15,14 +15,14 @@
 #include "platform/ModalDialog.h"
 #include "platform/Ui.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <map>
-#include <memory>
 
-class QDialog;
 class QLineEdit;
 
 class Dialog : public ModalDialog {
@@ -39,7 +39,7 @@ public:
     int RunScript(const std::function<void()>& steps);
 
     // The window (after Create), e.g. to take its picture.
-    QDialog* GetWindow() const { return m_pWindow.get(); }
+    QDialog* GetWindow() const { return m_pWindow.data(); }
     QWidget* GetDlgItem(int id) const;
     template <class T> T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
     // Presses an enabled, visible button as the user would; false when it
@@ -114,8 +114,10 @@ private:
     void RegisterItem(int id, QWidget* control);
 
     QWidget* m_pParent;
-    std::unique_ptr<QDialog> m_pWindow;
-    std::map<int, QWidget*> m_items;
+    // Ours to delete, unless a parent window took it down with itself.
+    QPointer<QDialog> m_pWindow;
+    std::map<int, QPointer<QWidget>> m_items;
+    bool m_bCreated = false;
     bool m_bEnded = false;
     int m_nResult = IDCANCEL;
 };

@@ -414,7 +414,7 @@ void CNoteProperties::OnCbnSelchangeCombo()
         CNoteEx* note = GetNote(0);
         if (!note)
             return;
-        if (m_pAbbreviationCombo->isVisible() || HasAbbreviationRow()) {
+        if (HasAbbreviationRow()) {
             const QString text = m_pAbbreviationCombo->currentText();
             note->m_nAbbreviation = text.isEmpty() ? 0 : text.at(0).unicode();
         }
