@@ -16,3 +16,9 @@ int ToolbarImages::Load(const QImage& strip)
         m_images.push_back(argb.copy(x, 0, m_size.width(), m_size.height()));
     return GetCount();
 }
+
+int ToolbarImages::AddImage(const QImage& image)
+{
+    m_images.push_back(image);
+    return GetCount() - 1;
+}

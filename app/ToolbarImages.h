@@ -21,6 +21,8 @@ public:
     QImage GetImage(int index) const;
 
     void Clear() { m_images.clear(); }
+    // Appends one image; answers its index.
+    int AddImage(const QImage& image);
     // Replaces the images with the strip's cells of the image size, left to
     // right; a last cell cut short by the strip's end is left out. Answers
     // the number of images.

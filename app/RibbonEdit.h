@@ -1,0 +1,22 @@
+#pragma once
+// A ribbon edit box: label and a text field of a given width. Its command
+// runs when the user has finished editing (Enter or leaving the field).
+
+#include "app/RibbonElement.h"
+
+class QLineEdit;
+
+class RibbonEdit : public RibbonElement {
+public:
+    RibbonEdit(int id, int width, const QString& label = QString());
+
+    void SetEditText(const QString& text);
+    QString GetEditText() const;
+    int GetWidth() const { return m_nWidth; }
+    QLineEdit* GetLineEdit() const { return m_pEdit; }
+    bool IsLarge() const override { return false; }
+
+private:
+    int m_nWidth;
+    QLineEdit* m_pEdit;
+};
