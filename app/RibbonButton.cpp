@@ -4,6 +4,7 @@
 #include "app/RibbonCategory.h"
 #include "platform/CmdUI.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -83,12 +84,27 @@ void RibbonButton::RefreshImages()
         m_pButton->setPopupMode(GetID() > 0 ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
     if (!GetSubItems().empty() && !m_pButton->menu()) {
         auto* menu = new QMenu(m_pButton);
+        menu->installEventFilter(this);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            // The states of the menu's commands as they are now.
+            if (GetBar())
+                GetBar()->UpdateCommandUI();
             menu->clear();
             FillMenu(menu);
         });
         m_pButton->setMenu(menu);
     }
+}
+
+bool RibbonButton::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right-aligned drop-down ends under the button's right edge.
+    if (m_bRightAligned && event->type() == QEvent::Show && watched == m_pButton->menu()) {
+        QMenu* menu = m_pButton->menu();
+        const QPoint corner = m_pButton->mapToGlobal(QPoint(m_pButton->width(), m_pButton->height()));
+        menu->move(corner.x() - menu->width(), corner.y());
+    }
+    return RibbonElement::eventFilter(watched, event);
 }
 
 void RibbonButton::ApplyCmdUI(const CmdUI& cmdUI)

@@ -40,6 +40,7 @@ public:
     void FillMenu(QMenu* menu);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     RibbonButton(Kind kind, int id, const QString& label, int smallImage, int largeImage);
     virtual void OnClicked();
 

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
@@ -324,7 +325,10 @@ public:
         OnUpdate(ID_VIEW_MARGINS, [this](CmdUI& cmdUI) { cmdUI.SetCheck(margins ? 1 : 0); });
         OnCommand(ID_EDIT_TIE, [this] { run.push_back(ID_EDIT_TIE); });
         OnUpdate(ID_EDIT_TIE, [](CmdUI& cmdUI) { cmdUI.Enable(false); });
+        OnCommandRange(215, 218, [this](int id) { look = id; });
+        OnUpdateRange(215, 218, [this](CmdUI& cmdUI) { cmdUI.SetRadio(cmdUI.m_nID == look); });
     }
+    int look = 216;
     std::vector<int> run;
     bool margins = false;
 };
@@ -377,6 +381,26 @@ TEST_F(RibbonTest, ElementsRunTheirCommandsAndTakeTheirStatesFromTheRoute)
     EXPECT_TRUE(bar.ActivateKeyTip(QStringLiteral("p")));
     EXPECT_EQ(bar.GetActiveCategory(), 2);
     EXPECT_FALSE(bar.ActivateKeyTip(QStringLiteral("q")));
+
+    // The Style menu: the styles with the current one marked, opening to the
+    // left of the button's right edge; choosing one runs its command.
+    bar.resize(1200, bar.sizeHint().height());
+    bar.show();
+    auto* style = static_cast<RibbonButton*>(bar.GetTabElements()[0]);
+    QMenu* menu = style->GetToolButton()->menu();
+    ASSERT_TRUE(menu);
+    const QPoint corner = style->GetToolButton()->mapToGlobal(
+        QPoint(style->GetToolButton()->width(), style->GetToolButton()->height()));
+    menu->popup(QPoint(0, 0));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Office 2007 (B&lack Style)"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(actions[i]->isChecked(), i == 1) << i;
+    EXPECT_EQ(menu->geometry().right() + 1, corner.x());
+    actions[3]->trigger();
+    menu->hide();
+    EXPECT_EQ(handlers.look, 218);
 }
 
 TEST_F(RibbonTest, PlayControlsStartAtTheirSettings)
