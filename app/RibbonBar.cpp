@@ -293,6 +293,13 @@ void RibbonBar::OpenMainPanel()
 std::vector<std::pair<QString, QWidget*>> RibbonBar::GetKeyTips() const
 {
     std::vector<std::pair<QString, QWidget*>> tips;
+    // While the main panel is open, its commands.
+    if (m_pMainPanel && m_pMainPanel->isVisible()) {
+        for (RibbonElement* element : m_pMainPanel->GetElements())
+            if (!element->GetKeys().isEmpty())
+                tips.emplace_back(element->GetKeys(), element);
+        return tips;
+    }
     if (m_pAppButtonInfo && !m_pAppButtonInfo->GetKeys().isEmpty())
         tips.emplace_back(m_pAppButtonInfo->GetKeys(), m_pAppButton);
     for (RibbonElement* element : m_tabElements)
@@ -350,10 +357,12 @@ void RibbonBar::ShowKeyTips(bool show)
     for (const auto& [tip, widget] : GetKeyTips()) {
         if (!widget->isVisible())
             continue;
-        auto* label = new QLabel(tip.toUpper(), this);
+        // On the window the element is in: the bar's, or the main panel's.
+        QWidget* host = widget->window();
+        auto* label = new QLabel(tip.toUpper(), host);
         label->setStyleSheet(QStringLiteral("background: #fffbe0; border: 1px solid #808080; padding: 0 2px"));
         label->adjustSize();
-        const QPoint bottom = widget->mapTo(this, QPoint(widget->width() / 2, widget->height()));
+        const QPoint bottom = widget->mapTo(host, QPoint(widget->width() / 2, widget->height()));
         label->move(bottom.x() - label->width() / 2, bottom.y() - label->height());
         label->show();
         m_keyTipLabels.emplace_back(label);

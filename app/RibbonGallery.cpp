@@ -16,6 +16,11 @@ RibbonGallery::RibbonGallery(int id, const QString& label, int smallImage, int l
     GetToolButton()->setArrowType(Qt::NoArrow);
 }
 
+RibbonGallery::~RibbonGallery()
+{
+    delete m_pPopup.data();
+}
+
 void RibbonGallery::AddGroup(const QString& caption, const ToolbarImages& images)
 {
     std::vector<QImage> copies;
@@ -73,7 +78,9 @@ void RibbonGallery::OnClicked()
 
 QWidget* RibbonGallery::ShowPopup()
 {
+    delete m_pPopup.data();
     auto* popup = new QFrame(nullptr, Qt::Popup);
+    m_pPopup = popup;
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(popup);

@@ -7,6 +7,7 @@
 
 #include "app/RibbonButton.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class ToolbarImages;
@@ -14,6 +15,7 @@ class ToolbarImages;
 class RibbonGallery : public RibbonButton {
 public:
     RibbonGallery(int id, const QString& label, int smallImage, int largeImage);
+    ~RibbonGallery() override;
 
     // Adds the images as one group, under the caption when it has one.
     void AddGroup(const QString& caption, const ToolbarImages& images);
@@ -53,4 +55,5 @@ private:
     QStringList m_itemTips;
     int m_nSelected = -1;
     int m_nIconsInRow = 4;
+    QPointer<QWidget> m_pPopup;
 };

@@ -52,6 +52,12 @@ RibbonPanel::RibbonPanel(RibbonCategory* category, const QString& name, const QI
     outer->addWidget(caption);
 }
 
+RibbonPanel::~RibbonPanel()
+{
+    // An open drop-down hands the elements back before the panel goes.
+    delete m_pPopup.data();
+}
+
 void RibbonPanel::Add(RibbonElement* element)
 {
     element->setParent(m_pContent);
@@ -135,7 +141,9 @@ private:
 
 void RibbonPanel::ShowCollapsedPopup()
 {
+    delete m_pPopup.data();
     auto* popup = new PanelPopup(m_pContent, layout());
+    m_pPopup = popup;
     popup->move(m_pCollapsedButton->mapToGlobal(QPoint(0, m_pCollapsedButton->height())));
     popup->show();
 }

@@ -6,6 +6,7 @@
 // that drops the panel's elements down.
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class RibbonElement;
 class RibbonPanel : public QWidget {
 public:
     RibbonPanel(RibbonCategory* category, const QString& name, const QImage& icon);
+    ~RibbonPanel() override;
 
     QString GetName() const { return m_strName; }
     QString GetKeys() const { return m_strKeys; }
@@ -49,4 +51,5 @@ private:
     QGridLayout* m_pGrid;
     QToolButton* m_pCollapsedButton;
     bool m_bCollapsed = false;
+    QPointer<QWidget> m_pPopup;  // the open drop-down of the collapsed panel
 };

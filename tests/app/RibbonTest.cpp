@@ -570,9 +570,21 @@ TEST_F(RibbonTest, PicturesOfEachCategory)
     EXPECT_TRUE(bar.GetCategory(1)->GetPanels().back()->IsCollapsed());
     EXPECT_FALSE(bar.GetCategory(1)->GetPanels().front()->IsCollapsed());
     TestSupport::SavePicture(bar.grab().toImage(), QStringLiteral("ribbon-narrow"));
+    bar.ShowKeyTips(true);
+    EXPECT_TRUE(bar.AreKeyTipsShown());
+    TestSupport::SavePicture(bar.grab().toImage(), QStringLiteral("ribbon-narrow-keytips"));
+    bar.ShowKeyTips(false);
 
     bar.OpenMainPanel();
     QApplication::processEvents();
+    // Key tips of the open main panel: only its own (Print "p").
+    const auto tips = bar.GetKeyTips();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].first, QStringLiteral("p"));
+    bar.ShowKeyTips(true);
+    EXPECT_TRUE(bar.AreKeyTipsShown());
+    TestSupport::SavePicture(bar.GetMainPanel()->grab().toImage(), QStringLiteral("ribbon-main-panel-keytips"));
+    bar.ShowKeyTips(false);
     TestSupport::SavePicture(bar.GetMainPanel()->grab().toImage(), QStringLiteral("ribbon-main-panel"));
     bar.GetMainPanel()->hide();
     QWidget* popup = frame.m_pNotesGallery->ShowPopup();
