@@ -29,6 +29,15 @@ SoundBuffer::~SoundBuffer()
     m_output.reset();
 }
 
+std::vector<uint32_t> SoundBuffer::GetNotificationOffsets() const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<uint32_t> offsets;
+    for (const NotifyPosition& position : m_positions)
+        offsets.push_back(position.offset);
+    return offsets;
+}
+
 HRESULT SoundBuffer::SetNotificationPositions(const std::vector<NotifyPosition>& positions)
 {
     if (!(m_nFlags & CtrlPositionNotify))

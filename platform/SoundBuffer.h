@@ -82,6 +82,8 @@ public:
     // CtrlPositionNotify and a stopped buffer; every offset must lie in the
     // ring and every position have an event.
     HRESULT SetNotificationPositions(const std::vector<NotifyPosition>& positions);
+    // The offsets of the notification positions in place.
+    std::vector<uint32_t> GetNotificationOffsets() const;
 
     // Locks `bytes` from `offset` for writing; the region holds the ring's
     // current sound. An empty region is allowed (the output may take sound in

@@ -14,6 +14,9 @@
 #include "playback/TunePlayer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <utility>
@@ -40,6 +43,25 @@ class Selection : public PlaySelection {
 public:
     const std::vector<CTVQObj*>& GetItems() const override { return items; }
     std::vector<CTVQObj*> items;
+};
+
+// The generated instrument samples as the shared data folder's, for the
+// lifetime of the object.
+class GeneratedSamples {
+public:
+    GeneratedSamples()
+    {
+        m_saved = qgetenv("TVQ_COMMON_APPDATA");
+        const QString shared = m_dir.filePath(QStringLiteral("BrevandLtd/TalvaskerrPro4"));
+        QDir().mkpath(shared);
+        QFile::link(QStringLiteral(TVQ_SAMPLES_DIR), shared + QStringLiteral("/Instrument Samples"));
+        qputenv("TVQ_COMMON_APPDATA", m_dir.path().toUtf8() + "/");
+    }
+    ~GeneratedSamples() { qputenv("TVQ_COMMON_APPDATA", m_saved); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
 };
 
 // A main frame that records the player's notices.

@@ -1,0 +1,90 @@
+#pragma once
+// The audio output: streams the tune player's mix to the default playback
+// device through one looping quarter-second sound buffer, refilled by a
+// worker thread each time the buffer signals that the play cursor has
+// passed one eighth of it.
+//
+// States: stopped (buffer not playing), playing (buffer looping, refills
+// running), paused (buffer stopped with the paused flag set). Play moves
+// stopped to playing with a whole refill and paused to playing without one;
+// the main frame stops and pauses the buffer itself; the end of the tune
+// moves playing to stopped through the refill thread's drain.
+//
+// Threads: the refill thread fills from the buffer's events; the UI thread
+// fills the whole buffer in Play. The busy flag keeps two fills apart; the
+// player's own lock guards the mixing inside each fill.
+
+#include "platform/AutoResetEvent.h"
+#include "platform/SoundBuffer.h"
+#include "platform/SoundDevice.h"
+#include "platform/Status.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CTunePlayer;
+
+class CAudioEngine {
+public:
+    static constexpr uint32_t kNotifyCount = 8;
+
+    // Opens the default device, makes the buffer and starts the refill
+    // thread. A device that cannot be opened is reported to the user; any
+    // later failure leaves the output uninitialised without a message.
+    explicit CAudioEngine(CTunePlayer* player);
+    ~CAudioEngine();
+    CAudioEngine(const CAudioEngine&) = delete;
+    CAudioEngine& operator=(const CAudioEngine&) = delete;
+
+    // Starts the tune from its beginning, or resumes after a pause.
+    void Play();
+
+    HRESULT CreateStreamBuffer();
+    // Fills the whole buffer, or the part from the write cursor to the play
+    // cursor. E_FAIL at once, changing nothing, while another fill is under
+    // way (skipped set); otherwise the player's status (E_FAIL once the tune
+    // has ended) or the buffer's.
+    HRESULT FillBuffer(bool whole, bool* skipped = nullptr);
+    static int ThreadProc(CAudioEngine* engine);
+
+    // Used by the main frame.
+    SoundBuffer* GetBuffer() const { return m_pBuffer.get(); }
+    bool IsInitialised() const { return m_bInitialised; }
+    bool IsRunning() const { return m_bRunning; }
+    bool IsPaused() const { return m_bPaused; }
+    void SetPaused(bool paused) { m_bPaused = paused; }
+    uint32_t GetBufferSize() const { return m_nBufferSize; }
+    uint32_t GetChannels() const { return m_nChannels; }
+    uint32_t GetWriteCursor() const { return m_nWriteCursor; }
+    // A fill is under way.
+    bool IsFilling() const { return m_nBusy.load() != 0; }
+    // The refills the thread has done, each counted once it is complete.
+    uint64_t GetRefillCount() const { return m_nRefills; }
+
+private:
+    HRESULT FillRegion(bool whole);
+    // The end of a drained play: the buffer and the player stop, unless the
+    // output is going or a newer play has started meanwhile.
+    void EndPlay(uint64_t play);
+
+    std::unique_ptr<SoundDevice> m_pDevice;
+    bool m_bInitialised = false;
+    std::atomic<bool> m_bRunning{true};
+    std::atomic<bool> m_bPaused{false};
+    CTunePlayer* m_pPlayer;  // not owned
+    std::unique_ptr<SoundBuffer> m_pBuffer;
+    uint32_t m_nBufferSize = 0;
+    std::shared_ptr<AutoResetEvent> m_pEvent;
+    std::atomic<uint32_t> m_nWriteCursor{0};  // changed only by the holder of busy
+    std::atomic<int32_t> m_nBusy{0};
+    std::thread m_thread;
+    uint32_t m_nChannels = 0;
+    // Counts the plays started; a drain that sees it change leaves the new
+    // play alone. Play and the drain's final stop hold the mutex.
+    std::atomic<uint64_t> m_nPlayCount{0};
+    std::atomic<uint64_t> m_nRefills{0};
+    std::mutex m_playMutex;
+};

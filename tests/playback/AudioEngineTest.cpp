@@ -1,0 +1,386 @@
+// The audio output on a hand-driven sound device: buffer and notifications,
+// refills, the busy flag, the drain at the end of a tune, pause and resume,
+// failures; and once on the real sound path when a sound server is there.
+
+#include "PlayerTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "platform/ManualSoundDriver.h"
+#include "platform/SoundStatus.h"
+#include "playback/AudioEngine.h"
+#include "playback/StopWatch.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using PlayerTest::PlayerFrame;
+using PlayerTest::SampleValue;
+using PlayerTest::Score;
+
+// Waits (bounded, so that a fault cannot hang the run) until the condition holds.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::vector<int16_t> Values(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int16_t> values(bytes.size() / 2);
+    std::memcpy(values.data(), bytes.data(), values.size() * 2);
+    return values;
+}
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Hooks::SetMainFrame(&frame);
+        ASSERT_TRUE(player.IsLoaded());
+        PlayerTest::FillSlots();
+        player.SetPlaySequence(&score.sequence, nullptr);
+        player.SetTempo(60);  // rate 480 in 4/4
+        TestSupport::DefaultUi().Clear();
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        QCoreApplication::processEvents();
+        Hooks::SetMainFrame(nullptr);
+    }
+    void MakeEngine()
+    {
+        engine = std::make_unique<CAudioEngine>(&player);
+    }
+    // Plays on to just past the next notification position and waits for
+    // the refill it causes.
+    std::vector<uint8_t> PlayEighth()
+    {
+        uint32_t play = 0;
+        engine->GetBuffer()->GetCurrentPosition(&play, nullptr);
+        const uint32_t size = engine->GetBufferSize();
+        uint32_t bytes = size;
+        for (uint32_t offset : engine->GetBuffer()->GetNotificationOffsets())
+            bytes = std::min(bytes, (offset + size - play) % size + 1);
+        const uint64_t before = engine->GetRefillCount();
+        std::vector<uint8_t> sound = driver.Advance(bytes);
+        EXPECT_TRUE(WaitFor([&] { return engine->GetRefillCount() > before; }));
+        return sound;
+    }
+    bool Playing()
+    {
+        uint32_t status = 0;
+        engine->GetBuffer()->GetStatus(status);
+        return status & SoundBuffer::StatusPlaying;
+    }
+
+    ManualSoundDriver driver;
+    SoundDriver::Scoped useDriver{driver};
+    PlayerFrame frame;
+    Score score{1, 1, 4};
+    PlayerTest::GeneratedSamples samples;
+    CTunePlayer player;  // loads the generated bagpipe set: two channels
+    std::unique_ptr<CAudioEngine> engine;
+};
+
+TEST_F(AudioEngineTest, AQuarterSecondBufferWithEightNotifications)
+{
+    MakeEngine();
+    ASSERT_TRUE(engine->IsInitialised()) << "channels " << player.GetChannels();
+    EXPECT_EQ(engine->GetBufferSize(), 44100u);
+    EXPECT_EQ(engine->GetBuffer()->Format().blockAlign, 4);
+    EXPECT_EQ(engine->GetBuffer()->Flags(), 0x8180u);
+    std::vector<uint32_t> expected;
+    for (uint32_t k = 1; k <= 8; ++k)
+        expected.push_back(5511 + 5512 * (k - 1));
+    EXPECT_EQ(engine->GetBuffer()->GetNotificationOffsets(), expected);
+    EXPECT_FALSE(Playing());
+}
+
+TEST_F(AudioEngineTest, PlayFillsTheWholeBufferAndEachEighthIsRefilled)
+{
+    MakeEngine();
+    engine->Play();
+    EXPECT_TRUE(Playing());
+    int32_t volume = -1;
+    engine->GetBuffer()->GetVolume(volume);
+    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(engine->GetWriteCursor(), 0u);  // the whole buffer, round to the start
+    EXPECT_EQ(player.GetPosition(), 240u);    // 500 ms at 480 ticks a second
+
+    const std::vector<int16_t> sound = Values(PlayEighth());
+    ASSERT_EQ(sound.size(), 2756u);
+    EXPECT_EQ(sound[0], SampleValue(1, 0));
+    EXPECT_EQ(sound[2755], SampleValue(1, 2755));
+    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
+    EXPECT_EQ(player.GetPosition(), 269u);  // 2756 values: 62 ms, 29 ticks
+}
+
+TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
+{
+    MakeEngine();
+    engine->Play();
+    // Hold the player while the refill thread fills: its fill waits inside.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool held = false, release = false;
+    std::thread holder([&] {
+        std::lock_guard playerLock(player.Lock());
+        std::unique_lock lock(gate);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock lock(gate);
+        changed.wait(lock, [&] { return held; });
+    }
+    driver.Advance(5512);
+    ASSERT_TRUE(WaitFor([&] { return engine->IsFilling(); }));
+    bool skipped = false;
+    EXPECT_EQ(engine->FillBuffer(false, &skipped), E_FAIL);
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(engine->GetWriteCursor(), 0u);
+    {
+        std::lock_guard lock(gate);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+    ASSERT_TRUE(WaitFor([&] { return engine->GetRefillCount() == 1; }));
+    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
+    EXPECT_EQ(player.GetPosition(), 269u);
+    EXPECT_TRUE(Playing());
+}
+
+TEST_F(AudioEngineTest, TheEndSoundsOnePassOfSilenceThenStops)
+{
+    player.SetTempo(240);  // a crotchet is 22050 bytes: the tune 88200
+    MakeEngine();
+    engine->Play();
+    std::vector<int16_t> sound;
+    for (int i = 0; i < 40 && Playing(); ++i) {
+        const std::vector<int16_t> eighth = Values(PlayEighth());
+        sound.insert(sound.end(), eighth.begin(), eighth.end());
+    }
+    EXPECT_FALSE(Playing());
+    // The whole tune (four crotchets of 11025 values) was heard, then only
+    // silence; the drain adds less than one more pass. (Streamed sound is not
+    // exact to the value: a voice ends on whole ticks.)
+    ASSERT_GE(sound.size(), 44100u);
+    EXPECT_LT(sound.size(), 44100u + 22050u + 2 * 2756u);
+    int wrong = 0;
+    for (uint32_t i = 0; i < 22050; ++i)
+        wrong += sound[i] != SampleValue(1, i % 11025);
+    EXPECT_EQ(wrong, 0);
+    size_t last = sound.size();
+    while (last > 0 && sound[last - 1] == 0)
+        --last;
+    EXPECT_GE(last, 44100u);
+    EXPECT_LE(last, 44100u + 100u);
+    // The play-position timer is stopped from the refill thread by a posted call.
+    EXPECT_EQ(frame.timerKills, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.timerKills, 1);
+}
+
+TEST_F(AudioEngineTest, ANewPlayDuringTheDrainIsNotStoppedByIt)
+{
+    player.SetTempo(240);
+    MakeEngine();
+    engine->Play();
+    for (int i = 0; i < 40 && !player.IsEnded(); ++i)
+        PlayEighth();
+    ASSERT_TRUE(player.IsEnded());
+    PlayEighth();  // the drain is under way
+    // The main frame's Stop, then Play again.
+    engine->GetBuffer()->Stop();
+    player.Stop(true);
+    engine->Play();
+    for (int i = 0; i < 10; ++i)
+        PlayEighth();
+    EXPECT_TRUE(Playing());  // the new tune lasts sixteen eighths
+}
+
+TEST_F(AudioEngineTest, DestroyingDuringTheDrainEndsTheThread)
+{
+    player.SetTempo(240);
+    MakeEngine();
+    engine->Play();
+    for (int i = 0; i < 40 && !player.IsEnded(); ++i)
+        PlayEighth();
+    ASSERT_TRUE(player.IsEnded());
+    PlayEighth();
+    engine.reset();  // must not wait for a pass that never comes
+    EXPECT_EQ(frame.timerKills, 1);  // the destructor's stop, on this thread
+}
+
+TEST_F(AudioEngineTest, PlayAfterAPauseGoesOnFromTheOldWriteCursor)
+{
+    MakeEngine();
+    engine->Play();
+    PlayEighth();
+    PlayEighth();
+    // The main frame's Pause.
+    engine->GetBuffer()->Stop();
+    engine->SetPaused(true);
+    const uint32_t position = player.GetPosition();
+    engine->Play();
+    EXPECT_FALSE(engine->IsPaused());
+    EXPECT_TRUE(Playing());
+    uint32_t cursor = 1;
+    engine->GetBuffer()->GetCurrentPosition(&cursor, nullptr);
+    EXPECT_EQ(cursor, 0u);
+    EXPECT_EQ(engine->GetWriteCursor(), 11024u);
+    EXPECT_EQ(player.GetPosition(), position);  // no new fill
+    PlayEighth();  // from 11024 round to 5512
+    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
+}
+
+TEST_F(AudioEngineTest, FailuresLeaveTheOutputUninitialised)
+{
+    driver.SetDeviceStatus(SOUND_E_NO_DEVICE);
+    MakeEngine();
+    EXPECT_FALSE(engine->IsInitialised());
+    ASSERT_EQ(TestSupport::DefaultUi().MessageBoxes().size(), 1u);
+    const auto& box = TestSupport::DefaultUi().MessageBoxes().front();
+    EXPECT_EQ(box.text, QStringLiteral("The audio engine could not be initialised.\n\nError code: 0x88780078"));
+    EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+    engine->Play();  // nothing to play on
+    engine.reset();
+
+    TestSupport::DefaultUi().Clear();
+    driver.SetDeviceStatus(S_OK);
+    driver.SetBufferStatus(E_FAIL);
+    MakeEngine();
+    EXPECT_FALSE(engine->IsInitialised());
+    EXPECT_EQ(engine->GetBuffer(), nullptr);
+    EXPECT_TRUE(TestSupport::DefaultUi().MessageBoxes().empty());
+    engine->Play();
+}
+
+}  // namespace
+
+namespace {
+
+// The monitor of the default sink, recorded while it lives (empty when
+// PulseAudio's recorder is not installed).
+class MonitorRecording {
+public:
+    MonitorRecording()
+    {
+        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+        if (parec.isEmpty())
+            return;
+        m_process.start(parec, {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                                QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
+        m_bStarted = m_process.waitForStarted(5000);
+    }
+    bool IsRecording() const { return m_bStarted; }
+    std::vector<int16_t> Stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        const QByteArray bytes = m_process.readAllStandardOutput();
+        std::vector<int16_t> values(size_t(bytes.size()) / 2);
+        std::memcpy(values.data(), bytes.constData(), values.size() * 2);
+        return values;
+    }
+    ~MonitorRecording()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    bool m_bStarted = false;
+};
+
+// The real sound path: the default device (through the sound server that
+// test.sh starts with a null sink, so nothing reaches a speaker). Skipped
+// where no device can be opened.
+TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
+{
+    PlayerTest::GeneratedSamples samples;
+    PlayerFrame frame;
+    Hooks::SetMainFrame(&frame);
+    Score score(1, 1, 4);
+    CTunePlayer player;
+    ASSERT_TRUE(player.IsLoaded());
+    player.SetPlaySequence(&score.sequence, nullptr);
+    player.SetTempo(240);  // half a second of sound
+
+    TestSupport::DefaultUi().Clear();
+    auto engine = std::make_unique<CAudioEngine>(&player);
+    if (!engine->IsInitialised()) {
+        TestSupport::DefaultUi().Clear();
+        Hooks::SetMainFrame(nullptr);
+        GTEST_SKIP() << "No playback device: start a sound server, as test.sh does with a PulseAudio null sink.";
+    }
+
+    MonitorRecording recording;
+    std::this_thread::sleep_for(300ms);  // let the recorder connect
+    CStopWatch stopwatch;
+    stopwatch.Restart();
+    engine->Play();
+    uint32_t status = 0;
+    engine->GetBuffer()->GetStatus(status);
+    EXPECT_TRUE(status & SoundBuffer::StatusPlaying);
+    // The main frame's play-position timer, until the buffer stops by itself
+    // (bounded so that a fault cannot hang the run).
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while ((status & SoundBuffer::StatusPlaying) && std::chrono::steady_clock::now() < limit) {
+        player.UpdatePosition(stopwatch.GetElapsedMs());
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(10ms);
+        engine->GetBuffer()->GetStatus(status);
+    }
+    EXPECT_FALSE(status & SoundBuffer::StatusPlaying) << "the play did not end";
+    std::this_thread::sleep_for(300ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.timerKills, 1);
+    std::vector<CNoteEx*> begun;
+    for (const auto& [note, on] : frame.highlights)
+        if (on)
+            begun.push_back(note);
+    EXPECT_EQ(begun, score.notes);  // each note in turn
+
+    if (recording.IsRecording()) {
+        const std::vector<int16_t> heard = recording.Stop();
+        int peak = 0;
+        for (int16_t v : heard)
+            peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 1000) << heard.size() << " values recorded";
+        // Silence once the play has stopped: the last tenth of a second.
+        ASSERT_GT(heard.size(), 8820u);
+        EXPECT_TRUE(std::all_of(heard.end() - 8820, heard.end(), [](int16_t v) { return v == 0; }));
+    } else {
+        std::cout << "[          ] parec not found: the sound itself is not checked\n";
+    }
+    engine.reset();
+    QCoreApplication::processEvents();
+    Hooks::SetMainFrame(nullptr);
+}
+
+}  // namespace
