@@ -1,24 +1,47 @@
 #pragma once
 // The program's main window: the ribbon with its application button and
-// panel images, the movement palettes and the ribbon elements that other
+// panel images, tabs holding the open documents' child frames, the status
+// bar with the website link, the instrument's name and the zoom controls,
+// the visual style, the auto-zoom and page-margin options and the states of
+// the area and palette commands. It owns the tune player and the movement
+// palettes for its whole life, and holds the ribbon elements that other
 // parts of the program read and set (tempo, instrument, part, the palette
-// galleries with their item counts).
+// galleries with their item counts). Files dropped on it are opened, and
+// the settings are saved as it closes.
 //
-// The ribbon is an embedded widget: the window that shows it must hand it
-// back (setParent(nullptr)) before that window is destroyed.
+// The ribbon is an embedded widget: the window that shows it hands it back
+// (setParent(nullptr)) before that window is destroyed.
 
 #include "app/AppMainFrame.h"
+#include "app/CommandIds.h"
 #include "app/RibbonApplicationButton.h"
 #include "app/RibbonBar.h"
 #include "app/TVQToolbar.h"
 #include "app/ToolbarImages.h"
+#include "platform/CommandTarget.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CChildFrame;
+struct ClassInfo;
+class CTalvaskerrProApp;
+class CTalvaskerrProView;
+class CTalvaskerrProDoc;
+class CTunePlayer;
+class QLabel;
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class QToolButton;
 class RibbonCategory;
 class RibbonComboBox;
 class RibbonEdit;
@@ -26,9 +49,43 @@ class RibbonGallery;
 class RibbonPanel;
 class RibbonSlider;
 
-class CMainFrame : public AppMainFrame {
+// The visual styles by command id; the ribbon offers 215 to 218.
+inline constexpr int ID_VIEW_APPLOOK_BASIC = 210;
+inline constexpr int ID_VIEW_APPLOOK_OFF_XP = 211;
+inline constexpr int ID_VIEW_APPLOOK_WINDOWS_XP = 212;
+inline constexpr int ID_VIEW_APPLOOK_OFF_2003 = 213;
+inline constexpr int ID_VIEW_APPLOOK_VS_2005 = 214;
+
+// The current visual style id, kept in the framework profile as "ApplicationLook".
+extern int g_nAppLook;
+
+class CMainFrame : public AppMainFrame, public CommandTarget {
 public:
+    static constexpr int ID_HELP = 57670;
+    static constexpr int ID_NEXT_PANE = 57680;
+    static constexpr int ID_PREV_PANE = 57681;
+    static constexpr int ID_AUTO_ZOOM = 32790;
+    static constexpr int ID_MARGINS = 32820;
+    static constexpr int ID_INSERT_PAGE = 32798;
+    static constexpr int ID_INSERT_TEXT = 32799;
+    static constexpr int ID_INSERT_MUSIC = 32800;
+    static constexpr int ID_INSERT_ABBREVIATION = 32801;
+    static constexpr int ID_INSERT_IMAGE = 32802;
+    static constexpr int ID_PALETTE_NOTES = 32804;
+    static constexpr int ID_PALETTE_DOUBLINGS = 32811;
+    static constexpr int ID_PALETTE_EMBELLISHMENTS = 32812;
+    static constexpr int ID_PALETTE_PIOBAIREACHD = 32813;
+    static constexpr int ID_WEBSITE_LINK = 32787;
+    static constexpr int ID_ZOOM_PANE = 32788;
+    static constexpr int ID_ZOOM_SLIDER = 32789;
+    static constexpr int kDefaultAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
+    static constexpr int kQuickStartTimer = 3773;
+    static const QString kWebsite;
+    static const QString kInstrumentLabelText;  // " Bagpipes          "
+
+    // Without the application the frame only builds its ribbon (for tests).
     CMainFrame();
+    explicit CMainFrame(CTalvaskerrProApp& app);
     ~CMainFrame() override;
 
     // Lays out the whole ribbon; called once while the frame is created.
@@ -44,11 +101,67 @@ public:
     static QImage LoadBitmap(int id);
     static inline std::function<QImage(int)> s_bitmapLoader;
 
+    bool LoadFrame() override;
+    void ShowMaximized() override;
+    void DragAcceptFiles(std::function<void(const QString&)> open) override;
+    void StartQuickStartTimer() override;
+    Document* GetActiveDocument() const override;
+    CommandRouter::Route CommandRoute() override;
+    void UpdateFrameTitles(Document& document) override;
+    bool CreateDocFrame(Document& document) override;
+    void ActivateDocFrame(Document& document) override;
+
+    // MainFrameHook.
+    void SetZoomDisplay(int percent) override { SetZoomPercent(percent); }
+    void UpdateAllViews() override;
+    void BindPlayer(CPlaySequence* sequence, CSelection* selection) override;
+
+    QMainWindow* Window() const;
+    CChildFrame* GetActiveFrame() const;
+    std::vector<CChildFrame*> Frames() const;
+    // The active frame's score view and score document; null for none.
+    CTalvaskerrProView* GetActiveView() const;
+    CTalvaskerrProDoc* GetActiveScoreDocument() const;
+
+    // The zoom slider goes to the percentage and the zoom pane shows it.
+    void SetZoomPercent(int percent);
+
+    void OnApplicationLook(int id);
+    void OnUpdateApplicationLook(CmdUI& cmdUI) const;
+    void OnAutoZoom();
+    void OnUpdateAutoZoom(CmdUI& cmdUI) const;
+    void OnMargins();
+    void OnUpdateMargins(CmdUI& cmdUI) const;
+    void OnUpdateInsertArea(CmdUI& cmdUI, const ClassInfo* areaClass) const;
+    // Palette 0 Notes, 1 Doublings, 2 Embellishments, 3 Piobaireachd.
+    void OnUpdatePalette(CmdUI& cmdUI, int palette) const;
+    void OnWebsiteLink();
+    void OnZoomSlider();
+    void OnZoomPane();
+    // The frame's timers: the quick-start timer offers the dialog once while
+    // no document is active.
+    void OnTimer(int id);
+
+    // The status bar's elements.
+    QStatusBar* StatusBar() const { return m_wndStatusBar; }
+    QLabel* WebsiteLink() const { return m_pWebsiteLink; }
+    QToolButton* ZoomPane() const { return m_pZoomPane; }
+    QSlider* ZoomSlider() const { return m_pZoomSlider; }
+
+    // Opens an address in the user's browser; replaceable for tests.
+    std::function<void(const QString&)> m_openUrl;
+    // Shows the quick-start dialog; set by the part of the program that has one.
+    std::function<void()> m_showQuickStart;
+
     RibbonBar m_wndRibbonBar;
     RibbonApplicationButton m_MainButton;
     ToolbarImages m_PanelImages;  // 16 x 16 panel icons
-
-    std::unique_ptr<CTVQToolbar> m_pPalettes;  // null until the ribbon is built
+    QStatusBar* m_wndStatusBar = nullptr;  // owned by the window
+    bool m_bFollowPlay = true;
+    QTimer* m_pQuickStartTimer = nullptr;  // owned by the window; stands for m_nQuickStartTimer
+    bool m_bQuickStartShown = false;
+    std::unique_ptr<CTunePlayer> m_pTunePlayer;  // null until the window is created
+    std::unique_ptr<CTVQToolbar> m_pPalettes;    // null until the ribbon is built
     // Ribbon elements, owned by the ribbon.
     RibbonEdit* m_pTempoEdit = nullptr;
     RibbonSlider* m_pTempoSlider = nullptr;
@@ -58,7 +171,11 @@ public:
     RibbonGallery* m_pDoublingsGallery = nullptr;
     RibbonGallery* m_pEmbellishmentsGallery = nullptr;
     RibbonGallery* m_pPiobaireachdGallery = nullptr;
-
+    QLabel* m_pInstrumentLabel = nullptr;  // in the status bar
+    bool m_bLoop = false;
+    bool m_bWasPlaying = false;
+    float m_fFollowStaveY = 0.0f;
+    int m_nPlayPart = -1;  // all parts
     // The Insert category's own images come first in its large images, the
     // palettes' item pictures after them; the four counts divide the
     // palettes' combined button list.
@@ -67,14 +184,26 @@ public:
     int m_nDoublingsCount = 0;
     int m_nEmbellishmentsCount = 0;
     int m_nPiobaireachdCount = 0;
-
-    // Index = instrument number.
-    QStringList m_arrInstrumentNames;
+    QStringList m_arrInstrumentNames;  // index = instrument number
 
 private:
+    class MainWindow;
     // One palette's gallery in the Notation panel; total is the number of
     // buttons of the palettes before it, count receives its own.
     RibbonGallery* AddPaletteGallery(RibbonCategory* category, RibbonPanel* panel, int id, const QString& name,
                                      int image, int iconsInRow, int selected, const QString& prompt, int total,
                                      int& count);
+    void BuildAccelerators();
+    bool CreateStatusBar();
+    void MapCommands();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void UpdateWindowTitle();
+
+    CTalvaskerrProApp* m_pApp = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+    QMdiArea* m_pMdiArea = nullptr;
+    QLabel* m_pWebsiteLink = nullptr;
+    QToolButton* m_pZoomPane = nullptr;
+    QSlider* m_pZoomSlider = nullptr;
+    QPointer<CTalvaskerrProView> m_pActiveView;
 };

@@ -7,12 +7,14 @@ public:
     explicit CmdUI(int id) : m_nID(id) {}
 
     void Enable(bool on = true) { m_bEnabled = on; }
-    void SetCheck(int check = 1) { m_nCheck = check; }
-    void SetRadio(bool on = true) { m_bRadio = on; m_nCheck = on ? 1 : 0; }
+    void SetCheck(int check = 1) { m_nCheck = check; m_bCheckSet = true; }
+    void SetRadio(bool on = true) { m_bRadio = on; m_nCheck = on ? 1 : 0; m_bCheckSet = true; }
 
     bool IsEnabled() const { return m_bEnabled; }
     int GetCheck() const { return m_nCheck; }
     bool IsRadio() const { return m_bRadio; }
+    // False when the update handler left the check mark as it was.
+    bool IsCheckSet() const { return m_bCheckSet; }
 
     const int m_nID;
 
@@ -20,4 +22,5 @@ private:
     bool m_bEnabled = true;
     int m_nCheck = 0;
     bool m_bRadio = false;
+    bool m_bCheckSet = false;
 };

@@ -1,4 +1,4 @@
-#include "app/PlainMainFrame.h"
+#include "app/MainFrame.h"
 #include "app/TalvaskerrProApp.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     Fonts::RegisterFolder(Folders::Fonts());
 
     CTalvaskerrProApp theApp;
-    theApp.SetMainFrameFactory([&theApp] { return std::make_unique<PlainMainFrame>(theApp); });
+    theApp.SetMainFrameFactory([&theApp] { return std::make_unique<CMainFrame>(theApp); });
     int result = 0;
     if (theApp.InitInstance(QApplication::arguments().mid(1)))
         result = QApplication::exec();

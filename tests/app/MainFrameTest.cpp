@@ -1,0 +1,388 @@
+#include "AppFixture.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "platform/DocTemplate.h"
+#include "view/TalvaskerrProView.h"
+
+#include "model/GlobalFlags.h"
+#include "model/ImageArea.h"
+#include "model/TextArea.h"
+#include "model/TunePage.h"
+#include "view/Selection.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+class MainFrameTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app = MakeApp();
+        app->SetMainFrameFactory([this] {
+            auto made = std::make_unique<CMainFrame>(*app);
+            frame = made.get();
+            return made;
+        });
+        ASSERT_TRUE(app->InitInstance({}));
+        app->m_nPaperPreference = 1;
+    }
+    void TearDown() override
+    {
+        app.reset();
+        g_nAppLook = CMainFrame::kDefaultAppLook;
+        g_bTuneLocked = false;
+        AppTest::TearDown();
+    }
+    RegKey WorkspaceKey()
+    {
+        return registry.OpenKey(Registry::SplitPath(CTalvaskerrProApp::kProfileKey) << QStringLiteral("Workspace"));
+    }
+    CmdUI Update(int id) { return app->UpdateCommand(id); }
+
+    std::unique_ptr<CTalvaskerrProApp> app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, EachDocumentGetsAChildFrameWithAnActiveView)
+{
+    app->OnFileNew();
+    const QString score = MakeScore(QStringLiteral("Reel.tqb"));
+    ui().AnswerFileDialog(score);
+    app->OnFileOpen();
+
+    ASSERT_EQ(frame->Frames().size(), 2u);
+    CChildFrame* untitled = frame->Frames()[0];
+    CChildFrame* reel = frame->GetActiveFrame();
+    ASSERT_NE(reel, nullptr);
+    EXPECT_EQ(reel->GetDocument().GetPathName(), score);
+    EXPECT_EQ(reel->windowTitle(), QStringLiteral("Reel.tqb"));
+    EXPECT_EQ(Hooks::ActiveView(), reel->GetActiveView());
+    EXPECT_EQ(frame->GetActiveDocument(), &reel->GetDocument());
+
+    frame->ActivateDocFrame(untitled->GetDocument());
+    EXPECT_EQ(Hooks::ActiveView(), untitled->GetActiveView());
+    // Opening the open file again brings its frame forward.
+    app->OpenDocumentFile(score);
+    EXPECT_EQ(frame->Frames().size(), 2u);
+    EXPECT_EQ(frame->GetActiveFrame(), reel);
+    EXPECT_EQ(Hooks::ActiveView(), reel->GetActiveView());
+}
+
+TEST_F(MainFrameTest, Version2ImportTitlesItsTab)
+{
+    ui().AnswerFileDialog(QStringLiteral("/pipes/Jig.No.1.tqa"));
+    app->OnImportVersion2();
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    EXPECT_EQ(frame->Frames()[0]->windowTitle(), QStringLiteral("Jig.No.1"));
+    // The view takes the pending import when it first paints.
+    EXPECT_EQ(frame->m_strImportPath, QStringLiteral("/pipes/Jig.No.1.tqa"));
+    EXPECT_EQ(frame->TakeImportPath(), QStringLiteral("/pipes/Jig.No.1.tqa"));
+    EXPECT_TRUE(frame->GetImportPath().isEmpty());
+}
+
+TEST_F(MainFrameTest, ClosingAFrameClosesItsDocumentUnlessTheSaveIsCancelled)
+{
+    app->OnFileNew();
+    app->OnFileNew();
+    CChildFrame* kept = frame->Frames()[0];
+    CChildFrame* going = frame->Frames()[1];
+    going->GetDocument().SetModifiedFlag(false);
+
+    kept->GetDocument().SetModifiedFlag();
+    ui().AnswerMessageBox(IDCANCEL);  // "save changes?"
+    EXPECT_FALSE(kept->close());
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+
+    EXPECT_TRUE(going->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    ASSERT_EQ(app->GetDocTemplate()->Documents().size(), 1u);
+    EXPECT_EQ(app->GetDocTemplate()->Documents()[0].get(), &kept->GetDocument());
+}
+
+TEST_F(MainFrameTest, DocumentCommandsFollowTheActiveFrame)
+{
+    for (int id : {CChildFrame::ID_FILE_SAVE, CChildFrame::ID_FILE_PRINT, CTalvaskerrProApp::ID_FILE_PAGE_SETUP})
+        EXPECT_FALSE(app->UpdateCommand(id).IsEnabled()) << id;
+    app->OnFileNew();
+    for (int id : {CChildFrame::ID_FILE_SAVE, CChildFrame::ID_FILE_PRINT, CTalvaskerrProApp::ID_FILE_PAGE_SETUP})
+        EXPECT_TRUE(app->UpdateCommand(id).IsEnabled()) << id;
+    // A new score has nothing to play, so nothing to export.
+    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProDoc::ID_EXPORT_PLAYER_FILE).IsEnabled());
+
+    const QString path = scoreDir.filePath(QStringLiteral("Saved.tqb"));
+    ui().AnswerFileDialog(path);
+    EXPECT_TRUE(app->RouteCommand(CChildFrame::ID_FILE_SAVE));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(frame->GetActiveFrame()->GetDocument().GetPathName(), path);
+}
+
+TEST_F(MainFrameTest, StatusBarShowsTheLinkInstrumentAndZoomControls)
+{
+    QStatusBar* bar = frame->StatusBar();
+    ASSERT_NE(bar, nullptr);
+    for (const char* name : {"Link to website", "Instrument", "Zoom", "Zoom Slider"})
+        EXPECT_NE(bar->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Bagpipes          "));
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("100%"));
+    EXPECT_EQ(frame->ZoomSlider()->minimum(), 50);
+    EXPECT_EQ(frame->ZoomSlider()->maximum(), 300);
+    EXPECT_EQ(frame->ZoomSlider()->value(), 100);
+    EXPECT_EQ(frame->m_arrInstrumentNames.size(), 6);
+    EXPECT_EQ(frame->m_arrInstrumentNames[2], QStringLiteral("Smallpipes Bb"));
+    EXPECT_NE(frame->m_pTunePlayer, nullptr);
+
+    QStringList opened;
+    frame->m_openUrl = [&](const QString& url) { opened << url; };
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_WEBSITE_LINK));
+    EXPECT_EQ(opened, QStringList{CMainFrame::kWebsite});
+    EXPECT_TRUE(Update(CMainFrame::ID_WEBSITE_LINK).IsEnabled());
+    EXPECT_TRUE(Update(CMainFrame::ID_INSERT_PAGE).IsEnabled());
+}
+
+TEST_F(MainFrameTest, VisualStyleDefaultsToOffice2007BlueAndIsKeptAcrossStarts)
+{
+    EXPECT_EQ(g_nAppLook, 215);
+    EXPECT_EQ(WorkspaceKey().ReadDword(QStringLiteral("ApplicationLook"), 0), 215u);
+    EXPECT_EQ(Update(215).GetCheck(), 1);
+
+    const QColor blue = frame->Window()->palette().color(QPalette::Window);
+    EXPECT_TRUE(app->RouteCommand(216));
+    EXPECT_EQ(Update(216).GetCheck(), 1);
+    EXPECT_TRUE(Update(216).IsRadio());
+    EXPECT_EQ(Update(215).GetCheck(), 0);
+    EXPECT_NE(frame->Window()->palette().color(QPalette::Window), blue);
+    EXPECT_EQ(WorkspaceKey().ReadDword(QStringLiteral("ApplicationLook"), 0), 216u);
+
+    app.reset();
+    g_nAppLook = 0;
+    app = MakeApp();
+    app->SetMainFrameFactory([this] {
+        auto made = std::make_unique<CMainFrame>(*app);
+        frame = made.get();
+        return made;
+    });
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(g_nAppLook, 216);
+    EXPECT_EQ(Update(216).GetCheck(), 1);
+}
+
+TEST_F(MainFrameTest, AutoZoomAndMarginsToggleAndStayEnabled)
+{
+    const bool autoZoom = frame->m_bAutoZoom;
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_AUTO_ZOOM));
+    EXPECT_EQ(frame->m_bAutoZoom, !autoZoom);
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_AUTO_ZOOM));
+    EXPECT_EQ(frame->m_bAutoZoom, autoZoom);
+
+    // Without a document only the flag changes, for the next drawn page.
+    g_bShowMargins = false;
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_MARGINS));
+    EXPECT_TRUE(g_bShowMargins);
+    EXPECT_EQ(Update(CMainFrame::ID_MARGINS).GetCheck(), 1);
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_MARGINS));
+    EXPECT_FALSE(g_bShowMargins);
+    for (int id : {CMainFrame::ID_MARGINS, CMainFrame::ID_AUTO_ZOOM})
+        EXPECT_TRUE(Update(id).IsEnabled()) << id;
+    EXPECT_EQ(Update(CMainFrame::ID_MARGINS).GetCheck(), 0);
+}
+
+TEST_F(MainFrameTest, ZoomDisplayAndSliderReachTheActiveView)
+{
+    frame->SetZoomPercent(75);
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("75%"));
+    EXPECT_EQ(frame->ZoomSlider()->value(), 75);
+
+    app->OnFileNew();
+    CTalvaskerrProView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    auto& doc = frame->GetActiveFrame()->GetDocument();
+    ASSERT_FALSE(doc.GetPages().empty());
+    auto* text = new CTextArea();
+    doc.GetPages()[0]->AddChild(text, false);
+    view->GetSelection()->Add(text);
+    view->m_bFitToWidth = true;
+
+    frame->ZoomSlider()->setValue(150);
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("150%"));
+    EXPECT_FLOAT_EQ(view->m_fZoom, 1.5f);
+    EXPECT_FALSE(view->m_bFitToWidth);
+    EXPECT_TRUE(view->GetSelection()->IsEmpty());
+
+    // Showing a zoom the view chose does not zoom it again.
+    frame->SetZoomPercent(200);
+    EXPECT_FLOAT_EQ(view->m_fZoom, 1.5f);
+}
+
+TEST_F(MainFrameTest, ZoomPaneOnlyExplainsThatThereIsNoZoomDialog)
+{
+    app->OnFileNew();
+    const float zoom = frame->GetActiveView()->m_fZoom;
+    ui().AnswerMessageBox(IDOK);
+    frame->ZoomPane()->click();
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui().MessageBoxes()[0].text, QStringLiteral("Zoom dialog not yet implemented."));
+    EXPECT_EQ(frame->GetActiveView()->m_fZoom, zoom);
+    EXPECT_EQ(frame->ZoomPane()->text(), QString::asprintf("%d%%", int(zoom * 100.0f)));
+}
+
+TEST_F(MainFrameTest, HelpKeyDoesNothing)
+{
+    EXPECT_TRUE(frame->HasHandler(CMainFrame::ID_HELP));
+    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_HELP));
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+}
+
+TEST_F(MainFrameTest, AreaCommandsAreCheckedForTheArmedAreaClass)
+{
+    // No score view: enabled, check mark left as it is.
+    const CmdUI none = Update(CMainFrame::ID_INSERT_TEXT);
+    EXPECT_TRUE(none.IsEnabled());
+    EXPECT_FALSE(none.IsCheckSet());
+
+    app->OnFileNew();
+    CTalvaskerrProView* view = frame->GetActiveView();
+    view->m_pArmedAreaClass = RUNTIME_CLASS(CImageArea);
+    const std::pair<int, int> expected[] = {{CMainFrame::ID_INSERT_TEXT, 0},
+                                            {CMainFrame::ID_INSERT_MUSIC, 0},
+                                            {CMainFrame::ID_INSERT_IMAGE, 1},
+                                            {CMainFrame::ID_INSERT_ABBREVIATION, 0}};
+    for (auto [id, check] : expected) {
+        const CmdUI state = Update(id);
+        EXPECT_TRUE(state.IsEnabled()) << id;
+        EXPECT_TRUE(state.IsCheckSet()) << id;
+        EXPECT_EQ(state.GetCheck(), check) << id;
+    }
+    view->m_pArmedAreaClass = nullptr;
+}
+
+TEST_F(MainFrameTest, PaletteCommandsFollowTheArmedItemAndTheLock)
+{
+    EXPECT_FALSE(Update(CMainFrame::ID_PALETTE_NOTES).IsEnabled());
+    EXPECT_FALSE(Update(CMainFrame::ID_PALETTE_NOTES).IsCheckSet());
+
+    frame->m_nNotesCount = 7;
+    frame->m_nDoublingsCount = 24;
+    frame->m_nEmbellishmentsCount = 36;
+    app->OnFileNew();
+    CTalvaskerrProView* view = frame->GetActiveView();
+    const int palettes[] = {CMainFrame::ID_PALETTE_NOTES, CMainFrame::ID_PALETTE_DOUBLINGS,
+                            CMainFrame::ID_PALETTE_EMBELLISHMENTS, CMainFrame::ID_PALETTE_PIOBAIREACHD};
+    // Armed item and the palette it checks (-1 none).
+    const std::pair<int, int> cases[] = {{-1, -1}, {0, 0}, {6, 0}, {7, 1}, {30, 1}, {31, 2}, {66, 2}, {67, 3}, {200, 3}};
+    for (auto [item, checked] : cases) {
+        view->m_nArmedPaletteItem = item;
+        for (int p = 0; p < 4; ++p) {
+            const CmdUI state = Update(palettes[p]);
+            EXPECT_TRUE(state.IsEnabled()) << item;
+            EXPECT_EQ(state.GetCheck(), p == checked ? 1 : 0) << "item " << item << " palette " << p;
+        }
+    }
+    frame->GetActiveFrame()->GetDocument().m_bLocked = 1;
+    for (int id : palettes)
+        EXPECT_FALSE(Update(id).IsEnabled()) << id;
+    view->m_nArmedPaletteItem = -1;
+}
+
+TEST_F(MainFrameTest, QuickStartIsOfferedOnceWhileNoDocumentIsActive)
+{
+    int shown = 0;
+    frame->m_showQuickStart = [&] { ++shown; };
+    frame->StartQuickStartTimer();
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    EXPECT_EQ(shown, 1);
+
+    app->OnFileNew();  // re-arms the timer
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(frame->m_bQuickStartShown);
+}
+
+TEST_F(MainFrameTest, WindowTitleNamesTheActiveDocument)
+{
+    EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("TalvaskerrPro"));
+    const QString score = MakeScore(QStringLiteral("Strathspey.tqb"));
+    ui().AnswerFileDialog(score);
+    app->OnFileOpen();
+    EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("Strathspey.tqb - TalvaskerrPro"));
+}
+
+TEST_F(MainFrameTest, EditCommandsReachTheActiveView)
+{
+    app->OnFileNew();
+    CTalvaskerrProDoc& document = frame->GetActiveFrame()->GetDocument();
+    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
+    frame->GetActiveFrame()->GetActiveView()->SelectionAdd(document.GetPages()[0]);
+    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
+    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProView::ID_EDIT_COPY));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PictureOfTwoOpenDocuments)
+{
+    TestSupport::RegisterBuildFonts();
+    app->OnFileNew();
+    app->OnFileNew();
+    QMainWindow* window = frame->Window();
+    window->showNormal();
+    window->resize(900, 700);
+    QCoreApplication::processEvents();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The active view paints its grey surround and the white page inside the tab.
+    const QRect viewArea = frame->GetActiveFrame()->GetActiveView()->geometry();
+    EXPECT_FALSE(viewArea.isEmpty());
+    int grey = 0, white = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            grey += picture.pixel(x, y) == 0xFF646464u;
+            white += picture.pixel(x, y) == 0xFFFFFFFFu;
+        }
+    EXPECT_GT(grey, 0);
+    EXPECT_GT(white, picture.width() * picture.height() / 4);
+    TestSupport::SavePicture(picture, QStringLiteral("app-main-frame"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ImportedBwwTuneIsReadWhenItsViewFirstPaints)
+{
+    const QString corpus = TestSupport::CorpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "no tune corpus beside this checkout";
+    TestSupport::RegisterBuildFonts();
+    const QString tune = corpus + QStringLiteral("/LimePipes-go__scotland_the_brave.bww");
+    ASSERT_TRUE(QFile::exists(tune));
+
+    ui().AnswerFileDialog(tune);
+    app->OnImportBww();
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    auto& document = frame->Frames()[0]->GetDocument();
+    ASSERT_EQ(document.GetPageCount(), 1);
+    EXPECT_TRUE(document.GetPages()[0]->GetChildren().empty());
+
+    frame->Window()->showNormal();
+    for (int i = 0; i < 5 && document.GetPages()[0]->GetChildren().empty(); ++i) {
+        frame->Frames()[0]->GetActiveView()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(frame->m_strImportPath.isEmpty());
+    EXPECT_FALSE(document.GetPages()[0]->GetChildren().empty());
+    EXPECT_TRUE(document.HasPlayableTune());
+    EXPECT_EQ(ui().UnscriptedCount(), 0);
+}
+
+ }  // namespace
