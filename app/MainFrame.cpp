@@ -12,6 +12,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
+#include "playback/AudioEngine.h"
 #include "playback/TunePlayer.h"
 #include "view/Selection.h"
 #include "view/TalvaskerrProView.h"
@@ -172,6 +173,7 @@ CMainFrame::~CMainFrame()
         for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
             delete window;
     m_pPalettes.reset();
+    m_pAudioEngine.reset();  // stops the buffer and ends the refill thread
     m_pTunePlayer.reset();
 }
 
@@ -237,6 +239,7 @@ bool CMainFrame::LoadFrame()
     m_pQuickStartTimer->setInterval(500);
     QObject::connect(m_pQuickStartTimer, &QTimer::timeout, m_window.get(), [this] { OnTimer(kQuickStartTimer); });
     m_pTunePlayer = std::make_unique<CTunePlayer>();
+    m_pAudioEngine = std::make_unique<CAudioEngine>(m_pTunePlayer.get());
     return true;
 }
 
@@ -471,6 +474,13 @@ void CMainFrame::UpdateAllViews()
     for (CChildFrame* frame : Frames())
         if (CTalvaskerrProView* view = frame->GetActiveView())
             view->viewport()->update();
+}
+
+bool CMainFrame::IsPlaying() const
+{
+    SoundBuffer* buffer = m_pAudioEngine ? m_pAudioEngine->GetBuffer() : nullptr;
+    uint32_t status = 0;
+    return buffer && buffer->GetStatus(status) == S_OK && (status & SoundBuffer::StatusPlaying);
 }
 
 void CMainFrame::BindPlayer(CPlaySequence* sequence, CSelection* selection)

@@ -33,6 +33,7 @@ struct ClassInfo;
 class CTalvaskerrProApp;
 class CTalvaskerrProView;
 class CTalvaskerrProDoc;
+class CAudioEngine;
 class CTunePlayer;
 class QLabel;
 class QMainWindow;
@@ -112,6 +113,8 @@ public:
     void ActivateDocFrame(Document& document) override;
 
     // MainFrameHook.
+    // The audio output's buffer exists and plays.
+    bool IsPlaying() const override;
     void SetZoomDisplay(int percent) override { SetZoomPercent(percent); }
     void UpdateAllViews() override;
     void BindPlayer(CPlaySequence* sequence, CSelection* selection) override;
@@ -160,7 +163,10 @@ public:
     bool m_bFollowPlay = true;
     QTimer* m_pQuickStartTimer = nullptr;  // owned by the window; stands for m_nQuickStartTimer
     bool m_bQuickStartShown = false;
-    std::unique_ptr<CTunePlayer> m_pTunePlayer;  // null until the window is created
+    // Null until the window is created; the audio output goes before the
+    // player, because its refill thread uses the player.
+    std::unique_ptr<CTunePlayer> m_pTunePlayer;
+    std::unique_ptr<CAudioEngine> m_pAudioEngine;
     std::unique_ptr<CTVQToolbar> m_pPalettes;    // null until the ribbon is built
     // Ribbon elements, owned by the ribbon.
     RibbonEdit* m_pTempoEdit = nullptr;

@@ -10,6 +10,7 @@
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "platform/Folders.h"
+#include "platform/ManualSoundDriver.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -84,6 +85,8 @@ protected:
     ScriptedUi& ui() { return TestSupport::DefaultUi(); }
 
     Registry registry;  // in memory
+    ManualSoundDriver soundDriver;  // the main frame's audio output plays into it
+    SoundDriver::Scoped soundDriverScope{soundDriver};
     Registry::Scoped registryScope{registry};
     QTemporaryDir instanceDir, scoreDir;
     RecordingMainFrame* lastFrame = nullptr;

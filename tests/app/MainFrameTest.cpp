@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "playback/AudioEngine.h"
 #include "platform/DocTemplate.h"
 #include "view/TalvaskerrProView.h"
 
@@ -138,7 +139,12 @@ TEST_F(MainFrameTest, StatusBarShowsTheLinkInstrumentAndZoomControls)
     EXPECT_EQ(frame->ZoomSlider()->value(), 100);
     EXPECT_EQ(frame->m_arrInstrumentNames.size(), 6);
     EXPECT_EQ(frame->m_arrInstrumentNames[2], QStringLiteral("Smallpipes Bb"));
-    EXPECT_NE(frame->m_pTunePlayer, nullptr);
+    ASSERT_NE(frame->m_pTunePlayer, nullptr);
+    ASSERT_NE(frame->m_pAudioEngine, nullptr);
+    // No instrument samples here: the output stays silent and nothing plays.
+    EXPECT_FALSE(frame->m_pAudioEngine->IsInitialised());
+    EXPECT_FALSE(frame->IsPlaying());
+    EXPECT_TRUE(ui().MessageBoxes().empty());
 
     QStringList opened;
     frame->m_openUrl = [&](const QString& url) { opened << url; };
