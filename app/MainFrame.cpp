@@ -154,6 +154,7 @@ CMainFrame::CMainFrame()
     g_bShowMargins = false;
     g_bTuneLocked = false;
     MapCommands();
+    MapTransportCommands();
 }
 
 CMainFrame::CMainFrame(CTalvaskerrProApp& app) : CMainFrame()

@@ -118,6 +118,9 @@ public:
     void SetZoomDisplay(int percent) override { SetZoomPercent(percent); }
     void UpdateAllViews() override;
     void BindPlayer(CPlaySequence* sequence, CSelection* selection) override;
+    // The tempo edit shows the text and the tempo slider moves to bpm.
+    void SetTempoDisplay(const QString& text, int bpm) override;
+    void TurnLoopOff() override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;
@@ -141,6 +144,19 @@ public:
     void OnWebsiteLink();
     void OnZoomSlider();
     void OnZoomPane();
+
+    // The sound output works and is quiet, and the player holds a sample set
+    // and the sequence of a document with a tune to play.
+    bool IsPlayable() const;
+    void OnTempo();
+    void OnTempoSlider();
+    void OnUpdateTempo(CmdUI& cmdUI) const;
+    void OnSelectPart();
+    void OnSinglePlay();
+    void OnLoop();
+    void OnUpdateLoop(CmdUI& cmdUI) const;
+    void OnLock();
+    void OnUpdateLock(CmdUI& cmdUI) const;
     // The frame's timers: the quick-start timer offers the dialog once while
     // no document is active.
     void OnTimer(int id);
@@ -202,6 +218,9 @@ private:
     void BuildAccelerators();
     bool CreateStatusBar();
     void MapCommands();
+    void MapTransportCommands();
+    // Loop mode will restart the play that has just ended.
+    bool IsLoopRestarting() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void UpdateWindowTitle();
 

@@ -2,7 +2,11 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/RibbonComboBox.h"
+#include "app/RibbonEdit.h"
+#include "app/RibbonSlider.h"
 #include "playback/AudioEngine.h"
+#include "playback/TunePlayer.h"
 #include "platform/DocTemplate.h"
 #include "view/TalvaskerrProView.h"
 
@@ -391,4 +395,90 @@ TEST_F(MainFrameTest, ImportedBwwTuneIsReadWhenItsViewFirstPaints)
     EXPECT_EQ(ui().UnscriptedCount(), 0);
 }
 
- }  // namespace
+ TEST_F(MainFrameTest, TempoEditAndSliderSetTheDocumentsTempo)
+{
+    app->OnFileNew();
+    CTalvaskerrProDoc& doc = frame->GetActiveFrame()->GetDocument();
+    doc.SetModifiedFlag(false);
+    struct Case {
+        const char* typed;
+        int tempo;  // in the document afterwards
+        const char* shown;
+    };
+    const Case cases[] = {{"120", 120, "120"}, {" 74 bpm", 74, " 74 bpm"}, {"+96x", 96, "+96x"},
+                          // No digits or no positive tempo: the tempo in force stays and is shown again.
+                          {"bpm", 96, "96 bpm"}, {"-5", 96, "96 bpm"}, {"0", 96, "96 bpm"}};
+    for (const Case& c : cases) {
+        frame->m_pTempoEdit->SetEditText(QString::fromLatin1(c.typed));
+        frame->OnTempo();
+        EXPECT_EQ(doc.m_nTempo, c.tempo) << c.typed;
+        EXPECT_EQ(frame->m_pTempoSlider->GetPos(), c.tempo) << c.typed;
+        EXPECT_EQ(frame->m_pTempoEdit->GetEditText(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_TRUE(doc.IsModified());
+
+    doc.SetModifiedFlag(false);
+    frame->m_pTempoSlider->SetPos(96);
+    frame->OnTempoSlider();
+    EXPECT_FALSE(doc.IsModified());  // unchanged
+    frame->m_pTempoSlider->SetPos(80);
+    frame->OnTempoSlider();
+    EXPECT_EQ(frame->m_pTempoEdit->GetEditText(), QStringLiteral("80 bpm"));
+    EXPECT_EQ(doc.m_nTempo, 80);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(MainFrameTest, LoopSinglePlayAndPartReachThePlayer)
+{
+    app->OnFileNew();
+    CTunePlayer& player = *frame->m_pTunePlayer;
+    frame->m_bWasPlaying = true;
+    frame->OnLoop();
+    EXPECT_TRUE(frame->m_bLoop);
+    EXPECT_TRUE(player.IsLoop());
+    EXPECT_FALSE(frame->m_bWasPlaying);
+    EXPECT_EQ(Update(ID_PLAY_LOOP).GetCheck(), 1);
+
+    frame->OnSinglePlay();  // this play only: the Loop check stays
+    EXPECT_FALSE(player.IsLoop());
+    EXPECT_TRUE(frame->m_bLoop);
+
+    frame->OnLoop();
+    frame->OnLoop();
+    EXPECT_TRUE(player.IsLoop());
+    frame->TurnLoopOff();
+    EXPECT_FALSE(frame->m_bLoop);
+    EXPECT_FALSE(player.IsLoop());
+
+    frame->m_pPartCombo->SelectItem(2);
+    frame->OnSelectPart();
+    EXPECT_EQ(frame->m_nPlayPart, 1);
+    frame->m_pPartCombo->SelectItem(0);
+    frame->OnSelectPart();
+    EXPECT_EQ(frame->m_nPlayPart, -1);
+}
+
+TEST_F(MainFrameTest, LockTogglesTheDocumentsLockWithoutModifyingIt)
+{
+    CmdUI none = Update(ID_TOOLS_LOCK);
+    EXPECT_FALSE(none.IsEnabled());
+    EXPECT_EQ(none.GetCheck(), 0);
+
+    app->OnFileNew();
+    CTalvaskerrProDoc& doc = frame->GetActiveFrame()->GetDocument();
+    doc.SetModifiedFlag(false);
+    frame->OnLock();
+    EXPECT_EQ(doc.m_bLocked, 1);
+    EXPECT_TRUE(g_bTuneLocked);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(Update(ID_TOOLS_LOCK).GetCheck(), 1);
+    // Without instrument samples nothing is playable, so the lock stays put.
+    EXPECT_FALSE(Update(ID_TOOLS_LOCK).IsEnabled());
+    for (int id : {ID_PLAY_LOOP, ID_PLAY_SINGLE, ID_PLAY_PART, ID_PLAY_TEMPO, ID_PLAY_TEMPO_SLIDER})
+        EXPECT_FALSE(Update(id).IsEnabled()) << id;
+    frame->OnLock();
+    EXPECT_EQ(doc.m_bLocked, 0);
+    EXPECT_FALSE(g_bTuneLocked);
+}
+
+}  // namespace

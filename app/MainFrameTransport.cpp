@@ -1,0 +1,181 @@
+// The main frame's tempo, part, loop and lock controls.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/RibbonComboBox.h"
+#include "app/RibbonEdit.h"
+#include "app/RibbonSlider.h"
+#include "document/TalvaskerrProDoc.h"
+#include "model/GlobalFlags.h"
+#include "playback/AudioEngine.h"
+#include "playback/PlaySequence.h"
+#include "playback/TunePlayer.h"
+#include "view/TalvaskerrProView.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+namespace {
+// The edit's text as a decimal integer the way a C reader takes it: leading
+// blanks and a sign, then digits up to the first other character; none give 0.
+int LeadingInteger(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    long long value = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+        value = std::min<long long>(value * 10 + (text[i].unicode() - '0'), 1LL << 31);
+    return int(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
+}
+}  // namespace
+
+void CMainFrame::MapTransportCommands()
+{
+    OnCommand(ID_PLAY_TEMPO, [this] { OnTempo(); });
+    OnCommand(ID_PLAY_TEMPO_SLIDER, [this] { OnTempoSlider(); });
+    OnUpdate(ID_PLAY_TEMPO, [this](CmdUI& cmdUI) { OnUpdateTempo(cmdUI); });
+    OnUpdate(ID_PLAY_TEMPO_SLIDER, [this](CmdUI& cmdUI) { OnUpdateTempo(cmdUI); });
+    OnCommand(ID_PLAY_PART, [this] { OnSelectPart(); });
+    OnUpdate(ID_PLAY_PART, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlayable()); });
+    OnCommand(ID_PLAY_SINGLE, [this] { OnSinglePlay(); });
+    OnUpdate(ID_PLAY_SINGLE, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlayable()); });
+    OnCommand(ID_PLAY_LOOP, [this] { OnLoop(); });
+    OnUpdate(ID_PLAY_LOOP, [this](CmdUI& cmdUI) { OnUpdateLoop(cmdUI); });
+    OnCommand(ID_TOOLS_LOCK, [this] { OnLock(); });
+    OnUpdate(ID_TOOLS_LOCK, [this](CmdUI& cmdUI) { OnUpdateLock(cmdUI); });
+}
+
+bool CMainFrame::IsPlayable() const
+{
+    if (!m_pAudioEngine || !m_pAudioEngine->IsInitialised() || IsPlaying() || !m_pTunePlayer)
+        return false;
+    CPlaySequence* sequence = m_pTunePlayer->GetPlaySequence();
+    if (!m_pTunePlayer->IsLoaded() || !sequence)
+        return false;
+    CTalvaskerrProDoc* document = sequence->GetDocument();
+    return document && document->HasPlayableTune();
+}
+
+bool CMainFrame::IsLoopRestarting() const
+{
+    return m_bWasPlaying && m_pTunePlayer && m_pTunePlayer->IsLoop();
+}
+
+void CMainFrame::SetTempoDisplay(const QString& text, int bpm)
+{
+    if (m_pTempoEdit)
+        m_pTempoEdit->SetEditText(text);
+    if (m_pTempoSlider)
+        m_pTempoSlider->SetPos(bpm);
+}
+
+void CMainFrame::TurnLoopOff()
+{
+    m_bLoop = false;
+    if (m_pTunePlayer) {
+        std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
+        m_pTunePlayer->SetLoop(false);
+    }
+}
+
+void CMainFrame::OnTempo()
+{
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    if (!document || !m_pTempoEdit)
+        return;
+    const int tempo = LeadingInteger(m_pTempoEdit->GetEditText());
+    // A tempo of 0 or below would stop the play clock or never end a play:
+    // the edit shows the tempo in force again.
+    if (tempo <= 0) {
+        SetTempoDisplay(QString::asprintf("%d bpm", int(document->m_nTempo)), int(document->m_nTempo));
+        return;
+    }
+    if (tempo != document->m_nTempo) {
+        document->m_nTempo = tempo;
+        document->SetModifiedFlag();
+    }
+    if (m_pTempoSlider)
+        m_pTempoSlider->SetPos(tempo);
+}
+
+void CMainFrame::OnTempoSlider()
+{
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    if (!document || !m_pTempoSlider)
+        return;
+    const int tempo = m_pTempoSlider->GetPos();
+    if (m_pTempoEdit)
+        m_pTempoEdit->SetEditText(QString::asprintf("%d bpm", tempo));
+    if (tempo != document->m_nTempo) {
+        document->m_nTempo = tempo;
+        document->SetModifiedFlag();
+    }
+}
+
+void CMainFrame::OnUpdateTempo(CmdUI& cmdUI) const
+{
+    cmdUI.Enable(IsPlayable() && !IsLoopRestarting());
+}
+
+void CMainFrame::OnSelectPart()
+{
+    if (!m_pPartCombo)
+        return;
+    m_nPlayPart = m_pPartCombo->GetCurSel() - 1;
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    CTalvaskerrProView* view = GetActiveView();
+    if (document && document->HasPlayableTune() && view)
+        BindPlayer(view->GetPlaySequence(), view->GetSelection());
+}
+
+void CMainFrame::OnSinglePlay()
+{
+    if (!GetActiveScoreDocument() || !m_pTunePlayer)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
+    m_pTunePlayer->SetLoop(false);
+}
+
+void CMainFrame::OnLoop()
+{
+    if (!GetActiveScoreDocument() || !m_pTunePlayer)
+        return;
+    m_bLoop = !m_bLoop;
+    m_bWasPlaying = false;
+    std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
+    m_pTunePlayer->SetLoop(m_bLoop);
+}
+
+void CMainFrame::OnUpdateLoop(CmdUI& cmdUI) const
+{
+    cmdUI.Enable(IsPlayable() && !IsLoopRestarting());
+    cmdUI.SetCheck(m_bLoop ? 1 : 0);
+}
+
+void CMainFrame::OnLock()
+{
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    if (!document)
+        return;
+    document->m_bLocked = document->m_bLocked ? 0 : 1;
+    g_bTuneLocked = document->m_bLocked != 0;
+    if (CTalvaskerrProView* view = GetActiveView())
+        view->viewport()->update();
+}
+
+void CMainFrame::OnUpdateLock(CmdUI& cmdUI) const
+{
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    if (!document) {
+        cmdUI.SetCheck(0);
+        cmdUI.Enable(false);
+        return;
+    }
+    cmdUI.Enable(IsPlayable());
+    cmdUI.SetCheck(document->m_bLocked ? 1 : 0);
+}
