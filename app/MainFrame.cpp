@@ -155,6 +155,7 @@ CMainFrame::CMainFrame()
     g_bTuneLocked = false;
     MapCommands();
     MapTransportCommands();
+    MapPlayCommands();
 }
 
 CMainFrame::CMainFrame(CTalvaskerrProApp& app) : CMainFrame()
@@ -166,6 +167,7 @@ CMainFrame::~CMainFrame()
 {
     if (m_pQuickStartTimer)
         m_pQuickStartTimer->stop();
+    KillPlayTimer();
     // The ribbon is our member, not the window's.
     m_wndRibbonBar.setParent(nullptr);
     // Child frames close their documents as they go, while the template and
@@ -239,6 +241,8 @@ bool CMainFrame::LoadFrame()
     m_pQuickStartTimer = new QTimer(m_window.get());
     m_pQuickStartTimer->setInterval(500);
     QObject::connect(m_pQuickStartTimer, &QTimer::timeout, m_window.get(), [this] { OnTimer(kQuickStartTimer); });
+    m_pPlayTimer = new QTimer(m_window.get());
+    QObject::connect(m_pPlayTimer, &QTimer::timeout, m_window.get(), [this] { OnPlayTimer(); });
     m_pTunePlayer = std::make_unique<CTunePlayer>();
     m_pAudioEngine = std::make_unique<CAudioEngine>(m_pTunePlayer.get());
     return true;

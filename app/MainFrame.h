@@ -19,6 +19,7 @@
 #include "app/TVQToolbar.h"
 #include "app/ToolbarImages.h"
 #include "platform/CommandTarget.h"
+#include "playback/StopWatch.h"
 
 #include <QImage>
 #include <QPointer>
@@ -121,6 +122,9 @@ public:
     // The tempo edit shows the text and the tempo slider moves to bpm.
     void SetTempoDisplay(const QString& text, int bpm) override;
     void TurnLoopOff() override;
+    void OnStop() override;
+    void OnNoteHighlight(CNoteEx* note, bool on) override;
+    void KillPlayTimer() override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;
@@ -148,6 +152,12 @@ public:
     // The sound output works and is quiet, and the player holds a sample set
     // and the sequence of a document with a tune to play.
     bool IsPlayable() const;
+    void OnPlay();
+    void OnUpdatePlay(CmdUI& cmdUI);
+    void OnRewind();
+    void OnPause();
+    // The play-position timer: the note highlight follows the play clock.
+    void OnPlayTimer();
     void OnTempo();
     void OnTempoSlider();
     void OnUpdateTempo(CmdUI& cmdUI) const;
@@ -183,6 +193,8 @@ public:
     // player, because its refill thread uses the player.
     std::unique_ptr<CTunePlayer> m_pTunePlayer;
     std::unique_ptr<CAudioEngine> m_pAudioEngine;
+    CStopWatch m_StopWatch;           // the play clock
+    QTimer* m_pPlayTimer = nullptr;   // owned by the window; stands for m_nPlayTimer
     std::unique_ptr<CTVQToolbar> m_pPalettes;    // null until the ribbon is built
     // Ribbon elements, owned by the ribbon.
     RibbonEdit* m_pTempoEdit = nullptr;
@@ -219,6 +231,11 @@ private:
     bool CreateStatusBar();
     void MapCommands();
     void MapTransportCommands();
+    void MapPlayCommands();
+    // The player takes the active view's sequence unless it holds a usable one.
+    void BindPlayerToActiveView();
+    // Pauses a running output, or resumes a paused one.
+    void TogglePause();
     // Loop mode will restart the play that has just ended.
     bool IsLoopRestarting() const;
     void OnSubWindowActivated(QMdiSubWindow* window);

@@ -1,4 +1,5 @@
-// The main frame's tempo, part, loop and lock controls.
+// The main frame's transport, tempo, part, loop and lock controls, the
+// play-position timer and the note highlight.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -7,10 +8,14 @@
 #include "app/RibbonSlider.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
+#include "model/NoteEx.h"
+#include "model/Stave.h"
 #include "playback/AudioEngine.h"
 #include "playback/PlaySequence.h"
 #include "playback/TunePlayer.h"
 #include "view/TalvaskerrProView.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -178,4 +183,134 @@ void CMainFrame::OnUpdateLock(CmdUI& cmdUI) const
     }
     cmdUI.Enable(IsPlayable());
     cmdUI.SetCheck(document->m_bLocked ? 1 : 0);
+}
+
+void CMainFrame::MapPlayCommands()
+{
+    OnCommand(ID_PLAY_PLAY, [this] { OnPlay(); });
+    OnUpdate(ID_PLAY_PLAY, [this](CmdUI& cmdUI) { OnUpdatePlay(cmdUI); });
+    for (int id : {ID_PLAY_REWIND, ID_PLAY_STOP, ID_PLAY_PAUSE})
+        OnUpdate(id, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlaying()); });
+    OnCommand(ID_PLAY_REWIND, [this] { OnRewind(); });
+    OnCommand(ID_PLAY_STOP, [this] { OnStop(); });
+    OnCommand(ID_PLAY_PAUSE, [this] { OnPause(); });
+}
+
+void CMainFrame::BindPlayerToActiveView()
+{
+    CPlaySequence* sequence = m_pTunePlayer->GetPlaySequence();
+    CTalvaskerrProDoc* bound = sequence ? sequence->GetDocument() : nullptr;
+    if (m_pTunePlayer->IsLoaded() && sequence && bound && bound->HasPlayableTune())
+        return;
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    CTalvaskerrProView* view = GetActiveView();
+    if (document && document->HasPlayableTune() && view)
+        BindPlayer(view->GetPlaySequence(), view->GetSelection());
+}
+
+void CMainFrame::OnUpdatePlay(CmdUI& cmdUI)
+{
+    if (!m_pTunePlayer)
+        return cmdUI.Enable(false);
+    BindPlayerToActiveView();
+    if (IsPlaying())
+        m_bWasPlaying = true;
+    if (IsPlayable() && IsLoopRestarting()) {
+        // The play has ended with loop on: start it again.
+        cmdUI.Enable(false);
+        OnPlay();
+        return;
+    }
+    cmdUI.Enable(IsPlayable());
+}
+
+void CMainFrame::OnPlay()
+{
+    if (!m_pAudioEngine || !m_pTunePlayer)
+        return;
+    if (m_StopWatch.IsPaused()) {
+        m_StopWatch.Resume();
+        TogglePause();
+        return;
+    }
+    if (CTalvaskerrProDoc* document = GetActiveScoreDocument()) {
+        std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
+        m_pTunePlayer->SetTempo(uint32_t(std::max<int32_t>(document->m_nTempo, 1)));
+    }
+    m_fFollowStaveY = 0.0f;
+    m_pAudioEngine->Play();
+    m_StopWatch.Restart();
+    // At least a millisecond, or a slow tempo would make the timer spin.
+    const int interval = std::max(1, int(double(m_pTunePlayer->GetTickRate()) / 1000.0 * 20.0));
+    m_pPlayTimer->start(interval);
+}
+
+void CMainFrame::TogglePause()
+{
+    if (!m_pAudioEngine->IsRunning())
+        return;
+    m_pAudioEngine->SetPaused(!m_pAudioEngine->IsPaused());
+    if (SoundBuffer* buffer = m_pAudioEngine->GetBuffer()) {
+        if (m_pAudioEngine->IsPaused())
+            buffer->Stop();
+        else
+            buffer->Play(SoundBuffer::PlayLooping);
+    }
+}
+
+void CMainFrame::OnStop()
+{
+    m_bWasPlaying = false;
+    if (m_pAudioEngine && m_pAudioEngine->IsRunning()) {
+        m_pAudioEngine->SetPaused(false);
+        if (SoundBuffer* buffer = m_pAudioEngine->GetBuffer())
+            buffer->Stop();
+        if (m_pTunePlayer)
+            m_pTunePlayer->Stop(true);
+    }
+    KillPlayTimer();
+}
+
+void CMainFrame::OnRewind()
+{
+    OnStop();
+    OnPlay();
+}
+
+void CMainFrame::OnPause()
+{
+    m_StopWatch.Pause();
+    if (m_pAudioEngine)
+        TogglePause();
+}
+
+void CMainFrame::KillPlayTimer()
+{
+    if (m_pPlayTimer)
+        m_pPlayTimer->stop();
+}
+
+void CMainFrame::OnPlayTimer()
+{
+    if (!m_StopWatch.IsPaused() && m_pTunePlayer)
+        m_pTunePlayer->UpdatePosition(m_StopWatch.GetElapsedMs());
+}
+
+void CMainFrame::OnNoteHighlight(CNoteEx* note, bool on)
+{
+    if (!GetActiveScoreDocument() || !note || !m_bFollowPlay)
+        return;
+    auto* base = static_cast<CNoteBase*>(note);
+    if (CTalvaskerrProView* view = GetActiveView()) {
+        // The view moves once per stave, not once per note.
+        if (CStave* stave = base->GetStave()) {
+            const float y = stave->GetInnerRect().y;
+            if (!(y == m_fFollowStaveY)) {
+                view->ScrollToPlayPosition(y);
+                m_fFollowStaveY = y;
+            }
+        }
+    }
+    base->SetSounding(on);
+    base->RedrawInActiveView();
 }

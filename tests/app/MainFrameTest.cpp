@@ -12,6 +12,7 @@
 
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
+#include "model/NoteEx.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "view/Selection.h"
@@ -21,6 +22,7 @@
 #include <QMainWindow>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -479,6 +481,36 @@ TEST_F(MainFrameTest, LockTogglesTheDocumentsLockWithoutModifyingIt)
     frame->OnLock();
     EXPECT_EQ(doc.m_bLocked, 0);
     EXPECT_FALSE(g_bTuneLocked);
+}
+
+TEST_F(MainFrameTest, SoundingNoteIsDrawnOrangeRedThenGetsItsColourBack)
+{
+    CNoteEx note;
+    frame->OnNoteHighlight(&note, true);  // no document: nothing
+    EXPECT_FALSE(note.IsSounding());
+
+    app->OnFileNew();
+    const Argb before = note.GetColour();
+    frame->OnNoteHighlight(&note, true);
+    EXPECT_TRUE(note.IsSounding());
+    EXPECT_EQ(note.GetColour(), CNoteBase::kSoundingOrangeRed);
+    frame->OnNoteHighlight(&note, false);
+    EXPECT_FALSE(note.IsSounding());
+    EXPECT_EQ(note.GetColour(), before);
+    frame->OnNoteHighlight(nullptr, true);  // ignored
+}
+
+TEST_F(MainFrameTest, TransportWaitsForASoundOutputAndStopEndsThePlayTimer)
+{
+    app->OnFileNew();
+    for (int id : {ID_PLAY_PLAY, ID_PLAY_STOP, ID_PLAY_REWIND, ID_PLAY_PAUSE})
+        EXPECT_FALSE(Update(id).IsEnabled()) << id;
+    frame->m_pPlayTimer->start(10);
+    frame->m_bWasPlaying = true;
+    frame->OnStop();
+    EXPECT_FALSE(frame->m_pPlayTimer->isActive());
+    EXPECT_FALSE(frame->m_bWasPlaying);
+    EXPECT_FALSE(frame->IsPlaying());
 }
 
 }  // namespace
