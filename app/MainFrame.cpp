@@ -156,6 +156,7 @@ CMainFrame::CMainFrame()
     MapCommands();
     MapTransportCommands();
     MapPlayCommands();
+    MapInstrumentAndExportCommands();
 }
 
 CMainFrame::CMainFrame(CTalvaskerrProApp& app) : CMainFrame()

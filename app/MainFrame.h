@@ -158,6 +158,15 @@ public:
     void OnPause();
     // The play-position timer: the note highlight follows the play clock.
     void OnPlayTimer();
+    void OnInstrument();
+    void SelectBagpipes();
+    void SelectChanter();
+    void SelectSmallpipes(char key);  // 0 for B-flat, else 'a', 'c' or 'd'
+    void OnExportWav();
+    // The WAVE file proposed for a document's path, and the chosen path
+    // with ".wav" added unless it ends so.
+    static QString WaveFileName(const QString& documentPath);
+    static QString WaveFilePath(const QString& chosen);
     void OnTempo();
     void OnTempoSlider();
     void OnUpdateTempo(CmdUI& cmdUI) const;
@@ -232,6 +241,9 @@ private:
     void MapCommands();
     void MapTransportCommands();
     void MapPlayCommands();
+    void MapInstrumentAndExportCommands();
+    void ShowInstrument(int image, const QString& text);
+    void RecreateAudioEngine();
     // The player takes the active view's sequence unless it holds a usable one.
     void BindPlayerToActiveView();
     // Pauses a running output, or resumes a paused one.

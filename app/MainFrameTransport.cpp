@@ -5,16 +5,20 @@
 #include "app/MainFrame.h"
 #include "app/RibbonComboBox.h"
 #include "app/RibbonEdit.h"
+#include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "model/NoteEx.h"
 #include "model/Stave.h"
+#include "platform/Hooks.h"
+#include "platform/Ui.h"
 #include "playback/AudioEngine.h"
 #include "playback/PlaySequence.h"
 #include "playback/TunePlayer.h"
 #include "view/TalvaskerrProView.h"
 
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -313,4 +317,111 @@ void CMainFrame::OnNoteHighlight(CNoteEx* note, bool on)
     }
     base->SetSounding(on);
     base->RedrawInActiveView();
+}
+
+void CMainFrame::MapInstrumentAndExportCommands()
+{
+    OnCommand(ID_PLAY_INSTRUMENT, [this] { OnInstrument(); });
+    OnUpdate(ID_PLAY_INSTRUMENT, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlayable()); });
+    OnCommand(ID_EXPORT_WAV, [this] { OnExportWav(); });
+    OnUpdate(ID_EXPORT_WAV, [this](CmdUI& cmdUI) {
+        BindPlayerToActiveView();
+        if (IsPlaying())
+            m_bWasPlaying = true;
+        cmdUI.Enable(IsPlayable());
+    });
+}
+
+void CMainFrame::OnInstrument()
+{
+    if (!m_pInstrumentGallery)
+        return;
+    switch (m_pInstrumentGallery->GetSelectedItem()) {
+    case 0: SelectBagpipes(); break;
+    case 1: SelectChanter(); break;
+    case 2: SelectSmallpipes(0); break;
+    case 3: SelectSmallpipes('a'); break;
+    case 4: SelectSmallpipes('c'); break;
+    case 5: SelectSmallpipes('d'); break;
+    default: return;
+    }
+    if (m_pInstrumentLabel)
+        m_pInstrumentLabel->update();
+}
+
+void CMainFrame::ShowInstrument(int image, const QString& text)
+{
+    if (m_pInstrumentGallery)
+        m_pInstrumentGallery->SetButtonImage(image);
+    if (m_pInstrumentLabel)
+        m_pInstrumentLabel->setText(text);
+}
+
+void CMainFrame::RecreateAudioEngine()
+{
+    // The old output's refill thread ends before the new one starts; its
+    // buffer format follows the new sample set's channel count.
+    m_pAudioEngine.reset();
+    m_pAudioEngine = std::make_unique<CAudioEngine>(m_pTunePlayer.get());
+}
+
+void CMainFrame::SelectBagpipes()
+{
+    ShowInstrument(8, QStringLiteral(" Bagpipes "));
+    m_pTunePlayer->LoadBagpipeSamples();
+    RecreateAudioEngine();
+}
+
+void CMainFrame::SelectChanter()
+{
+    ShowInstrument(9, QStringLiteral(" Chanter "));
+    m_pTunePlayer->LoadChanterSamples();
+    RecreateAudioEngine();
+}
+
+void CMainFrame::SelectSmallpipes(char key)
+{
+    switch (key) {
+    case 'a': ShowInstrument(11, QStringLiteral(" Smallpipes-A ")); break;
+    case 'c': ShowInstrument(12, QStringLiteral(" Smallpipes-C ")); break;
+    case 'd': ShowInstrument(13, QStringLiteral(" Smallpipes-D ")); break;
+    default: ShowInstrument(10, QStringLiteral(" Smallpipes-Bb ")); break;
+    }
+    m_pTunePlayer->LoadSmallpipeSamples(key);
+    RecreateAudioEngine();
+}
+
+QString CMainFrame::WaveFileName(const QString& documentPath)
+{
+    QString name = documentPath.mid(documentPath.lastIndexOf(QLatin1Char('/')) + 1);
+    name.chop(std::min<qsizetype>(3, name.size()));
+    return name + QStringLiteral("wav");
+}
+
+QString CMainFrame::WaveFilePath(const QString& chosen)
+{
+    return chosen.endsWith(QLatin1String(".wav")) ? chosen : chosen + QStringLiteral(".wav");
+}
+
+void CMainFrame::OnExportWav()
+{
+    OnStop();
+    CTalvaskerrProDoc* document = GetActiveScoreDocument();
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExtension = QStringLiteral(".wav");
+    request.fileName = WaveFileName(document ? document->GetPathName() : QString());
+    request.filter = QStringLiteral("Audio PCM format file (*.wav)|*.wav||");
+    request.initialFolder = Hooks::App().GetSettingsFolder(QStringLiteral("UserEXP"));
+    const FileDialogResult result = Ui::Get().RunFileDialog(request);
+    if (result.answer != IDOK || !m_pTunePlayer)
+        return;
+    Hooks::App().SetSettingsFolder(QStringLiteral("UserEXP"),
+                                   result.path.left(result.path.lastIndexOf(QLatin1Char('/')) + 1));
+    Hooks::App().WriteSettings();
+    if (document) {
+        std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
+        m_pTunePlayer->SetTempo(uint32_t(std::max<int32_t>(document->m_nTempo, 1)));
+    }
+    m_pTunePlayer->ExportWaveFile(WaveFilePath(result.path));
 }

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/RibbonComboBox.h"
 #include "app/RibbonEdit.h"
+#include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
 #include "playback/AudioEngine.h"
 #include "playback/TunePlayer.h"
@@ -511,6 +512,40 @@ TEST_F(MainFrameTest, TransportWaitsForASoundOutputAndStopEndsThePlayTimer)
     EXPECT_FALSE(frame->m_pPlayTimer->isActive());
     EXPECT_FALSE(frame->m_bWasPlaying);
     EXPECT_FALSE(frame->IsPlaying());
+}
+
+TEST_F(MainFrameTest, ChoosingAnInstrumentShowsItAndRemakesTheSoundOutput)
+{
+    frame->m_pInstrumentGallery->SelectItem(1);
+    frame->OnInstrument();
+    EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Chanter "));
+    // Even without the chanter's samples the output is made again.
+    ASSERT_NE(frame->m_pAudioEngine, nullptr);
+    EXPECT_FALSE(frame->m_pAudioEngine->IsInitialised());
+
+    frame->m_pInstrumentGallery->SelectItem(5);
+    frame->OnInstrument();
+    EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Smallpipes-D "));
+    frame->m_pInstrumentGallery->SelectItem(2);
+    frame->OnInstrument();
+    EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Smallpipes-Bb "));
+}
+
+TEST_F(MainFrameTest, WaveExportNamesItsFileAfterTheDocument)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"/pipes/Tune.tqb", "Tune.wav"}, {"", "wav"}, {"/pipes/Reel", "Rwav"}};
+    for (auto [path, name] : names)
+        EXPECT_EQ(CMainFrame::WaveFileName(QString::fromLatin1(path)), QString::fromLatin1(name)) << path;
+    const std::pair<const char*, const char*> paths[] = {
+        {"/out/Tune", "/out/Tune.wav"}, {"/out/Tune.wav", "/out/Tune.wav"}, {"/out/Tune.WAV", "/out/Tune.WAV.wav"}};
+    for (auto [chosen, path] : paths)
+        EXPECT_EQ(CMainFrame::WaveFilePath(QString::fromLatin1(chosen)), QString::fromLatin1(path)) << chosen;
+
+    app->OnFileNew();
+    ui().CancelFileDialog();
+    frame->OnExportWav();
+    EXPECT_EQ(ui().UnscriptedCount(), 0);
 }
 
 }  // namespace
