@@ -423,6 +423,48 @@ TEST_F(ConversionTest, EndingAtANoteMarksThePassesUntilThePartEnds)
     EXPECT_TRUE(StaveOfLine(area, 2)->GetBar(0)->GetConfig()->m_bEndDoubleLine);
 }
 
+TEST_F(ConversionTest, EndingsOfOlderPartsStartAtTheirNoteOrOnTheLineAfterThePartStarts)
+{
+    const auto convert = [this](bool olderKind) {
+        doc = NewDocument();
+        view.page = doc->GetPages().front();
+        auto model = Model(3, 2);
+        int id = 0;
+        for (auto& bar : model->bars)
+            bar->notes[0]->id = ++id;
+        model->bars[0]->startLine = 12;  // the part starts
+        auto part = std::make_unique<CPart>();
+        part->number = 1;
+        part->lineShape = 2;
+        if (olderKind) {
+            part->kind = 1;
+            part->noteId = 2;  // line 1, bar 2
+        } else {
+            part->hasEndings = 1;  // from the line after the part's first
+        }
+        model->parts.push_back(std::move(part));
+        Convert(std::move(model));
+        return Areas()[0];
+    };
+    const auto pass = [this](CStaveArea* area, int line, int bar) {
+        return NotesOf(StaveOfLine(area, line)->GetBar(bar))[0]->m_nRepeatPass;
+    };
+
+    CStaveArea* area = convert(true);
+    EXPECT_TRUE(area->GetRepeatTimings().empty());
+    EXPECT_EQ(StaveOfLine(area, 0)->GetBar(1)->GetConfig()->m_nMarkerNumber, 1);
+    EXPECT_EQ(pass(area, 0, 0), 0);
+    EXPECT_EQ(pass(area, 0, 1), 1);
+
+    area = convert(false);
+    ASSERT_EQ(area->GetRepeatTimings().size(), 1u);
+    EXPECT_EQ(area->GetRepeatTimings()[0]->m_nFirstLine, 1);
+    EXPECT_EQ(StaveOfLine(area, 1)->GetBar(0)->m_pRepeatTiming, area->GetRepeatTimings()[0]);
+    EXPECT_EQ(StaveOfLine(area, 1)->GetBar(0)->GetConfig()->m_nMarkerNumber, 1);
+    EXPECT_EQ(pass(area, 0, 1), 0);
+    EXPECT_EQ(pass(area, 1, 0), 1);
+}
+
 TEST_F(ConversionTest, BarsMissingOrEmptyLoseTheirColumns)
 {
     // Seven bars of four a line: one line is placed.
