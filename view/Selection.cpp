@@ -366,6 +366,260 @@ void CSelection::ForgetDescendantsOf(const CTVQObj* obj)
     });
 }
 
+// ---- Note editing ------------------------------------------------------------------
+
+namespace {
+const char* const kTieMessage = "You can only tie 2 notes of the same pitch, or any 3 notes as a triple.";
+
+CNoteGroupEx* GroupOf(const CTVQObj* obj)
+{
+    return obj ? dynamic_cast<CNoteGroupEx*>(obj->GetParent()) : nullptr;
+}
+
+// The value steps a beamed group can hold.
+bool IsBeamable(const CNoteEx* note)
+{
+    switch (note->m_nType) {
+    case CNoteEx::Crotchet:
+    case CNoteEx::Quaver:
+    case CNoteEx::Semiquaver:
+    case CNoteEx::Demisemiquaver:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSingleGracenote(const CNoteEx* note)
+{
+    return note->m_nType == CNoteEx::Gracenote;
+}
+
+std::vector<CNoteEx*> NotesOf(const CNoteGroupEx* group)
+{
+    std::vector<CNoteEx*> notes;
+    for (int i = 0; i < group->GetChildCount(); ++i)
+        if (CNoteEx* note = group->GetNote(i))
+            notes.push_back(note);
+    return notes;
+}
+
+// Ties the document's list holds carry ids its notes are found by again
+// when loading, so a new tie never takes an id already in use.
+int32_t NextTieId(const std::vector<CTieEx*>& ties)
+{
+    const int32_t proposed = int32_t(ties.size()) + 1;
+    int32_t largest = 0;
+    bool taken = false;
+    for (const CTieEx* tie : ties) {
+        largest = std::max(largest, tie->GetId());
+        taken = taken || tie->GetId() == proposed;
+    }
+    return taken ? largest + 1 : proposed;
+}
+
+// The whole tie comes off: every note it joined is untied and a listed tie
+// leaves its document's list and is destroyed. Taking only one note out of
+// a triplet would leave the others joined to a tie nothing draws or saves.
+void DissolveTie(CTieEx* tie)
+{
+    tie->RedrawInActiveView();
+    const std::vector<CNoteEx*> notes = tie->GetNotes();
+    ScoreDocument* document = tie->GetDocument();
+    for (CNoteEx* note : notes) {
+        if (note->m_pTie == tie)
+            note->m_pTie = nullptr;
+        note->RedrawInActiveView();
+    }
+    tie->m_notes.clear();
+    // A tie no list holds belongs to whoever made it.
+    if (document)
+        document->RemoveTie(tie, true);
+}
+}  // namespace
+
+void CSelection::Group()
+{
+    const std::vector<CTVQObj*> items = m_items;
+    if (items.size() == 1 && IsExactly(items.front(), RUNTIME_CLASS(CNoteGroupEx))) {
+        auto* group = static_cast<CNoteGroupEx*>(items.front());
+        for (CNoteEx* note : NotesOf(group))
+            group->ShortenNote(note);
+        group->RedrawInActiveView();
+        return;
+    }
+
+    bool inGroups = false;
+    for (CTVQObj* obj : items) {
+        auto* note = dynamic_cast<CNoteEx*>(obj);
+        if (CNoteGroupEx* group = note ? GroupOf(note) : nullptr) {
+            group->ShortenNote(note);
+            group->RedrawInActiveView();
+            inGroups = true;
+        }
+    }
+    if (inGroups || items.empty())
+        return;
+
+    auto group = std::make_unique<CNoteGroupEx>();
+    group->SetRect(GetBounds());
+    CGraphObjContainer* bar = nullptr;
+    for (CTVQObj* obj : items) {
+        auto* note = dynamic_cast<CNoteEx*>(obj);
+        if (!note || !IsBeamable(note))
+            continue;
+        CGraphObjContainer* parent = note->GetParent();
+        if (parent) {
+            parent->RemoveChild(note, false);
+            parent->RedrawInActiveView();
+        }
+        group->AddChild(note, true);
+        bar = parent;
+    }
+    if (group->GetChildCount() == 0)
+        return;
+    Clear();
+    CNoteGroupEx* made = group.get();
+    if (bar) {
+        bar->AddChild(group.release(), true);
+        made->RedrawInActiveView();
+        Add(made);
+    }
+}
+
+void CSelection::Ungroup()
+{
+    const std::vector<CTVQObj*> items = m_items;
+    if (items.size() == 1 && IsExactly(items.front(), RUNTIME_CLASS(CNoteGroupEx))) {
+        auto* group = static_cast<CNoteGroupEx*>(items.front());
+        group->RedrawInActiveView();
+        for (CNoteEx* note : NotesOf(group))
+            group->LengthenNote(note);
+        if (group->GetChildCount() == 0) {
+            // Every note has gone back to the bar: the empty group goes too.
+            Clear();
+            if (CGraphObjContainer* parent = group->GetParent()) {
+                parent->RemoveChild(group, true);
+                parent->RedrawInActiveView();
+            } else {
+                delete group;
+            }
+        }
+        return;
+    }
+    for (CTVQObj* obj : items) {
+        auto* note = dynamic_cast<CNoteEx*>(obj);
+        if (CNoteGroupEx* group = note ? GroupOf(note) : nullptr)
+            group->LengthenNote(note);
+    }
+}
+
+void CSelection::ToggleDot()
+{
+    ToggleDotCut(CNoteEx::Dotted);
+}
+
+void CSelection::ToggleCut()
+{
+    ToggleDotCut(CNoteEx::Cut);
+}
+
+void CSelection::ToggleDotCut(int value)
+{
+    for (CTVQObj* obj : m_items) {
+        if (auto* note = dynamic_cast<CNoteEx*>(obj)) {
+            note->SetDotCut(note->m_nDotCut == value ? CNoteEx::NoDotCut : value);
+            note->RedrawInActiveView();
+        }
+    }
+}
+
+bool CSelection::Untie()
+{
+    std::vector<CNoteEx*> tied;
+    for (CTVQObj* obj : m_items) {
+        if (auto* note = dynamic_cast<CNoteEx*>(obj))
+            tied.push_back(note);
+        else if (auto* group = dynamic_cast<CNoteGroupEx*>(obj))
+            for (CNoteEx* inGroup : NotesOf(group))
+                tied.push_back(inGroup);
+    }
+    bool untied = false;
+    for (CNoteEx* note : tied) {
+        // An earlier note of the same tie may have dissolved it already.
+        if (CTieEx* tie = note->GetTie()) {
+            DissolveTie(tie);
+            untied = true;
+        }
+    }
+    return untied;
+}
+
+int CSelection::TieCount() const
+{
+    if (m_items.empty())
+        return 0;
+    if (m_items.front()->IsKindOf(RUNTIME_CLASS(CNoteEx)))
+        return int(m_items.size());
+    if (const auto* group = dynamic_cast<const CNoteBase*>(m_items.front()))
+        return group->GetNoteCount();
+    return int(m_items.size());
+}
+
+bool CSelection::TiePairHasOnePitch() const
+{
+    // A note's pitch is its stave position, a group's that of its last note;
+    // a single gracenote has none to match.
+    auto pitch = [](const CTVQObj* obj) -> int {
+        if (const auto* note = dynamic_cast<const CNoteEx*>(obj))
+            return IsSingleGracenote(note) ? -1 : note->m_nStavePosition;
+        if (const auto* group = dynamic_cast<const CNoteGroupEx*>(obj)) {
+            const CNoteEx* last = group->GetNote(group->GetChildCount() - 1);
+            return last ? last->m_nStavePosition : -1;
+        }
+        return -1;
+    };
+    const int first = pitch(m_items[0]);
+    return first >= 0 && first == pitch(m_items[1]);
+}
+
+void CSelection::ToggleTie(CTalvaskerrProDoc* document)
+{
+    if (Untie() || m_items.empty() || !document)
+        return;
+    const int count = TieCount();
+    if (count == 2 && m_items.size() < 2)
+        return;  // one group of two notes: nothing to match it with
+    if ((count == 2 && !TiePairHasOnePitch()) || (count != 2 && count != 3)) {
+        ShowWarning(kTieMessage);
+        return;
+    }
+
+    auto tie = std::make_unique<CTieEx>();
+    tie->m_nId = NextTieId(document->GetTies());
+    for (CTVQObj* obj : m_items) {
+        if (auto* note = dynamic_cast<CNoteEx*>(obj)) {
+            if (!IsSingleGracenote(note))
+                tie->AddNote(note);
+        } else if (auto* group = dynamic_cast<CNoteGroupEx*>(obj)) {
+            for (CNoteEx* inGroup : NotesOf(group))
+                tie->AddNote(inGroup);
+        }
+    }
+    // Fewer than two notes (gracenotes, or objects that are no notes) make
+    // no tie; an empty one would be saved with nothing to join.
+    if (tie->GetNotes().size() < 2) {
+        for (CNoteEx* note : tie->GetNotes())
+            if (note->m_pTie == tie.get())
+                note->m_pTie = nullptr;
+        tie->m_notes.clear();
+        return;
+    }
+    CTieEx* made = tie.release();
+    document->AddTie(made);
+    made->RedrawInActiveView();
+}
+
 // ---- Clipboard ---------------------------------------------------------------------
 
 const ClassRegistry& CSelection::ClipboardClassRegistry()

@@ -27,6 +27,7 @@
 
 class CNoteEx;
 class CPageArea;
+class CTalvaskerrProDoc;
 class CTVQObj;
 class CTalvaskerrProView;
 struct ClassInfo;
@@ -98,6 +99,25 @@ public:
     // page, which has none, is deleted by its document only when asked.
     void DeleteItems(bool deleteParentless);
 
+    // ---- Note editing ----
+    // A single selected beamed group: its notes one value step shorter.
+    // Selected notes inside groups: each one step shorter in its group.
+    // Otherwise the selected crotchets to demisemiquavers move, in selection
+    // order, into a new beamed group (each one step shorter) that joins the
+    // bar the last of them came from and becomes the selection.
+    void Group();
+    // A single selected beamed group: its notes one step longer (quavers
+    // leave it as crotchets); an emptied group is deleted. Otherwise each
+    // selected note inside a group becomes one step longer.
+    void Ungroup();
+    // Unties the selected tied notes and the tied notes of selected groups;
+    // when nothing was tied, ties two notes of one pitch or any three notes
+    // (a triplet) under a new id, or explains why not.
+    void ToggleTie(CTalvaskerrProDoc* document);
+    // Every selected note: dotted (cut) unless it was, then plain.
+    void ToggleDot();
+    void ToggleCut();
+
     // ---- Clipboard ----
     // Fills the clip list with clones of the selection and puts it on the
     // clipboard: notes with relative bar numbers, or one page area at a
@@ -132,6 +152,12 @@ public:
 private:
     // Takes the objects inside one that is about to be destroyed off the list.
     void ForgetDescendantsOf(const CTVQObj* obj);
+    void ToggleDotCut(int value);
+    // Unties the selected notes; false when none was tied.
+    bool Untie();
+    // The note count the tie command works on; 0 for nothing to tie.
+    int TieCount() const;
+    bool TiePairHasOnePitch() const;
     void CopyNotes();
     void CopyPageArea();
     // The clip list onto the clipboard under the private format.

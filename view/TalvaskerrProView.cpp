@@ -70,6 +70,7 @@ CTalvaskerrProView::CTalvaskerrProView(CTalvaskerrProDoc* document, QWidget* par
     CommandTarget::OnUpdate(ID_EDIT_CUT, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCut()); });
     CommandTarget::OnUpdate(ID_EDIT_COPY, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCopy()); });
     CommandTarget::OnUpdate(ID_EDIT_PASTE, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditPaste()); });
+    RegisterEditCommands();
 }
 
 CTalvaskerrProView::~CTalvaskerrProView()

@@ -43,6 +43,23 @@ public:
     static constexpr int ID_FILE_PRINT = 57607;
     static constexpr int ID_FILE_PRINT_DIRECT = 57608;
     static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+    static constexpr int ID_EDIT_PROPERTIES = 32794;
+    static constexpr int ID_EDIT_DELETE = 57647;
+    static constexpr int ID_EDIT_AUTO_ORGANISE = 32822;
+    static constexpr int ID_EDIT_BRING_TO_FRONT = 32824;
+    static constexpr int ID_EDIT_SEND_TO_BACK = 32826;
+    static constexpr int ID_EDIT_TEXT_LEFT = 32814;
+    static constexpr int ID_EDIT_TEXT_RIGHT = 32815;
+    static constexpr int ID_EDIT_TEXT_CENTRE = 32816;
+    static constexpr int ID_EDIT_CHECK_VALUES = 32828;
+    static constexpr int ID_EDIT_GROUP = 57645;
+    static constexpr int ID_EDIT_UNGROUP = 57646;
+    static constexpr int ID_EDIT_DOT = 32805;
+    static constexpr int ID_EDIT_NOTE_CUT = 32806;
+    static constexpr int ID_EDIT_TIE = 32809;
+    static constexpr int ID_EDIT_INSERT_BAR = 32819;
+    static constexpr int ID_EDIT_INSERT_REPEATS = 32792;
+    static constexpr int ID_EDIT_DELETE_REPEATS = 32830;
     // The view's context menu.
     static constexpr int IDR_CONTEXT_MENU = 119;
 
@@ -127,6 +144,46 @@ public:
     bool CanEditCopy() const;
     bool CanEditPaste() const;
 
+    // ---- Edit commands ----
+    // Each acts on the selection and does nothing when its own test fails;
+    // the Can... rules give the commands' enabled state.
+    void OnProperties();
+    // Also the Delete key, which does not ask the enable rule first.
+    void OnEditDelete();
+    void OnAutoOrganise();
+    void OnBringToFront();
+    void OnSendToBack();
+    void OnJustifyLeft();
+    void OnJustifyRight();
+    void OnJustifyCentre();
+    void OnCheckValues();
+    void OnGroup();
+    void OnUngroup();
+    void OnToggleDot();
+    void OnToggleCut();
+    void OnToggleTie();
+    void OnInsertBar();
+    void OnInsertRepeats();
+    void OnDeleteRepeats();
+    bool CanProperties() const;
+    bool CanEditDelete() const;
+    bool CanAutoOrganise() const;
+    bool CanChangeLayer() const;
+    bool CanJustify() const;
+    bool CanCheckValues() const;
+    bool CanGroup() const;
+    bool CanUngroup() const;
+    bool CanToggleDotCut() const;
+    bool CanToggleTie() const;
+    bool CanInsertBar() const;
+    bool CanInsertRepeats() const;
+    bool CanDeleteRepeats() const;
+    // The selected bar's column leaves its line, its repeat ending first.
+    void DeleteSelectedBar();
+    // Every bar of the area checks its note values against the document's
+    // check flag and redraws; nothing without an area.
+    void ApplyValueCheck(CStaveArea* area);
+
     // ---- Active-view services ----
     void InvalidateObject(const CTVQObj* obj) override;
     void InvalidateRect(const RectF& page) override;
@@ -186,6 +243,12 @@ private:
     void CreateTextEditControls();
     void RunPrintJob(PrintInfo& info);
     CTVQObj* PasteTarget() const;
+    void RegisterEditCommands();
+    // The only selected object when it is exactly of the class; else null.
+    CTVQObj* SingleExactly(const ClassInfo* cls) const;
+    void Justify(int alignment);
+    // Takes away the repeat ending that begins at the bar, if any.
+    void DeleteRepeatsOf(CBarEx* bar);
 
     CTalvaskerrProDoc* m_pDocument;
     float m_fDpiX = 0.0f;
