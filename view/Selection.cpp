@@ -404,6 +404,26 @@ std::vector<CNoteEx*> NotesOf(const CNoteGroupEx* group)
     return notes;
 }
 
+// One value step longer for a note that is in no group (any more).
+void LengthenAlone(CNoteEx* note)
+{
+    switch (note->m_nType) {
+    case CNoteEx::Demisemiquaver:
+        note->m_nType = CNoteEx::Semiquaver;
+        break;
+    case CNoteEx::Semiquaver:
+        note->m_nType = CNoteEx::Quaver;
+        break;
+    case CNoteEx::Quaver:
+        note->m_nType = CNoteEx::Crotchet;
+        break;
+    default:
+        return;
+    }
+    note->UpdateGlyphs();
+    note->RedrawInActiveView();
+}
+
 // Ties the document's list holds carry ids its notes are found by again
 // when loading, so a new tie never takes an id already in use.
 int32_t NextTieId(const std::vector<CTieEx*>& ties)
@@ -493,8 +513,13 @@ void CSelection::Ungroup()
     if (items.size() == 1 && IsExactly(items.front(), RUNTIME_CLASS(CNoteGroupEx))) {
         auto* group = static_cast<CNoteGroupEx*>(items.front());
         group->RedrawInActiveView();
-        for (CNoteEx* note : NotesOf(group))
-            group->LengthenNote(note);
+        for (CNoteEx* note : NotesOf(group)) {
+            // A note the group let go as its last one still takes its step.
+            if (note->GetParent() == group)
+                group->LengthenNote(note);
+            else
+                LengthenAlone(note);
+        }
         if (group->GetChildCount() == 0) {
             // Every note has gone back to the bar: the empty group goes too.
             Clear();

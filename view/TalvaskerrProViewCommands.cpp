@@ -21,7 +21,9 @@
 #include "platform/InPlaceEdit.h"
 #include "platform/Ui.h"
 #include "playback/PlaySequence.h"
+#include "view/BarProperties.h"
 #include "view/ImageAreaProperties.h"
+#include "view/NoteProperties.h"
 #include "view/Selection.h"
 #include "view/StaveAreaProperties.h"
 
@@ -250,6 +252,15 @@ void CTalvaskerrProView::OnProperties()
             CImageAreaProperties dialog(area, this);
             acceptedBy(dialog.DoModal());
         }
+    } else if (cls == RUNTIME_CLASS(CBarEx)) {
+        if (auto* bar = m_pSelection->GetSingle<CBarEx>()) {
+            CBarProperties dialog(this, bar);
+            acceptedBy(dialog.DoModal());
+        }
+    } else if (cls == RUNTIME_CLASS(CNoteEx) || cls == RUNTIME_CLASS(CNoteGroupEx)
+               || cls == RUNTIME_CLASS(CFixedNoteGroup)) {
+        CNoteProperties dialog(this, *m_pSelection);
+        acceptedBy(dialog.DoModal());
     }
 }
 

@@ -364,7 +364,7 @@ TEST_F(EditCommandsTest, BarsAreInsertedAndDeletedAsColumns)
     EXPECT_EQ(line->GetStave(0)->GetBar(2), second);  // the new one went before it
     EXPECT_TRUE(doc->IsModified());
 
-    // Deleting a bar takes its repeat ending with it and clears the selection.
+    // Deleting a bar takes its repeat ending with it.
     view->m_bBarClicked = true;
     Select({second});
     Run(View::ID_EDIT_INSERT_REPEATS);
@@ -374,7 +374,8 @@ TEST_F(EditCommandsTest, BarsAreInsertedAndDeletedAsColumns)
     EXPECT_EQ(line->GetColumnCount(), columns);
     EXPECT_TRUE(music->GetRepeatTimings().empty());
     EXPECT_EQ(line->GetStave(0)->GetBar(2)->GetConfig()->m_nMarkerNumber, 0);
-    EXPECT_TRUE(selection->IsEmpty());
+    // The line selects the bar that took the deleted one's place.
+    EXPECT_EQ(selection->GetItems(), std::vector<CTVQObj*>{line->GetStave(0)->GetBar(2)});
     EXPECT_TRUE(doc->IsModified());
 }
 
@@ -454,6 +455,17 @@ TEST_F(EditCommandsTest, PropertiesAndAutoOrganiseDispatchOnTheClass)
     TestSupport::DefaultUi().AnswerDialog(IDOK);
     Run(View::ID_EDIT_PROPERTIES);
     EXPECT_TRUE(doc->IsModified());
+
+    // A bar and notes have dialogs of their own.
+    CNoteEx* note = AddNote(Bar(1), CNoteEx::E);
+    Select({Bar(1)});
+    Run(View::ID_EDIT_PROPERTIES);
+    Select({note});
+    Run(View::ID_EDIT_PROPERTIES);
+    ASSERT_EQ(TestSupport::DefaultUi().Dialogs().size(), 4u);
+    EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[2].name, "CBarProperties");
+    EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[3].name, "CNoteProperties");
+    Select({music});
 
     // Arranging the whole area asks about the spacing within bars.
     doc->SetModifiedFlag(false);
