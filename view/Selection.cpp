@@ -199,6 +199,8 @@ CPageArea* CSelection::GetPageArea() const
 
 RectF CSelection::GetBounds() const
 {
+    if (m_items.empty())
+        return RectF();
     RectF bounds = m_items.front()->GetInnerRect();
     for (const CTVQObj* obj : m_items)
         bounds = Union(bounds, obj->GetInnerRect());

@@ -67,8 +67,8 @@ public:
     // Null for an empty selection; the single selected object when it is a
     // page area; otherwise the page area holding the first selected object.
     CPageArea* GetPageArea() const;
-    // The union of the selected objects' inner rectangles; not for an empty
-    // selection.
+    // The union of the selected objects' inner rectangles (empty for an
+    // empty selection).
     RectF GetBounds() const;
     int CountNotes() const;
     // False unless the first selected object is exactly a note; then whether

@@ -4,9 +4,11 @@
 
 #include "ViewTestSupport.h"
 
+#include "common/ImageLibraryScope.h"
 #include "model/AbbreviationArea.h"
 #include "model/BarEx.h"
 #include "model/FixedNoteGroup.h"
+#include "model/ImageArea.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
 #include "model/ScoreClasses.h"
@@ -355,6 +357,40 @@ TEST_F(ClipboardTest, ATextAreaPastesIntoTheFirstVisiblePageWithNothingSelected)
     EXPECT_EQ(copy->m_strText, QStringLiteral("Pipe Major's lament"));
     EXPECT_FALSE(copy->m_bMadeByCopy);
     EXPECT_NEAR(copy->GetRect().x, 1.2f, 1e-4f);
+}
+
+TEST_F(ClipboardTest, AnImageAreaPastesIntoAnotherScoreAndLinksItsPicture)
+{
+    ImageLibraryScope library;
+    const QString path = ImageLibraryScope::WritePicture(library.Library() + "pipes.png", 20, 10, qRgb(200, 0, 0));
+    auto* image = new CImageArea;
+    Page(0)->AddChild(image, false);
+    image->SetRect(1.0f, 6.0f, 2.0f, 1.0f);
+    image->SetImage(path, nullptr);
+    image->SetSelected(true);
+    view->OnEditCopy();
+    // The list as the framework's object list, holding the area by class name.
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(CSelection::kClipMimeType);
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("ffff00000700") + "CObList" + QByteArray::fromHex("0100ffff0100")));
+    EXPECT_TRUE(bytes.contains("CImageArea"));
+
+    CTalvaskerrProDoc other;
+    other.AddPage(0);
+    auto otherView = std::make_unique<MoveView>(&other);
+    otherView->resize(800, 600);
+    otherView->show();
+    QApplication::processEvents();
+    otherView->OnInitialUpdate();
+    otherView->OnActivateView(true, otherView.get(), view.get());
+    otherView->OnEditPaste();
+    ASSERT_EQ(other.GetPages()[0]->GetChildCount(), 1);
+    auto* copy = dynamic_cast<CImageArea*>(other.GetPages()[0]->GetChild(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_strPath, path);
+    EXPECT_EQ(copy->m_image.size(), QSize(20, 10));
+    EXPECT_NEAR(copy->GetRect().x, 1.2f, 1e-4f);
+    EXPECT_TRUE(other.IsModified());
+    otherView.reset();
 }
 
 TEST_F(ClipboardTest, WrongTargetsAreRefusedWithTheirMessage)
