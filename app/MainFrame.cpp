@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/QuickStartDlg.h"
 #include "app/TVQToolbar.h"
 #include "app/TalvaskerrProApp.h"
 #include "document/TalvaskerrProDoc.h"
@@ -162,6 +163,10 @@ CMainFrame::CMainFrame()
 CMainFrame::CMainFrame(CTalvaskerrProApp& app) : CMainFrame()
 {
     m_pApp = &app;
+    m_showQuickStart = [this] {
+        CQuickStartDlg dialog(*m_pApp);
+        dialog.DoModal();
+    };
 }
 
 CMainFrame::~CMainFrame()

@@ -351,6 +351,8 @@ void CTalvaskerrProApp::WriteRecentFiles() const
 
 void CTalvaskerrProApp::AddToRecentFileList(const QString& path)
 {
+    if (m_bKeepRecentFiles)
+        return;
     m_recentFiles.Add(path);
     WriteRecentFiles();
 }
@@ -360,6 +362,14 @@ void CTalvaskerrProApp::AddToRecentFileList(const QString& path)
 Document* CTalvaskerrProApp::OpenDocumentFile(const QString& path)
 {
     return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+Document* CTalvaskerrProApp::OpenDocumentFile(const QString& path, bool addToRecentFiles)
+{
+    m_bKeepRecentFiles = !addToRecentFiles;
+    Document* document = OpenDocumentFile(path);
+    m_bKeepRecentFiles = false;
+    return document;
 }
 
 Document* CTalvaskerrProApp::NewDocument()

@@ -92,6 +92,8 @@ public:
 
     // The framework's open: a document already open comes forward.
     Document* OpenDocumentFile(const QString& path);
+    // The same, leaving the recent-file list as it is when addToRecentFiles is false.
+    Document* OpenDocumentFile(const QString& path, bool addToRecentFiles);
     // Runs a command along the active view, document, child frame, main frame
     // and this application; and the command's state the same way.
     bool RouteCommand(int id);
@@ -147,4 +149,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     CContextMenuManager m_contextMenuManager;  // the printer settings new print jobs start from
     bool m_idleScheduled = false;
+    bool m_bKeepRecentFiles = false;  // set while a file opens that must not be listed
 };
