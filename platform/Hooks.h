@@ -18,6 +18,7 @@ class CTVQObj;
 class CTunePage;
 class CBarEx;
 class CNoteEx;
+class CNoteBase;
 class CPageArea;
 class ScoreDocument;
 class PlaySequenceNotes;
@@ -105,6 +106,15 @@ public:
     // play-position timer stops when it runs).
     virtual void OnNoteHighlight(CNoteEx* /*note*/, bool /*on*/) {}
     virtual void KillPlayTimer() {}
+
+    // The palettes of movements as one combined list: the template of an
+    // entry (null outside the list), and the combined index of the item
+    // chosen in the gallery of an insert command, whose button then shows
+    // the item (-1 for none).
+    virtual CNoteBase* GetPaletteTemplate(int /*combinedIndex*/) const { return nullptr; }
+    virtual int ChoosePaletteItem(int /*insertCommandId*/) { return -1; }
+    // Playback starts again from the beginning of the selection.
+    virtual void OnRewind() {}
 };
 
 // The application's settings.

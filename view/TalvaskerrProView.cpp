@@ -67,6 +67,7 @@ CTalvaskerrProView::CTalvaskerrProView(CTalvaskerrProDoc* document, QWidget* par
     OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    RegisterEditingCommands();
     CommandTarget::OnUpdate(ID_EDIT_CUT, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCut()); });
     CommandTarget::OnUpdate(ID_EDIT_COPY, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditCopy()); });
     CommandTarget::OnUpdate(ID_EDIT_PASTE, [this](CmdUI& cmdUI) { cmdUI.Enable(CanEditPaste()); });

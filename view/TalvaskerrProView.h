@@ -21,10 +21,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CBarEx;
 class CNoteBase;
 class CPlaySequence;
+class CRepeatTiming;
 class CSelection;
 class CStaveArea;
 class CTVQObj;
@@ -62,6 +64,15 @@ public:
     static constexpr int ID_EDIT_DELETE_REPEATS = 32830;
     // The view's context menu.
     static constexpr int IDR_CONTEXT_MENU = 119;
+    // Commands that arm an insertion by the mouse.
+    static constexpr int ID_ADD_TEXT_AREA = 32799;
+    static constexpr int ID_ADD_MUSIC_AREA = 32800;
+    static constexpr int ID_ADD_ABBREVIATION_AREA = 32801;
+    static constexpr int ID_ADD_IMAGE_AREA = 32802;
+    static constexpr int ID_INSERT_NOTES = 32804;
+    static constexpr int ID_INSERT_DOUBLINGS = 32811;
+    static constexpr int ID_INSERT_EMBELLISHMENTS = 32812;
+    static constexpr int ID_INSERT_PIOBAIREACHD = 32813;
 
     static constexpr Argb kBackground = 0xFF646464;
     static constexpr Argb kPreviewColour = 0xFF0000FF;
@@ -211,6 +222,24 @@ public:
 
     CSelection* GetSelection() const { return m_pSelection; }
 
+    // ---- Mouse and keyboard editing (client points of the viewport) ----
+    void OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client);
+    void OnLButtonUp(QPoint client);
+    void OnRButtonDown(QPoint client);
+    // False for a key the view does not edit with.
+    bool OnKeyDown(int key);
+    // Shows the palette preview or sets the editing cursor; false when the
+    // default cursor applies.
+    bool OnSetCursor(QPoint client);
+    bool UpdateInsertPreview(PointF page);
+    CBarEx* BarAtPoint(PointF page) override;
+    void InsertNewArea(CTunePage* page, QPoint client);
+    // Arm an area class or a palette item for the next click.
+    void ArmArea(const ClassInfo* cls);
+    void ArmPaletteItem(int commandId);
+    // A mouse drag is running.
+    bool IsDragging() const;
+
     CStaveArea* m_pValueCheckArea = nullptr;
     float m_fZoom = 1.0f;
     float m_fDocWidth = 0.0f;
@@ -231,6 +260,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The centring translation (inches) of the drawing transform.
@@ -249,8 +282,19 @@ private:
     void Justify(int alignment);
     // Takes away the repeat ending that begins at the bar, if any.
     void DeleteRepeatsOf(CBarEx* bar);
+    void RegisterEditingCommands();
+    bool CanArmInsertion() const;
+    void MarkModified();
+    // The drags; each ends through its finishing step.
+    void TrackRubberBand(QPoint client, std::function<void(const RectF&)> done);
+    void TrackMoveSelection(PointF p, CTVQObj* obj);
+    void TrackBarWidth(CBarEx* bar);
+    void TrackRepeatHandle(CRepeatTiming* ending, int handle);
+    void AfterRubberBand(const RectF& band, CTunePage* page);
+    void StartDrag(std::unique_ptr<QObject> drag);
 
     CTalvaskerrProDoc* m_pDocument;
     float m_fDpiX = 0.0f;
     float m_fDpiY = 0.0f;
+    std::unique_ptr<QObject> m_pDrag;  // the running or last mouse drag
 };

@@ -1,0 +1,541 @@
+// The score view's mouse and keyboard editing: the left-click dispatcher,
+// the drags (rubber band, moving the selection, bar width, repeat-ending
+// handle, page-area move and resize), inserting areas and palette items, the
+// cursor shapes, the right button and the single editing keys.
+
+#include "view/TalvaskerrProView.h"
+
+#include "model/AbbreviationArea.h"
+#include "model/BarEx.h"
+#include "model/ImageArea.h"
+#include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
+#include "model/RepeatTiming.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TextArea.h"
+#include "model/TunePage.h"
+#include "view/EditRepeatMarker.h"
+#include "view/EditTieValue.h"
+#include "view/PageAreaTracker.h"
+#include "view/Selection.h"
+#include "view/ViewDragLoop.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRubberBand>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Commands the single keys run.
+constexpr int kIdEditDelete = 57647;
+constexpr int kIdEditGroup = 57645;
+constexpr int kIdEditUngroup = 57646;
+constexpr int kIdEditDot = 32805;
+constexpr int kIdEditNoteCut = 32806;
+constexpr int kIdEditTie = 32809;
+constexpr int kIdEditProperties = 32794;
+// Bars of a new abbreviation area per inch of its inner width.
+constexpr float kAbbreviationBarsPerInch = 0.6f;
+
+bool IsExactly(const CTVQObj* obj, const ClassInfo* cls)
+{
+    return obj && obj->GetRuntimeClass() == cls;
+}
+
+// The object when it is exactly a bar, else its parent when that one is.
+CBarEx* BarOf(CTVQObj* obj)
+{
+    if (IsExactly(obj, RUNTIME_CLASS(CBarEx)))
+        return static_cast<CBarEx*>(obj);
+    if (obj && IsExactly(obj->GetParent(), RUNTIME_CLASS(CBarEx)))
+        return static_cast<CBarEx*>(obj->GetParent());
+    return nullptr;
+}
+
+// The music area that is the object or holds it.
+CStaveArea* MusicAreaOf(CTVQObj* obj)
+{
+    if (!obj)
+        return nullptr;
+    if (obj->IsKindOf(RUNTIME_CLASS(CStaveArea)))
+        return static_cast<CStaveArea*>(obj);
+    return obj->FindAncestor<CStaveArea>();
+}
+
+// A bar in the first ("Written") stave of an abbreviation area's line.
+bool IsInWrittenStave(const CBarEx* bar)
+{
+    const auto* stave = bar->GetParent();
+    if (!stave || !bar->FindAncestor<CAbbreviationArea>())
+        return false;
+    const auto* line = stave->GetParent();
+    return line && line->GetChild(0) == stave;
+}
+}  // namespace
+
+void CTalvaskerrProView::RegisterEditingCommands()
+{
+    OnCommand(ID_ADD_TEXT_AREA, [this] { ArmArea(RUNTIME_CLASS(CTextArea)); });
+    OnCommand(ID_ADD_MUSIC_AREA, [this] { ArmArea(RUNTIME_CLASS(CStaveArea)); });
+    OnCommand(ID_ADD_ABBREVIATION_AREA, [this] { ArmArea(RUNTIME_CLASS(CAbbreviationArea)); });
+    OnCommand(ID_ADD_IMAGE_AREA, [this] { ArmArea(RUNTIME_CLASS(CImageArea)); });
+    for (int id : {ID_INSERT_NOTES, ID_INSERT_DOUBLINGS, ID_INSERT_EMBELLISHMENTS, ID_INSERT_PIOBAIREACHD})
+        OnCommand(id, [this, id] { ArmPaletteItem(id); });
+}
+
+bool CTalvaskerrProView::CanArmInsertion() const
+{
+    return m_pDocument && !m_pDocument->IsLocked();
+}
+
+void CTalvaskerrProView::ArmArea(const ClassInfo* cls)
+{
+    if (!CanArmInsertion())
+        return;
+    m_pArmedAreaClass = cls;
+    m_nArmedPaletteItem = -1;
+}
+
+void CTalvaskerrProView::ArmPaletteItem(int commandId)
+{
+    if (!CanArmInsertion())
+        return;
+    // The frame adds the counts of the palettes before the gallery's own and
+    // shows the chosen item on the gallery's button.
+    const int index = Hooks::MainFrame().ChoosePaletteItem(commandId);
+    if (index >= 0)
+        m_nArmedPaletteItem = index;
+}
+
+void CTalvaskerrProView::MarkModified()
+{
+    m_pDocument->SetModifiedFlag(true);
+}
+
+bool CTalvaskerrProView::IsDragging() const
+{
+    if (auto* loop = dynamic_cast<ViewDragLoop*>(m_pDrag.get()))
+        return loop->IsActive();
+    if (auto* tracker = dynamic_cast<PageAreaTracker*>(m_pDrag.get()))
+        return tracker->IsActive();
+    return false;
+}
+
+void CTalvaskerrProView::StartDrag(std::unique_ptr<QObject> drag)
+{
+    // A finished drag may still be on the stack that called us; free it later.
+    if (m_pDrag)
+        m_pDrag.release()->deleteLater();
+    m_pDrag = std::move(drag);
+}
+
+// ---- Qt events ----
+
+void CTalvaskerrProView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint client = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->modifiers(), client);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(client);
+    else
+        QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CTalvaskerrProView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(event->position().toPoint());
+    // The right release does nothing; the menu comes from the press.
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CTalvaskerrProView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!OnSetCursor(event->position().toPoint()))
+        viewport()->unsetCursor();
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CTalvaskerrProView::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+C, Ctrl+X, Ctrl+V and Shift+Delete belong to the clipboard
+    // commands, not to the single keys.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool clipboardChord = ((mods & Qt::ControlModifier) &&
+                                 (event->key() == Qt::Key_C || event->key() == Qt::Key_X ||
+                                  event->key() == Qt::Key_V || event->key() == Qt::Key_Insert)) ||
+                                ((mods & Qt::ShiftModifier) &&
+                                 (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Insert));
+    if (!clipboardChord && OnKeyDown(event->key()))
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- Handlers ----
+
+bool CTalvaskerrProView::OnKeyDown(int key)
+{
+    int command = 0;
+    switch (key) {
+    case Qt::Key_Delete: command = kIdEditDelete; break;
+    case Qt::Key_C: command = kIdEditNoteCut; break;
+    case Qt::Key_D: command = kIdEditDot; break;
+    case Qt::Key_G: command = kIdEditGroup; break;
+    case Qt::Key_T: command = kIdEditTie; break;
+    case Qt::Key_U: command = kIdEditUngroup; break;
+    default: return false;
+    }
+    // The handlers are run whatever the commands' enabled state; each checks
+    // the selection itself.
+    OnCmdMsg(command);
+    return true;
+}
+
+void CTalvaskerrProView::OnRButtonDown(QPoint client)
+{
+    SetCursor(Qt::ArrowCursor);
+    if (m_nArmedPaletteItem != -1) {
+        m_nArmedPaletteItem = -1;
+        return;
+    }
+    OnContextMenu(viewport()->mapToGlobal(client));
+}
+
+void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
+{
+    if (IsDragging())
+        return;
+    if (m_nArmedPaletteItem != -1) {
+        m_pSelection->Clear();  // the release inserts
+        return;
+    }
+    CTunePage* page = PageAtDevicePoint(client);
+    const PointF p = DeviceToPage(false, client.x(), client.y());
+    if (page && m_pArmedAreaClass) {
+        InsertNewArea(page, client);
+        return;
+    }
+    const bool locked = m_pDocument->IsLocked();
+    if (!locked) {
+        if (auto* area = m_pSelection->GetSingle<CPageArea>()) {
+            const int handle = area->HitHandle(p.x, p.y);
+            if (handle > -1) {
+                auto tracker = std::make_unique<PageAreaTracker>(
+                    viewport(), area, handle, [this](QPoint c) { return DeviceToPage(false, c.x(), c.y()); });
+                tracker->SetOnFinished([this] { viewport()->update(); });
+                PageAreaTracker* started = tracker.get();
+                StartDrag(std::move(tracker));
+                started->Start(p);
+                MarkModified();
+                return;
+            }
+        }
+    }
+    if (!page)
+        return;
+    CTVQObj* obj = page->ChildAtPoint(p.x, p.y);
+    if (!locked) {
+        if (!obj) {
+            m_pSelection->Clear();
+            m_pSelection->Add(page);
+            return;
+        }
+        if (IsExactly(obj, RUNTIME_CLASS(CBarEx))) {
+            auto* bar = static_cast<CBarEx*>(obj);
+            if (bar->HitTestStartLine(p.x, p.y)) {
+                TrackBarWidth(bar);
+                MarkModified();
+                return;
+            }
+            if (!bar->GetInnerRect().contains(p))
+                if (CTVQObj* area = bar->FindAncestor<CStaveArea>())
+                    obj = area;
+        }
+        if (CStaveArea* area = MusicAreaOf(obj)) {
+            if (CRepeatTiming* ending = area->HitTestRepeatTiming(p.x, p.y)) {
+                if (const int handle = ending->HitTestHandle(p.x, p.y); handle >= 1 && handle <= 3) {
+                    TrackRepeatHandle(ending, handle);
+                    MarkModified();
+                    return;
+                }
+                if (const int label = ending->HitTestLabel(p.x, p.y); label == 1 || label == 2) {
+                    CEditRepeatMarker dialog(ending, label, this);
+                    dialog.DoModal();
+                    MarkModified();
+                    return;
+                }
+                if (ending->HitTestLine(p.x, p.y)) {
+                    m_pSelection->Clear();
+                    ending->SetSelected(true);
+                    return;
+                }
+            }
+        }
+        if (CTieEx* tie = m_pDocument->HitTestTie(p.x, p.y)) {
+            CEditTieValue dialog(tie);
+            dialog.DoModal();
+            MarkModified();
+            return;
+        }
+    }
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (!(!ctrl && obj && obj->IsSelected())) {
+        if (!locked && ctrl && obj && obj->IsKindOf(RUNTIME_CLASS(CNoteGroupEx)))
+            obj = static_cast<CNoteGroupEx*>(obj)->ChildHitTest(p.x, p.y);
+        if (obj && (!locked || !obj->IsKindOf(RUNTIME_CLASS(CTextArea)))) {
+            m_pSelection->Clear();
+            m_pSelection->Add(obj);
+        }
+    }
+    if (obj && obj->IsSelected() && !locked && obj->IsMovable()) {
+        TrackMoveSelection(p, obj);
+        MarkModified();
+        return;
+    }
+    TrackRubberBand(client, [this, page](const RectF& band) { AfterRubberBand(band, page); });
+}
+
+void CTalvaskerrProView::AfterRubberBand(const RectF& band, CTunePage* page)
+{
+    if (band.width > 0 && band.height > 0) {
+        m_pSelection->Clear();
+        page->SelectNotesInRect(band, [this](CTVQObj* note) { m_pSelection->Add(note); });
+    }
+    if (m_pSelection->GetSingle<CBarEx>()) {
+        if (Hooks::MainFrame().IsPlaying())
+            Hooks::MainFrame().OnRewind();
+        else if (!m_pDocument->IsLocked())
+            m_bBarClicked = true;
+    } else {
+        m_bBarClicked = false;
+    }
+}
+
+void CTalvaskerrProView::OnLButtonUp(QPoint client)
+{
+    if (IsDragging() && !dynamic_cast<ViewDragLoop*>(m_pDrag.get()))
+        return;
+    if (!PageAtDevicePoint(client))
+        return;
+    if (m_pPreviewObject && m_pPreviewBar) {
+        std::unique_ptr<CNoteBase> copy = m_pPreviewObject->Clone();
+        m_pPreviewBar->AddChildSortedByX(copy.release());
+        MarkModified();
+        return;
+    }
+}
+
+// ---- Cursor and palette preview ----
+
+bool CTalvaskerrProView::OnSetCursor(QPoint client)
+{
+    const PointF p = DeviceToPage(false, client.x(), client.y());
+    if (UpdateInsertPreview(p))
+        return true;
+    if (auto* area = m_pSelection->GetSingle<CPageArea>()) {
+        const int handle = area->HitHandle(p.x, p.y);
+        if (handle > -1) {
+            area->SetHandleCursor(handle);
+            return true;
+        }
+    }
+    CTunePage* page = PageAtPoint(p);
+    if (CTVQObj* obj = page ? page->ChildAtPoint(p.x, p.y) : nullptr) {
+        bool sizing = IsExactly(obj, RUNTIME_CLASS(CBarEx)) &&
+                      static_cast<CBarEx*>(obj)->HitTestStartLine(p.x, p.y);
+        if (!sizing)
+            if (CStaveArea* area = MusicAreaOf(obj))
+                if (CRepeatTiming* ending = area->HitTestRepeatTiming(p.x, p.y))
+                    sizing = ending->HitTestHandle(p.x, p.y) > 0;
+        if (sizing) {
+            SetCursor(Qt::SizeHorCursor);
+            return true;
+        }
+    }
+    if (page && m_pArmedAreaClass) {
+        SetCursor(Qt::CrossCursor);
+        return true;
+    }
+    return false;
+}
+
+bool CTalvaskerrProView::UpdateInsertPreview(PointF p)
+{
+    CBarEx* bar = nullptr;
+    if (m_nArmedPaletteItem != -1)
+        if (CTunePage* page = PageAtPoint(p))
+            bar = BarOf(page->ChildAtPoint(p.x, p.y));
+    CNoteBase* templ = nullptr;
+    if (bar && !IsInWrittenStave(bar)) {
+        templ = Hooks::MainFrame().GetPaletteTemplate(m_nArmedPaletteItem);
+        // An item that is not in the palettes any more is disarmed.
+        if (!templ)
+            m_nArmedPaletteItem = -1;
+    }
+    if (templ) {
+        m_pPreviewObject = templ;
+        InvalidateObject(templ);
+        bar->PlaceNote(templ, p.x, p.y);
+        InvalidateObject(templ);
+        m_pPreviewBar = bar;
+        return true;
+    }
+    if (m_pPreviewObject) {
+        InvalidateObject(m_pPreviewObject);
+        m_pPreviewObject = nullptr;
+        m_pPreviewBar = nullptr;
+    }
+    return false;
+}
+
+CBarEx* CTalvaskerrProView::BarAtPoint(PointF p)
+{
+    CTunePage* page = PageAtPoint(p);
+    return page ? BarOf(page->ChildAtPoint(p.x, p.y)) : nullptr;
+}
+
+// ---- Inserting a page area ----
+
+void CTalvaskerrProView::InsertNewArea(CTunePage* page, QPoint client)
+{
+    TrackRubberBand(client, [this, page](const RectF& band) {
+        if (!m_pArmedAreaClass || !m_pArmedAreaClass->create)
+            return;
+        std::unique_ptr<Serializable> made(m_pArmedAreaClass->create());
+        auto* area = dynamic_cast<CPageArea*>(made.get());
+        if (!area)
+            return;
+        // A band dragged up or left still spans the same rectangle.
+        RectF r = band;
+        if (r.width < 0) {
+            r.x += r.width;
+            r.width = -r.width;
+        }
+        if (r.height < 0) {
+            r.y += r.height;
+            r.height = -r.height;
+        }
+        area->SetRect(r);
+        if (IsExactly(area, RUNTIME_CLASS(CStaveArea)))
+            static_cast<CStaveArea*>(area)->InitLayout();
+        if (auto* abbreviation = dynamic_cast<CAbbreviationArea*>(area)) {
+            const int n = std::max(1, int(std::trunc(abbreviation->GetInnerRect().width * kAbbreviationBarsPerInch)));
+            if (CStaveGroup* line = abbreviation->GetStaveGroup(0)) {
+                while (line->GetColumnCount() < n)
+                    if (!line->InsertBar(line->GetColumnCount()))
+                        break;
+                while (line->GetColumnCount() > n) {
+                    const int before = line->GetColumnCount();
+                    line->DeleteBar(before - 1, true);
+                    if (line->GetColumnCount() == before)
+                        break;
+                }
+                line->RecalcLayout();
+            }
+            abbreviation->LayoutStaveGroup();
+        }
+        made.release();
+        page->AddChild(area, true);
+        MarkModified();
+        viewport()->update();
+        m_pArmedAreaClass = nullptr;
+        m_pSelection->Clear();
+        m_pSelection->Add(area);
+        if (m_pSelection->GetHead() && m_pSelection->GetHead()->IsKindOf(RUNTIME_CLASS(CImageArea)))
+            OnCmdMsg(kIdEditProperties);
+    });
+}
+
+// ---- The drags ----
+
+void CTalvaskerrProView::TrackRubberBand(QPoint client, std::function<void(const RectF&)> done)
+{
+    CTunePage* page = PageAtDevicePoint(client);
+    QPoint limit;
+    if (page) {
+        const RectF inner = page->GetInnerRect();
+        limit = PageToDevice(false, false, inner.x + inner.width, inner.y + inner.height);
+    }
+    QPointer<QRubberBand> band = new QRubberBand(QRubberBand::Rectangle, viewport());
+    auto corner = std::make_shared<QPoint>(client.x() + 1, client.y() + 1);
+    band->setGeometry(QRect(client, *corner).normalized());
+    band->show();
+    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
+        *corner = page ? QPoint(std::min(at.x(), limit.x()), std::min(at.y(), limit.y())) : at;
+        if (band)
+            band->setGeometry(QRect(client, *corner).normalized());
+    });
+    loop->SetDispatchRelease(true);
+    loop->SetOnFinished([this, band, corner, client, page, done] {
+        if (band)
+            band->deleteLater();
+        RectF r;
+        if (page) {
+            const PointF a = DeviceToPage(false, client.x(), client.y());
+            const PointF b = DeviceToPage(false, corner->x(), corner->y());
+            r = RectF(a.x, a.y, b.x - a.x, b.y - a.y);
+        }
+        done(r);
+    });
+    ViewDragLoop* started = loop.get();
+    StartDrag(std::move(loop));
+    if (!started->Start())
+        done(RectF());
+}
+
+void CTalvaskerrProView::TrackMoveSelection(PointF p, CTVQObj* obj)
+{
+    m_pSelection->BeginMove();
+    const float grab = obj->m_rect.x + obj->m_rect.width / 2 - p.x;
+    auto accepted = std::make_shared<bool>(false);
+    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeEnds, [=, this](QPoint at) {
+        const PointF q = DeviceToPage(false, at.x(), at.y());
+        *accepted = m_pSelection->MoveTo(obj, q.x + grab, q.y);
+        viewport()->update();
+    });
+    ViewDragLoop* started = loop.get();
+    loop->SetOnFinished([this, started, accepted] {
+        if (!*accepted || !started->HasStepped())
+            m_pSelection->CancelMove();
+        viewport()->update();
+    });
+    StartDrag(std::move(loop));
+    if (!started->Start())
+        m_pSelection->CancelMove();
+}
+
+void CTalvaskerrProView::TrackBarWidth(CBarEx* bar)
+{
+    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
+        CStave* stave = bar->FindAncestor<CStave>();
+        auto* line = stave ? dynamic_cast<CStaveGroup*>(stave->GetParent()) : nullptr;
+        if (line)
+            line->MoveBarLineEx(bar, DeviceToPage(false, at.x(), at.y()));
+        viewport()->update();
+    });
+    ViewDragLoop* started = loop.get();
+    StartDrag(std::move(loop));
+    started->Start();
+}
+
+void CTalvaskerrProView::TrackRepeatHandle(CRepeatTiming* ending, int handle)
+{
+    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
+        const PointF q = DeviceToPage(false, at.x(), at.y());
+        if (CBarEx* bar = BarAtPoint(q))
+            ending->MoveHandle(handle, bar, q.x - bar->m_rect.x);
+        viewport()->update();
+    });
+    loop->SetOnFinished([ending] { ending->RefreshPlaySequence(); });
+    ViewDragLoop* started = loop.get();
+    StartDrag(std::move(loop));
+    if (!started->Start())
+        ending->RefreshPlaySequence();
+}

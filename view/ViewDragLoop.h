@@ -1,0 +1,52 @@
+#pragma once
+// One mouse drag of the score view without a nested event loop: the view's
+// client widget grabs the mouse, every move and the final left release step
+// the drag, and the drag ends when the release comes, a right press arrives,
+// a key ends it or the grab is lost. Escape either ends the drag or is
+// ignored; other keys end it or are swallowed, as the drag chooses.
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+class ViewDragLoop : public QObject {
+public:
+    enum class Keys {
+        EscapeIgnored,  // Escape is swallowed, any other key ends the drag
+        EscapeEnds,     // Escape ends the drag, other keys are swallowed
+    };
+    using Step = std::function<void(QPoint client)>;
+
+    ViewDragLoop(QWidget* client, Keys keys, Step step);
+    ~ViewDragLoop() override;
+
+    // The left release that ends the drag is handed on to the client widget
+    // (after its step, before the drag finishes) instead of being consumed.
+    void SetDispatchRelease(bool dispatch) { m_dispatchRelease = dispatch; }
+    // Called once when the drag ends, however it ends.
+    void SetOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }
+
+    // False (and nothing happens) while some widget holds the mouse grab.
+    bool Start();
+    bool IsActive() const { return m_active; }
+    bool HasStepped() const { return m_stepped; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DoStep(QPoint client);
+    void Finish();
+
+    QPointer<QWidget> m_client;
+    Keys m_keys;
+    Step m_step;
+    bool m_dispatchRelease = false;
+    bool m_active = false;
+    bool m_stepped = false;
+    bool m_dispatching = false;
+    std::function<void()> m_onFinished;
+};
