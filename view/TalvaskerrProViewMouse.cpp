@@ -330,6 +330,17 @@ void CTalvaskerrProView::OnLButtonUp(QPoint client)
         MarkModified();
         return;
     }
+    // A click anywhere but in the checked music area ends its value check.
+    if (!m_pDocument->IsValueCheck())
+        return;
+    CStaveArea* area = nullptr;
+    if (CTVQObj* head = m_pSelection->GetHead())
+        area = MusicAreaOf(head);
+    if (area && area == m_pValueCheckArea)
+        return;
+    m_pDocument->m_bValueCheck = 0;
+    ApplyValueCheck(m_pValueCheckArea);
+    m_pValueCheckArea = nullptr;
 }
 
 // ---- Cursor and palette preview ----

@@ -295,6 +295,18 @@ TEST_F(MouseEditingTest, ClickingABarSetsBarClickedOrRestartsAPlay)
     EXPECT_FALSE(view->m_bBarClicked);  // left as it was
 }
 
+TEST_F(MouseEditingTest, AClickOutsideTheCheckedAreaEndsTheValueCheck)
+{
+    doc->m_bValueCheck = 1;
+    view->m_pValueCheckArea = music;
+    const RectF inner = bar0->GetInnerRect();
+    Click(At(inner.x + inner.width / 2, inner.y + inner.height / 2));  // a bar of the area
+    EXPECT_TRUE(doc->IsValueCheck());
+    Click(At(4.0f, 8.0f));
+    EXPECT_FALSE(doc->IsValueCheck());
+    EXPECT_EQ(view->m_pValueCheckArea, nullptr);
+}
+
 TEST_F(MouseEditingTest, SingleKeysRunTheirCommandsButClipboardChordsDoNot)
 {
     doc->m_bLocked = 1;  // the keys act whatever the lock
