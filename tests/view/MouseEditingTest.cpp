@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
+        TestSupport::RegisterBuildFonts();
         Hooks::SetMainFrame(&palette);
         MakeDocument(1);
         music = ScoreTest::MusicArea(1, 1, 3).release();
@@ -136,6 +137,18 @@ TEST_F(MouseEditingTest, AClickSelectsTheObjectUnderItOrThePage)
     EXPECT_FALSE(view->IsDragging());
     Click(At(20.0f, 3.0f));  // off the page: the selection stays
     EXPECT_EQ(selection->GetItems(), std::vector<CTVQObj*>{Page(0)});
+}
+
+TEST_F(MouseEditingTest, AClickOnANoteSelectsItAndADragMovesIt)
+{
+    const float x = note->m_rect.x;
+    Press(HeadOf(note));
+    EXPECT_EQ(selection->GetItems(), std::vector<CTVQObj*>{note});
+    EXPECT_TRUE(view->IsDragging());
+    Move(HeadOf(note) + QPoint(30, 0));
+    Release(HeadOf(note) + QPoint(30, 0));
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_GT(note->m_rect.x, x + 0.1f);
 }
 
 TEST_F(MouseEditingTest, AClickInABarsMarginBandSelectsTheMusicArea)
