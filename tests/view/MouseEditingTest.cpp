@@ -151,6 +151,38 @@ TEST_F(MouseEditingTest, AClickOnANoteSelectsItAndADragMovesIt)
     EXPECT_GT(note->m_rect.x, x + 0.1f);
 }
 
+TEST_F(MouseEditingTest, EscapeKeepsTheLastMoveAndARefusedStepPutsTheNoteBack)
+{
+    const QPoint head = HeadOf(note);
+    Press(head);
+    Move(head + QPoint(30, 0));
+    const float moved = note->m_rect.x;
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_FLOAT_EQ(note->m_rect.x, moved);
+
+    const QPoint again = HeadOf(note);
+    Press(again);
+    Move(At(4.0f, 9.0f));  // off every bar
+    Release(At(4.0f, 9.0f));
+    EXPECT_FLOAT_EQ(note->m_rect.x, moved);
+    EXPECT_EQ(note->GetParent(), bar1);
+}
+
+TEST_F(MouseEditingTest, ALockedScoreSelectsANoteWithoutMovingIt)
+{
+    doc->m_bLocked = 1;
+    view->OnCmdMsg(CTalvaskerrProView::ID_ADD_TEXT_AREA);
+    EXPECT_EQ(view->m_pArmedAreaClass, nullptr);
+    const float x = note->m_rect.x;
+    const QPoint head = HeadOf(note);
+    Press(head);
+    Move(head + QPoint(30, 0));
+    Release(head + QPoint(30, 0));
+    EXPECT_EQ(selection->GetItems(), std::vector<CTVQObj*>{note});
+    EXPECT_FLOAT_EQ(note->m_rect.x, x);
+}
+
 TEST_F(MouseEditingTest, AClickInABarsMarginBandSelectsTheMusicArea)
 {
     const RectF inner = bar1->GetInnerRect();
