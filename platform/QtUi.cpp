@@ -1,12 +1,14 @@
 #include "platform/QtUi.h"
 
 #include "platform/ModalDialog.h"
+#include "platform/TVQFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -137,6 +139,17 @@ FileDialogResult QtUi::ShowFileDialog(const FileDialogRequest& request)
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.front()));
+        // The typed name's extension follows the chosen file type.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, &request, filters](const QString& chosen) {
+            auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!nameEdit)
+                return;
+            const int index = int(filters.indexOf(chosen)) + 1;
+            const QString name = CTVQFileDialog::NameForType(nameEdit->text(), request.filter, index);
+            if (!name.isEmpty())
+                nameEdit->setText(name);
+        });
     }
     QString suffix = request.defaultExtension;
     if (suffix.startsWith(QLatin1Char('.')))
