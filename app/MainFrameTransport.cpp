@@ -272,6 +272,11 @@ void CMainFrame::OnStop()
         if (m_pTunePlayer)
             m_pTunePlayer->Stop(true);
     }
+    // A pause in force when the play is stopped (activating another view)
+    // ends with it: the next Play starts afresh instead of resuming a buffer
+    // that may hold another document's sound.
+    if (m_StopWatch.IsPaused())
+        m_StopWatch.Restart();
     KillPlayTimer();
 }
 

@@ -514,6 +514,15 @@ TEST_F(MainFrameTest, TransportWaitsForASoundOutputAndStopEndsThePlayTimer)
     EXPECT_FALSE(frame->IsPlaying());
 }
 
+TEST_F(MainFrameTest, StopEndsAPauseSoTheNextPlayStartsAfresh)
+{
+    app->OnFileNew();
+    frame->OnPause();
+    ASSERT_TRUE(frame->m_StopWatch.IsPaused());
+    frame->OnStop();  // as when another view is activated during the pause
+    EXPECT_FALSE(frame->m_StopWatch.IsPaused());
+}
+
 TEST_F(MainFrameTest, ChoosingAnInstrumentShowsItAndRemakesTheSoundOutput)
 {
     frame->m_pInstrumentGallery->SelectItem(1);
