@@ -78,6 +78,9 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
 RibbonBar::~RibbonBar()
 {
     qApp->removeEventFilter(this);
+    // The main category is never in the tab stack, so no widget owns it.
+    delete m_pMainPanel;
+    delete m_pMainCategory;
 }
 
 void RibbonBar::SetCommandHandlers(Execute execute, Update update)
