@@ -46,22 +46,22 @@ private:
 
 SDL_AudioSpec SpecOf(const SoundFormat& format)
 {
-    SDL_AudioSpec spec{};
-    spec.freq = int(format.samplesPerSec);
-    spec.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    spec.channels = uint8_t(format.channels);
+    SDL_AudioSpec request{};
+    request.freq = int(format.samplesPerSec);
+    request.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    request.channels = uint8_t(format.channels);
     // About 10 ms per callback, well inside the eighth of a quarter second
     // between a streaming buffer's notifications.
-    spec.samples = uint16_t(std::bit_floor(std::max<uint32_t>(format.samplesPerSec / 64, 64)));
-    return spec;
+    request.samples = uint16_t(std::bit_floor(std::max<uint32_t>(format.samplesPerSec / 64, 64)));
+    return request;
 }
 
 // Opens the default playback device; 0 when it cannot be opened. SDL converts
 // to the device's own format when that differs.
-SDL_AudioDeviceID OpenDefault(SDL_AudioSpec spec)
+SDL_AudioDeviceID OpenDefault(SDL_AudioSpec request)
 {
     std::lock_guard lock(g_sdlMutex);
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, nullptr, 0);
     if (id == 0)
         qWarning("Sound: the default playback device cannot be opened: %s", SDL_GetError());
     return id;
@@ -82,10 +82,10 @@ public:
     {
         if (!m_subsystem.Started())
             return;
-        SDL_AudioSpec spec = SpecOf(buffer.Format());
-        spec.callback = &SdlOutput::Callback;
-        spec.userdata = &buffer;
-        m_id = OpenDefault(spec);
+        SDL_AudioSpec request = SpecOf(buffer.Format());
+        request.callback = &SdlOutput::Callback;
+        request.userdata = &buffer;
+        m_id = OpenDefault(request);
         if (m_id != 0)
             SDL_PauseAudioDevice(m_id, 0);
     }
