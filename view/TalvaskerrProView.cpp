@@ -529,7 +529,11 @@ void CTalvaskerrProView::OnFilePrintPreview()
 
 void CTalvaskerrProView::contextMenuEvent(QContextMenuEvent* event)
 {
-    OnContextMenu(event->globalPos());
+    // The right button's press has already shown the menu (or disarmed a
+    // palette item); only the keyboard's menu key is left to answer here.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        OnContextMenu(event->globalPos());
+    event->accept();
 }
 
 void CTalvaskerrProView::OnContextMenu(QPoint screen)

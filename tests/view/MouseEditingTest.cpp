@@ -13,6 +13,7 @@
 #include "model/StaveGroup.h"
 #include "view/Selection.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -296,6 +297,8 @@ TEST_F(MouseEditingTest, AnArmedPaletteItemPreviewsAndIsInsertedOnEachRelease)
     EXPECT_EQ(bar0->GetChildCount(), before + 2);
 
     Mouse(QEvent::MouseButtonPress, over, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));  // what the click brings next
+    QApplication::sendEvent(view->viewport(), &menu);
     EXPECT_EQ(view->m_nArmedPaletteItem, -1);
     EXPECT_TRUE(app.popups.empty());
 }

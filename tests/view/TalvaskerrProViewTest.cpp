@@ -463,8 +463,11 @@ TEST_F(ViewTest, ContextMenuIsMenu119AtThePoint)
 {
     MakeDocument(1);
     MakeView(400, 300);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 20), QPoint(110, 220));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 20), QPoint(110, 220));
     QApplication::sendEvent(view->viewport(), &event);
+    // The one a right click brings follows its press, which showed the menu.
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(10, 20), QPoint(110, 220));
+    QApplication::sendEvent(view->viewport(), &mouse);
     ASSERT_EQ(app.popups.size(), 1u);
     EXPECT_EQ(app.popups[0].menuId, 119);
     EXPECT_EQ(app.popups[0].x, 110);
