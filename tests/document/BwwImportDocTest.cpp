@@ -1,6 +1,6 @@
 // Importing a Bagpipe Music Writer file into a score document, end to end.
 
-#include "DocumentFixture.h"
+#include "ConvertedDocumentTest.h"
 #include "common/FakeActiveView.h"
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
@@ -18,60 +18,22 @@
 
 namespace {
 
-class PageView : public FakeActiveView {
-public:
-    CTunePage* FirstVisiblePage() const override { return page; }
-    CTunePage* page = nullptr;
-};
-
-class BwwImportDocTest : public DocumentTest {
+class BwwImportDocTest : public ConvertedDocumentTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
-        MovementDefinitions definitions;
-        ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
-        ASSERT_GT(definitions.ImportInto(registry), 0);
-        doc = NewDocument();
-        doc->m_fPaperWidth = 8.267f;
-        doc->m_fPaperHeight = 11.692f;
-        doc->LayoutPages();
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        ConvertedDocumentTest::SetUp();
         view.makesEdits = false;
-        Hooks::SetActiveView(&view);
     }
 
-    std::vector<CStaveArea*> Areas() const
+    // The bar's notes from left to right.
+    static std::vector<CNoteEx*> NotesByX(CBarEx* bar)
     {
-        std::vector<CStaveArea*> areas;
-        for (CTunePage* page : doc->GetPages()) {
-            for (CTVQObj* child : page->GetChildren()) {
-                if (auto* area = dynamic_cast<CStaveArea*>(child))
-                    areas.push_back(area);
-            }
-        }
-        return areas;
-    }
-    static std::vector<CNoteEx*> NotesOf(CBarEx* bar)
-    {
-        std::vector<CNoteEx*> notes;
-        for (CTVQObj* child : bar->GetChildren()) {
-            if (auto* note = dynamic_cast<CNoteEx*>(child))
-                notes.push_back(note);
-            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
-                for (CTVQObj* n : group->GetChildren())
-                    notes.push_back(static_cast<CNoteEx*>(n));
-        }
+        std::vector<CNoteEx*> notes = NotesOf(bar);
         std::stable_sort(notes.begin(), notes.end(),
                          [](const CNoteEx* a, const CNoteEx* b) { return a->m_rect.x < b->m_rect.x; });
         return notes;
     }
-
-    Registry registry;
-    Registry::Scoped registryScope{registry};
-    PageView view;
-    std::unique_ptr<CTalvaskerrProDoc> doc;
 };
 
 const QByteArray kTune = "Bagpipe Reader:1.0\r\n"
@@ -99,12 +61,12 @@ TEST_F(BwwImportDocTest, ImportBuildsALaidOutScore)
     EXPECT_TRUE(first->GetBar(0)->GetConfig()->m_bStartRepeat);
     EXPECT_TRUE(second->GetBar(3)->GetConfig()->m_bEndRepeat);
 
-    const std::vector<CNoteEx*> opening = NotesOf(first->GetBar(0));
+    const std::vector<CNoteEx*> opening = NotesByX(first->GetBar(0));
     ASSERT_EQ(opening.size(), 2u);
     EXPECT_EQ(opening[0]->m_nStavePosition, CNoteEx::LowA);
     EXPECT_EQ(opening[1]->m_nStavePosition, CNoteEx::D);
     EXPECT_EQ(opening[0]->m_nType, CNoteEx::Crotchet);
-    const std::vector<CNoteEx*> beamed = NotesOf(first->GetBar(1));
+    const std::vector<CNoteEx*> beamed = NotesByX(first->GetBar(1));
     ASSERT_EQ(beamed.size(), 3u);
     EXPECT_EQ(beamed[0]->m_nType, CNoteEx::Quaver);
     EXPECT_EQ(beamed[2]->m_nStavePosition, CNoteEx::HighA);

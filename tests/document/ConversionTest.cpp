@@ -1,4 +1,4 @@
-#include "DocumentFixture.h"
+#include "ConvertedDocumentTest.h"
 #include "Version2Writer.h"
 #include "common/FakeActiveView.h"
 #include "common/TestSupport.h"
@@ -24,13 +24,6 @@
 
 namespace {
 
-// The active view of the converted document, showing a chosen page.
-class PageView : public FakeActiveView {
-public:
-    CTunePage* FirstVisiblePage() const override { return page; }
-    CTunePage* page = nullptr;
-};
-
 class ConversionFrame : public RecordingFrame {
 public:
     void SetTempoDisplay(const QString& text, int bpm) override { tempoTexts.push_back({text, bpm}); }
@@ -39,27 +32,12 @@ public:
     int loopOffs = 0;
 };
 
-class ConversionTest : public DocumentTest {
+class ConversionTest : public ConvertedDocumentTest {
 protected:
     void SetUp() override
     {
-        DocumentTest::SetUp();
+        ConvertedDocumentTest::SetUp();
         Hooks::SetMainFrame(&convFrame);
-        MovementDefinitions definitions;
-        ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
-        ASSERT_GT(definitions.ImportInto(registry), 0);
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
-        Hooks::SetActiveView(&view);
-    }
-
-    void SetPaper(float width, float height)
-    {
-        doc->m_fPaperWidth = width;
-        doc->m_fPaperHeight = height;
-        doc->LayoutPages();
     }
 
     // A model of `lines` lines of `perLine` bars of the given version-2
@@ -119,41 +97,14 @@ protected:
         doc->ConvertFromPipeDoc(std::move(model), fromBww);
     }
 
-    std::vector<CStaveArea*> Areas() const
-    {
-        std::vector<CStaveArea*> areas;
-        for (CTunePage* page : doc->GetPages()) {
-            for (CTVQObj* child : page->GetChildren()) {
-                if (auto* area = dynamic_cast<CStaveArea*>(child))
-                    areas.push_back(area);
-            }
-        }
-        return areas;
-    }
     CStave* StaveOfLine(CStaveArea* area, int line) const
     {
         CStaveGroup* group = area->GetStaveGroup(line);
         EXPECT_NE(group, nullptr) << "line " << line;
         return group ? group->GetStave(0) : nullptr;
     }
-    std::vector<CNoteEx*> NotesOf(CBarEx* bar) const
-    {
-        std::vector<CNoteEx*> notes;
-        for (CTVQObj* child : bar->GetChildren()) {
-            if (auto* note = dynamic_cast<CNoteEx*>(child))
-                notes.push_back(note);
-            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
-                for (CTVQObj* n : group->GetChildren())
-                    notes.push_back(static_cast<CNoteEx*>(n));
-        }
-        return notes;
-    }
 
-    Registry registry;
-    Registry::Scoped registryScope{registry};
     ConversionFrame convFrame;
-    PageView view;
-    std::unique_ptr<CTalvaskerrProDoc> doc;
 };
 
 TEST_F(ConversionTest, TempoFollowsTimeSignatureThenTitleWords)

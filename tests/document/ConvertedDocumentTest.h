@@ -1,0 +1,77 @@
+#pragma once
+// A new score document on A4 paper, shown by a fake active view at its first
+// page, with the shipped movement definitions in the test's registry: what
+// the version-2 conversion and the BWW import build into.
+
+#include "DocumentFixture.h"
+#include "common/FakeActiveView.h"
+#include "model/BarEx.h"
+#include "model/MovementDefinitions.h"
+#include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
+#include "model/StaveArea.h"
+#include "model/TunePage.h"
+#include "platform/Registry.h"
+
+#include <memory>
+#include <vector>
+
+// The active view of the converted document, showing a chosen page.
+class PageView : public FakeActiveView {
+public:
+    CTunePage* FirstVisiblePage() const override { return page; }
+    CTunePage* page = nullptr;
+};
+
+class ConvertedDocumentTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        MovementDefinitions definitions;
+        ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
+        ASSERT_GT(definitions.ImportInto(registry), 0);
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        Hooks::SetActiveView(&view);
+    }
+
+    void SetPaper(float width, float height)
+    {
+        doc->m_fPaperWidth = width;
+        doc->m_fPaperHeight = height;
+        doc->LayoutPages();
+    }
+
+    std::vector<CStaveArea*> Areas() const
+    {
+        std::vector<CStaveArea*> areas;
+        for (CTunePage* page : doc->GetPages()) {
+            for (CTVQObj* child : page->GetChildren()) {
+                if (auto* area = dynamic_cast<CStaveArea*>(child))
+                    areas.push_back(area);
+            }
+        }
+        return areas;
+    }
+    // The bar's notes in list order, a beamed group's notes in its place.
+    static std::vector<CNoteEx*> NotesOf(CBarEx* bar)
+    {
+        std::vector<CNoteEx*> notes;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (auto* note = dynamic_cast<CNoteEx*>(child))
+                notes.push_back(note);
+            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
+                for (CTVQObj* n : group->GetChildren())
+                    notes.push_back(static_cast<CNoteEx*>(n));
+        }
+        return notes;
+    }
+
+    Registry registry;
+    Registry::Scoped registryScope{registry};
+    PageView view;
+    std::unique_ptr<CTalvaskerrProDoc> doc;
+};
