@@ -126,18 +126,22 @@ void CRepeatTiming::ResetPaths()
         path->Reset();
 }
 
+bool CRepeatTiming::PlaceEnds(Ends& ends) const
+{
+    ends.xS = LineX(m_nFirstLine, ends.t1, m_fStart);
+    ends.xP = LineX(m_nSplitLine, ends.t2, m_fSplit);
+    ends.xE = LineX(m_nLastLine, ends.t3, m_fEnd);
+    return ends.t1 && ends.t2 && ends.t3;
+}
+
 void CRepeatTiming::Draw(Graphics& g, int)
 {
     ResetPaths();
     const Argb colour = m_bSelected ? kSelectedBlue : kBlack;
-    CStave* t1 = nullptr;
-    CStave* t2 = nullptr;
-    CStave* t3 = nullptr;
-    const float xS = LineX(m_nFirstLine, t1, m_fStart);
-    const float xP = LineX(m_nSplitLine, t2, m_fSplit);
-    const float xE = LineX(m_nLastLine, t3, m_fEnd);
-    if (!t1 || !t2 || !t3)
+    Ends ends;
+    if (!PlaceEnds(ends))
         return;
+    const auto [xS, xP, xE, t1, t2, t3] = ends;
 
     // The bracket stands two line gaps (four grid steps) above each line.
     const float h = 2.0f * t1->CalcLinePositions();
@@ -277,14 +281,10 @@ void CRepeatTiming::MoveHandle(int handle, CBarEx* bar, float dx)
 
 void CRepeatTiming::MarkPlaySequence(PlaySequenceNotes& sequence) const
 {
-    CStave* t1 = nullptr;
-    CStave* t2 = nullptr;
-    CStave* t3 = nullptr;
-    const float xS = LineX(m_nFirstLine, t1, m_fStart);
-    const float xP = LineX(m_nSplitLine, t2, m_fSplit);
-    const float xE = LineX(m_nLastLine, t3, m_fEnd);
-    if (!t1 || !t2 || !t3)
+    Ends ends;
+    if (!PlaceEnds(ends))
         return;
+    const auto [xS, xP, xE, t1, t2, t3] = ends;
 
     for (int part = 0; part < PlaySequenceNotes::kParts; ++part) {
         const int count = sequence.GetEventCount(part);

@@ -99,6 +99,15 @@ public:
     QString m_strLabel2;
 
 private:
+    // The start, split and end points on their lines, with each line's first
+    // stave; false when any of the three has no stave.
+    struct Ends {
+        float xS = 0.0f, xP = 0.0f, xE = 0.0f;
+        CStave* t1 = nullptr;
+        CStave* t2 = nullptr;
+        CStave* t3 = nullptr;
+    };
+    bool PlaceEnds(Ends& ends) const;
     // The index in the owner area of the line an object lies in; -1 when
     // it lies in no line of that area.
     int LineIndexOf(const CTVQObj* object) const;

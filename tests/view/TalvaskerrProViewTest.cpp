@@ -4,6 +4,7 @@
 // import after the first paint, activation and going away.
 
 #include "ViewTestSupport.h"
+#include "../model/AreaTestSupport.h"
 
 #include "common/TestSupport.h"
 #include "model/BarEx.h"
@@ -249,21 +250,8 @@ protected:
         for (int line = 0; line < area->GetStaveGroupCount(); ++line) {
             CStave* stave = area->GetStaveGroup(line)->GetStave(0);
             for (int b = 0; b < stave->GetBarCount(); ++b)
-                AddNotes(stave->GetBar(b), 1 + (line + b) % 4);
+                AreaTest::AddNotes(stave->GetBar(b), 1 + (line + b) % 4);
         }
-    }
-
-    static void AddNotes(CBarEx* bar, int count)
-    {
-        const RectF inner = bar->GetInnerRect();
-        for (int i = 0; i < count; ++i) {
-            auto* note = new CNoteEx(CNoteEx::Crotchet);
-            note->m_rect = RectF(inner.x + float(i) * inner.width / float(count), bar->m_rect.y, 0.12f,
-                                 bar->m_rect.height);
-            note->m_nStavePosition = CNoteEx::HighG + i % 7;
-            bar->AddChildSortedByX(note);
-        }
-        bar->SpaceNotesEvenly();
     }
 
     QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
