@@ -63,6 +63,8 @@ CTalvaskerrProView::CTalvaskerrProView(CTalvaskerrProDoc* document, QWidget* par
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button drive the insert preview and the cursor shapes.
+    viewport()->setMouseTracking(true);
 
     OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });

@@ -1,0 +1,184 @@
+#pragma once
+// End-to-end tests on the real application object and the real main frame,
+// offscreen: the shipped movement definitions in an in-memory store (so the
+// palettes are the ones a piper gets), a scripted ui, the manual sound driver,
+// and helpers that drive the program only as a user does: commands (run only
+// while their update handler enables them, as the ribbon does), gallery
+// items, keys and pointer events. Pointer events go to the main window and
+// reach whatever widget lies under the pointer, as real ones do; a hover is
+// a move with no button held.
+
+#include "AppFixture.h"
+
+#include "app/ChildFrame.h"
+#include "app/ContextMenuManager.h"
+#include "app/MainFrame.h"
+#include "app/RibbonGallery.h"
+#include "model/MovementDefinitions.h"
+#include "view/TalvaskerrProView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
+
+class RealAppTest : public AppTest {
+protected:
+    // A popup menu the program showed: its name and where.
+    struct Popup {
+        QString name;
+        QPoint screen;
+    };
+
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+        MovementDefinitions definitions;
+        ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")))
+            << definitions.Error().toStdString();
+        ASSERT_GT(definitions.ImportInto(registry), 0);
+        CContextMenuManager::SetChooser([this](QMenu& menu, QPoint screen) {
+            popups.push_back({menu.title(), screen});
+            return 0;
+        });
+        app = MakeApp();
+        app->SetMainFrameFactory([this] {
+            auto made = std::make_unique<CMainFrame>(*app);
+            frame = made.get();
+            return made;
+        });
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_NE(frame, nullptr);
+        frame->Window()->resize(1280, 1000);
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        app.reset();
+        CContextMenuManager::SetChooser(nullptr);
+        g_nAppLook = CMainFrame::kDefaultAppLook;
+        g_bTuneLocked = false;
+        AppTest::TearDown();
+    }
+
+    // ---- Commands ----
+    // Runs a command as the ribbon does: only while it is enabled. False when
+    // it is disabled or nothing handles it.
+    bool Command(int id)
+    {
+        if (!app->UpdateCommand(id).IsEnabled())
+            return false;
+        const bool handled = app->RouteCommand(id);
+        Settle();
+        return handled;
+    }
+    // Picks an item from a palette gallery's drop-down as a user clicks it.
+    bool ChooseGalleryItem(RibbonGallery* gallery, int item)
+    {
+        QWidget* popup = gallery ? gallery->ShowPopup() : nullptr;
+        if (!popup)
+            return false;
+        const QList<QAbstractButton*> buttons = popup->findChildren<QAbstractButton*>();
+        if (item < 0 || item >= buttons.size() || !buttons[item]->isEnabled())
+            return false;
+        buttons[item]->click();
+        Settle();
+        return true;
+    }
+    // The combined palette index of a movement by its palette and name; -1 for none.
+    int PaletteIndex(const QString& name, int palette) const
+    {
+        const int first[] = {0, frame->m_nNotesCount, frame->m_nNotesCount + frame->m_nDoublingsCount,
+                             frame->m_nNotesCount + frame->m_nDoublingsCount + frame->m_nEmbellishmentsCount,
+                             int(frame->m_pPalettes->m_buttons.size())};
+        for (int i = first[palette]; i < first[palette + 1]; ++i)
+            if (frame->m_pPalettes->m_buttons[size_t(i)].m_strName == name)
+                return i - first[palette];
+        return -1;
+    }
+
+    // ---- The active score ----
+    CTalvaskerrProView* View() const { return frame->GetActiveView(); }
+    CTalvaskerrProDoc* Doc() const { return frame->GetActiveScoreDocument(); }
+    // A page point (inches) in client pixels of the active view.
+    QPoint At(PointF page) const { return View()->PageToDevice(page); }
+    QPoint At(float x, float y) const { return At(PointF(x, y)); }
+
+    // ---- Pointer and keys ----
+    // Client points are the active view's; the events go to the main window.
+    void Hover(QPoint client) { Mouse(QEvent::MouseMove, client, Qt::NoButton); }
+    void Press(QPoint client, Qt::MouseButton button = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, client, button); }
+    void Release(QPoint client, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonRelease, client, button);
+    }
+    void Click(QPoint client, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Press(client, button);
+        Release(client, button);
+    }
+    // Press, move with the button held in a few steps, release.
+    void Drag(QPoint from, QPoint to)
+    {
+        Hover(from);
+        Press(from);
+        for (int step = 1; step <= 4; ++step)
+            Mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton);
+        Release(to);
+    }
+    // A key as the keyboard sends it, to the widget with the focus.
+    void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QGuiApplication::sendEvent(Window(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QGuiApplication::sendEvent(Window(), &release);
+        Settle();
+    }
+    void Type(const QString& text)
+    {
+        for (QChar c : text)
+            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, QString(c));
+    }
+    // The pointer's shape over the active view.
+    Qt::CursorShape Cursor() const { return View()->viewport()->cursor().shape(); }
+
+    QWindow* Window() const { return frame->Window()->windowHandle(); }
+    void Settle() { QApplication::processEvents(); }
+    // Lets the event loop run until the condition holds or the time is up.
+    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    std::unique_ptr<CTalvaskerrProApp> app;
+    CMainFrame* frame = nullptr;
+    std::vector<Popup> popups;
+    Qt::MouseButtons held;
+
+private:
+    void Mouse(QEvent::Type type, QPoint client, Qt::MouseButton button)
+    {
+        if (type == QEvent::MouseButtonPress)
+            held |= button;
+        else if (type == QEvent::MouseButtonRelease)
+            held &= ~Qt::MouseButtons(button);
+        QWidget* viewport = View()->viewport();
+        const QPointF local = QPointF(viewport->mapTo(frame->Window(), client));
+        const QPointF global = QPointF(viewport->mapToGlobal(client));
+        QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
+        QGuiApplication::sendEvent(Window(), &event);
+        Settle();
+    }
+};
