@@ -74,6 +74,12 @@ PipeDocConverter::PipeDocConverter(CTalvaskerrProDoc& document, CPipeDoc& model,
         m_barIndex.insert(BarKey((*it)->line, (*it)->barInLine), it->get());
     for (int i = int(m_model.ties.size()) - 1; i >= 0; --i)
         m_tieIndex.insert(m_model.ties[size_t(i)]->firstId, i);
+    for (const CBar* bar : std::as_const(m_barIndex)) {
+        for (const auto& note : bar->notes) {
+            int& line = m_lastLineOfNote[note->id];
+            line = std::max(line, bar->line);
+        }
+    }
 }
 
 CBar* PipeDocConverter::FindBar(int line, int barInLine) const
@@ -137,8 +143,9 @@ void PipeDocConverter::JoinHeaderLines()
 void PipeDocConverter::MakeHeaderTexts()
 {
     const auto make = [this](const CText& text, const RectF& r, double sizeFactor, uint32_t alignment) {
+        // The rectangle comes last: setting it makes the area's in-place
+        // editor, which takes the text, font, colour and alignment then.
         auto* area = new CTextArea;
-        area->SetRect(r);
         area->m_strText = text.text;
         area->m_logFont.height = TruncateToInt(text.pointSize * sizeFactor);
         area->m_logFont.SetFaceName(text.faceName);  // cut to the 31 units a face may have
@@ -150,6 +157,7 @@ void PipeDocConverter::MakeHeaderTexts()
             area->m_logFont.underline = 1;
         area->m_crColour = uint32_t(text.word3);
         area->m_nAlignment = alignment;
+        area->SetRect(r);
         area->CreateEditControl();
         m_pFirstPage->AddChild(area, true);
     };
@@ -281,9 +289,7 @@ int PipeDocConverter::FillPage(CStaveArea* area, bool firstPage, int plannedLine
         }
         ScaleColumns(line);
         PlaceBars(line);
-        // A tie does not reach past its line.
-        m_pTie = nullptr;
-        m_nTieState = 0;
+        EndTieAtLineEnd(line.number);
         top += kLinePitch;
     }
     if (firstPage)
@@ -473,6 +479,16 @@ void PipeDocConverter::StartTieAt(const CNote& note)
     m_pTie->m_nId = int32_t(m_doc.GetTies().size()) + 1;
     m_doc.AddTie(m_pTie);
     m_nTieState = 1;
+}
+
+void PipeDocConverter::EndTieAtLineEnd(int line)
+{
+    // A tie reaches into a later line only when its last note stands there;
+    // one whose last note never comes would otherwise take every note after.
+    if (m_pTie && m_lastLineOfNote.value(m_tieIds[2], 0) > line)
+        return;
+    m_pTie = nullptr;
+    m_nTieState = 0;
 }
 
 // ---- Endings -------------------------------------------------------------------------

@@ -76,6 +76,7 @@ private:
     void HandleBar(Line& line, CBarEx* bar, const CBar* model, int k);
     void HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int k);
     void StartTieAt(const CNote& note);
+    void EndTieAtLineEnd(int line);
     void FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x);
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
     void MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x);
@@ -134,4 +135,5 @@ private:
 
     QHash<qint64, CBar*> m_barIndex;      // (line, bar in line) -> first such bar
     QHash<int, int> m_tieIndex;           // first id -> the first tie's index
+    QHash<int, int> m_lastLineOfNote;     // note id -> the last line it stands on
 };

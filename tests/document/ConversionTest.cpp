@@ -20,6 +20,7 @@
 #include "model/TunePage.h"
 #include "platform/Registry.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -173,7 +174,13 @@ TEST_F(ConversionTest, HeaderTextsAreJoinedSizedAndPlaced)
     EXPECT_EQ(texts[2]->m_logFont.FaceName(), QString(31, QChar('F')));
     EXPECT_NEAR(texts[2]->m_rect.x + texts[2]->m_rect.width, inner.x + inner.width, 1e-4);
     EXPECT_NEAR(texts[2]->m_rect.width, 0.65f * inner.width, 1e-4);
-    EXPECT_EQ(view.edits.size(), 3u);  // each made its edit control
+    // Each made its edit control holding its own text and alignment.
+    ASSERT_EQ(view.edits.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.edits[i]->text, texts[i]->m_strText);
+        EXPECT_EQ(view.edits[i]->alignment, int(texts[i]->m_nAlignment));
+        EXPECT_EQ(view.edits[i]->colour, texts[i]->m_crColour);
+    }
 }
 
 TEST_F(ConversionTest, ColumnsTakeTheVersion2WidthsScaledToTheStave)
@@ -318,19 +325,37 @@ TEST_F(ConversionTest, TiesAndTripletsJoinTheirNotes)
     EXPECT_EQ(notes[3]->GetTie(), nullptr);
 }
 
-TEST_F(ConversionTest, TieWithoutItsLastNoteEndsWithItsLine)
+TEST_F(ConversionTest, TieReachesIntoTheNextLineOnlyWhenItsLastNoteStandsThere)
 {
-    auto model = Model(2, 1);
-    model->bars[0]->notes[0]->id = 1;
-    AddNote(*model->bars[0], 2, 24, 300, 2);
-    model->bars[1]->notes[0]->id = 3;
-    auto tie = std::make_unique<CTie>();
-    tie->firstId = 1;
-    tie->lastId = 99;
-    model->ties.push_back(std::move(tie));
-    Convert(std::move(model));
-    EXPECT_NE(NotesOf(StaveOfLine(Areas()[0], 0)->GetBar(0))[1]->GetTie(), nullptr);
-    EXPECT_EQ(NotesOf(StaveOfLine(Areas()[0], 1)->GetBar(0))[0]->GetTie(), nullptr);
+    const auto convert = [this](int lastId) {
+        doc = NewDocument();
+        view.page = doc->GetPages().front();
+        auto model = Model(3, 1);
+        model->bars[0]->notes[0]->id = 1;
+        AddNote(*model->bars[0], 2, 24, 300, 2);
+        model->bars[1]->notes[0]->id = 3;
+        model->bars[2]->notes[0]->id = 4;
+        auto tie = std::make_unique<CTie>();
+        tie->firstId = 2;
+        tie->lastId = lastId;
+        model->ties.push_back(std::move(tie));
+        Convert(std::move(model));
+        EXPECT_EQ(doc->GetTies().size(), 1u);
+        return std::array{NotesOf(StaveOfLine(Areas()[0], 0)->GetBar(0))[1]->GetTie(),
+                          NotesOf(StaveOfLine(Areas()[0], 1)->GetBar(0))[0]->GetTie(),
+                          NotesOf(StaveOfLine(Areas()[0], 2)->GetBar(0))[0]->GetTie()};
+    };
+    // Across the line end: the next line's first note is the tie's second.
+    auto ties = convert(3);
+    ASSERT_NE(ties[0], nullptr);
+    EXPECT_EQ(ties[1], ties[0]);
+    EXPECT_EQ(ties[0]->GetNotes().size(), 2u);
+    EXPECT_EQ(ties[2], nullptr);
+    // A last note that never comes ends the tie with its line.
+    ties = convert(99);
+    EXPECT_NE(ties[0], nullptr);
+    EXPECT_EQ(ties[1], nullptr);
+    EXPECT_EQ(ties[2], nullptr);
 }
 
 TEST_F(ConversionTest, EndingAtANoteMarksThePassesUntilThePartEnds)

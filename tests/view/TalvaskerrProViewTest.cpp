@@ -12,10 +12,12 @@
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
+#include "model/TextArea.h"
 #include "view/Selection.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -388,6 +390,72 @@ TEST_F(ViewTest, APendingImportIsReadOnceAfterThePaintByItsEnding)
         EXPECT_EQ(imports.size(), 1u);
     }
     CTalvaskerrProView::SetImportFunction(nullptr);
+}
+
+// An imported tune's header texts are what the view shows, prints and saves:
+// the in-place editors each area makes hold the area's own text.
+TEST_F(ViewTest, AnImportedTuneShowsPrintsAndSavesItsTitles)
+{
+    const bool fonts = TestSupport::RegisterBuildFonts();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tune = dir.filePath(QStringLiteral("brave.bww"));
+    {
+        QFile file(tune);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Bagpipe Reader:1.0\r\n"
+                   "\"Scotland the Brave\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+                   "\"March\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n"
+                   "\"Trad.\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n"
+                   "& 2_4 I!'' LA_4 D_4 ! E_4 F_4 ! HA_4 F_4 ! D_4 C_4 !t\r\n"
+                   "& B_4 LA_4 ! B_4 C_4 ! D_4 E_4 ! LA_4 LA_4 ''!I\r\n");
+    }
+    MakeDocument(1);
+    MakeView(800, 1100);
+    view->OnActivateView(true, view.get(), view.get());
+    frame.importPath = tune;
+    view->viewport()->grab();
+    QApplication::processEvents();
+
+    const auto texts = [](CTalvaskerrProDoc& d) {
+        std::vector<CTextArea*> areas;
+        for (CTVQObj* child : d.GetPages().front()->GetChildren())
+            if (auto* text = dynamic_cast<CTextArea*>(child))
+                areas.push_back(text);
+        return areas;
+    };
+    const std::string expected[] = {"March", "Scotland the Brave", "Trad."};
+    std::vector<CTextArea*> areas = texts(*doc);
+    ASSERT_EQ(areas.size(), 3u);
+    view->viewport()->grab();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(areas[size_t(i)]->GetEdit(), nullptr);
+        EXPECT_EQ(areas[size_t(i)]->GetText().toStdString(), expected[i]);
+    }
+
+    // In print the title's rectangle holds ink.
+    CTextArea* title = areas[1];
+    const RectF r = title->GetInnerRect();
+    const QImage print = TestSupport::Paint(int(r.width * 100), int(r.height * 100), 100, [&](Graphics& g) {
+        g.TranslateTransform(-r.x, -r.y);
+        title->Draw(g, Graphics::Printing);
+    });
+    if (fonts) {
+        int ink = 0;
+        for (int y = 0; y < print.height(); ++y)
+            for (int x = 0; x < print.width(); ++x)
+                ink += qGray(print.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20);
+    }
+
+    const QString saved = dir.filePath(QStringLiteral("brave.tqb"));
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    CTalvaskerrProDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(saved));
+    areas = texts(reopened);
+    ASSERT_EQ(areas.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(areas[size_t(i)]->m_strText.toStdString(), expected[i]);
 }
 
 // ---- Activation and going away ------------------------------------------------
