@@ -44,6 +44,7 @@ public:
     // DocFrameHost: without a frame of its own a document lives without a window.
     bool CreateDocFrame(Document&) override { return true; }
     void ActivateDocFrame(Document&) override {}
+    void OnDocumentTitleChanged(Document& document) override { UpdateFrameTitles(document); }
 
     QString m_strImportPath;
     bool m_bAutoZoom = true;

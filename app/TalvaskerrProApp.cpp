@@ -488,10 +488,8 @@ void CTalvaskerrProApp::OnImportVersion2()
     const QString title = ImportTitle(path);
     NewDocument();
     if (m_pMainWnd)
-        if (Document* active = m_pMainWnd->GetActiveDocument()) {
-            active->SetTitle(title);
-            m_pMainWnd->UpdateFrameTitles(*active);
-        }
+        if (Document* active = m_pMainWnd->GetActiveDocument())
+            active->SetTitle(title);  // its frames follow
 }
 
 void CTalvaskerrProApp::OnImportBww()

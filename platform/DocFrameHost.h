@@ -11,4 +11,6 @@ public:
     // it cannot (the document is then closed again).
     virtual bool CreateDocFrame(Document& document) = 0;
     virtual void ActivateDocFrame(Document& document) = 0;
+    // The document's title changed: its frames show the new one.
+    virtual void OnDocumentTitleChanged(Document& /*document*/) {}
 };

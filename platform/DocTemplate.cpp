@@ -69,6 +69,10 @@ Document* DocTemplate::OpenDocumentFile(const QString& path)
 Document* DocTemplate::Adopt(std::unique_ptr<Document> document)
 {
     Document* adopted = document.get();
+    adopted->SetTitleObserver([this](Document& changed) {
+        if (m_host)
+            m_host->OnDocumentTitleChanged(changed);
+    });
     m_documents.push_back(std::move(document));
     if (m_host && !m_host->CreateDocFrame(*adopted)) {
         RemoveDocument(adopted);

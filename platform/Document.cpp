@@ -49,14 +49,23 @@ Document::~Document() = default;
 void Document::SetPathName(const QString& path, bool addToRecentFiles)
 {
     m_pathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    m_title = QFileInfo(m_pathName).fileName();
+    SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecentFiles && !m_pathName.isEmpty())
         Hooks::App().AddToRecentFileList(m_pathName);
 }
 
+void Document::SetTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    if (m_titleObserver)
+        m_titleObserver(*this);
+}
+
 void Document::SetDefaultTitle()
 {
-    m_title = m_name + QString::number(++g_untitledCount);
+    SetTitle(m_name + QString::number(++g_untitledCount));
 }
 
 bool Document::OnNewDocument()

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 class Document {
@@ -24,9 +26,12 @@ public:
     // Stores the path and titles the document after the file.
     virtual void SetPathName(const QString& path, bool addToRecentFiles = true);
     const QString& GetTitle() const { return m_title; }
-    void SetTitle(const QString& title) { m_title = title; }
+    void SetTitle(const QString& title);
     // The next untitled title: the name followed by a running number.
     void SetDefaultTitle();
+    // Told whenever the title changes (a save under a new name, a template
+    // opened untitled), so that the windows showing the document follow.
+    void SetTitleObserver(std::function<void(Document&)> observer) { m_titleObserver = std::move(observer); }
 
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
@@ -70,4 +75,5 @@ private:
     QString m_pathName;
     QString m_title;
     bool m_modified = false;
+    std::function<void(Document&)> m_titleObserver;
 };
