@@ -9,6 +9,7 @@
 
 class CBarEx;
 class CNoteEx;
+class CTimeSig;
 
 struct CNoteSample {
     enum : uint32_t { RepeatStart = 1, RepeatEnd = 2 };
@@ -21,6 +22,15 @@ struct CNoteSample {
     const int16_t* m_pSample = nullptr;
     uint32_t m_nReadPosition = 0;
     bool m_bHighlighted = false;
+    // The time signature that governs the note: the record plays at its rate.
+    const CTimeSig* m_pTimeSig = nullptr;  // not owned
+    // Set by the player when a play starts: the 16-bit values from the start
+    // of the play at which the record begins and ends (whole frames), and the
+    // values over which it fades in at its start and out at its end.
+    uint64_t m_nFirstValue = 0;
+    uint64_t m_nEndValue = 0;
+    uint32_t m_nFadeIn = 0;
+    uint32_t m_nFadeOut = 0;
 
     // Mark the note as sounding or not. The main frame is told with a posted
     // call on its own thread, whichever thread this runs on.

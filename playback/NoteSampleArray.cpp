@@ -35,6 +35,7 @@ void CNoteSampleArray::Rebuild(const CNoteSampleArray& source)
             played->m_pNote = record->m_pNote;
             played->m_nPitchSlot = record->m_nPitchSlot;
             played->m_pSample = record->m_pSample;
+            played->m_pTimeSig = record->m_pTimeSig;
             push_back(played);
             t += record->m_nLength;
         } else if (record->m_nLength == CNoteSample::RepeatStart) {

@@ -108,8 +108,10 @@ void CPlaySequence::AppendMarker(int p, uint32_t kind)
     m_nRunningTime[size_t(p)] += 1;
 }
 
-void CPlaySequence::AppendRecord(int p, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar)
+bool CPlaySequence::AppendRecord(int p, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar)
 {
+    if (length == 0)
+        return false;  // a note without time does not sound
     auto* record = new CNoteSample;
     record->m_nStart = start;
     record->m_nLength = length;
@@ -117,7 +119,9 @@ void CPlaySequence::AppendRecord(int p, uint32_t start, uint32_t length, CNoteEx
     record->m_pBar = bar;
     record->m_nPitchSlot = note->GetPitchSlot();
     record->m_pSample = SampleArea::Slot(record->m_nPitchSlot);
+    record->m_pTimeSig = m_pTimeSig;
     m_scoreArrays[size_t(p)].push_back(record);
+    return true;
 }
 
 namespace {
@@ -152,8 +156,10 @@ std::vector<CNoteEx*> CollectNotes(const CBarEx* bar)
 
 void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
 {
-    // Lengths and times are unsigned 32-bit and wrap: a gracenote run longer
-    // than its melody note leaves a "negative" length that the borrow evens.
+    // Lengths and times are unsigned 32-bit. Gracenotes borrow their time
+    // from the melody note after them; where they would take more than half
+    // of it, they are shortened together, so no record ever comes out
+    // negative, empty or wrapped, and the bar keeps its length.
     uint32_t& carried = m_nCarriedTie[size_t(p)];
     const uint32_t running = m_nRunningTime[size_t(p)];
     uint32_t b = 0;  // ticks placed in this bar
@@ -163,6 +169,7 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
     bool f = false;
     const CTieEx* tie = nullptr;
     CNoteEx* runFirst = nullptr;  // the first note of the tied run under way
+    std::vector<CNoteSample*> graces;  // the records of the gracenotes that g counts
 
     const std::vector<CNoteEx*> notes = CollectNotes(bar);
     for (CNoteEx* n : notes) {
@@ -193,20 +200,27 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
             tie = nullptr;
         }
 
-        if (IsGracenote(n)) {
+        const bool grace = IsGracenote(n);
+        if (grace) {
             g += d;
         } else {
             if (n->m_nDotCut == CNoteEx::Cut)
                 d = d / 2;
             else if (n->m_nDotCut == CNoteEx::Dotted)
                 d = d + d / 2;
-            d = d - g;
-            if (d >= 40 && d <= 65535) {
-                g = 0;
-            } else {
-                a += 60;
-                g = 60;
+            const uint32_t lendable = d - (d + 1) / 2;  // the melody note keeps at least half
+            if (g > lendable) {
+                const uint32_t taken = ShortenGracenotes(p, graces, g, lendable);
+                if (s == running + b)
+                    s -= taken;
+                b -= taken;
+                g -= taken;
             }
+            // Gracenotes that could not be shortened (tied ones) leave the
+            // melody note its half all the same.
+            d = g <= lendable ? d - g : (d + 1) / 2;
+            g = 0;
+            graces.clear();
         }
         a += d;
 
@@ -217,7 +231,8 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
             f = false;
         }
 
-        AppendRecord(p, s, a, n, bar);
+        if (AppendRecord(p, s, a, n, bar) && grace)
+            graces.push_back(m_scoreArrays[size_t(p)].back());
         if (carried != 0) {
             b += a - carried;
             carried = 0;
@@ -238,6 +253,53 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
         b += a;
     }
     m_nRunningTime[size_t(p)] += b;
+}
+
+uint32_t CPlaySequence::ShortenGracenotes(int p, const std::vector<CNoteSample*>& graces, uint32_t total,
+                                          uint32_t target)
+{
+    // Only the plain case is shortened: the gracenote records are the last
+    // records of the part and hold exactly the borrowed ticks.
+    CNoteSampleArray& records = m_scoreArrays[size_t(p)];
+    if (graces.empty() || graces.size() > records.size() ||
+        !std::equal(graces.begin(), graces.end(), records.end() - std::ptrdiff_t(graces.size())))
+        return 0;
+    uint64_t sum = 0;
+    for (const CNoteSample* r : graces)
+        sum += r->m_nLength;
+    if (sum != total || total == 0)
+        return 0;
+
+    // Each keeps its share of the target, the remainders going to the
+    // largest fractions; a gracenote left without time does not sound.
+    std::vector<uint32_t> lengths(graces.size());
+    std::vector<std::pair<uint64_t, size_t>> fractions;
+    uint32_t given = 0;
+    for (size_t i = 0; i < graces.size(); ++i) {
+        const uint64_t scaled = uint64_t(graces[i]->m_nLength) * target;
+        lengths[i] = uint32_t(scaled / total);
+        given += lengths[i];
+        fractions.emplace_back(scaled % total, i);
+    }
+    std::stable_sort(fractions.begin(), fractions.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (size_t k = 0; given < target && k < fractions.size(); ++k, ++given)
+        ++lengths[fractions[k].second];
+
+    uint32_t start = graces.front()->m_nStart;
+    records.erase(records.end() - std::ptrdiff_t(graces.size()), records.end());
+    for (size_t i = 0; i < graces.size(); ++i) {
+        CNoteSample* record = graces[i];
+        if (lengths[i] == 0) {
+            delete record;
+            continue;
+        }
+        record->m_nStart = start;
+        record->m_nLength = lengths[i];
+        start += lengths[i];
+        records.push_back(record);
+    }
+    return total - target;
 }
 
 int CPlaySequence::GetEventCount(int part) const

@@ -57,7 +57,12 @@ private:
     // page by page in list order.
     std::vector<CStaveArea*> PlayingAreas() const;
     void AppendMarker(int part, uint32_t kind);
-    void AppendRecord(int part, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar);
+    // A record of no length is left out (false).
+    bool AppendRecord(int part, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar);
+    // Shortens the gracenote records at the end of the part's score array,
+    // which hold `total` ticks, to `target` ticks together; answers the ticks
+    // taken (0 when they cannot be shortened).
+    uint32_t ShortenGracenotes(int part, const std::vector<CNoteSample*>& graces, uint32_t total, uint32_t target);
 
     std::array<CNoteSampleArray, kParts> m_scoreArrays;
     CTalvaskerrProDoc* m_pDocument;  // not owned

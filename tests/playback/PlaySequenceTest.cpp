@@ -125,21 +125,26 @@ TEST_F(PlaySequenceTest, GracenotesBorrowFromTheMelodyNote)
     EXPECT_EQ(Played(), (std::vector<Rec>{{0, 40, g1}, {40, 40, g2}, {80, 40, g3}, {120, 360, melody}}));
 }
 
-TEST_F(PlaySequenceTest, GracenotesLongerThanTheirNoteBorrowSixtyTicksFromTheNext)
+TEST_F(PlaySequenceTest, GracenotesThatWouldTakeMoreThanHalfTheirNoteAreShortenedTogether)
 {
     struct Case {
         const char* name;
         float graceWeighting;
         int graces;
-        uint32_t expectedLength;  // of the short melody note's record
+        std::vector<uint32_t> graceLengths;
+        uint32_t melodyLength;
     };
-    // A demisemiquaver is 60 ticks. One gracenote of 21 ticks leaves 39: the
-    // record gets 60 more (99); three of 40 leave -60: a record of 0.
-    for (const Case& c : {Case{"net 39", 0.53125f, 1, 99u}, Case{"net -60", 1.0f, 3, 0u}}) {
+    // A demisemiquaver in 4/4 is 60 ticks, a gracenote 40 (21 at weighting
+    // 0.53125). The demisemiquaver keeps at least 30; the gracenotes and the
+    // note always fill its 60 exactly, and the crotchet after it keeps 480.
+    for (const Case& c : {Case{"one short gracenote", 0.53125f, 1, {21}, 39u},
+                          Case{"one gracenote", 1.0f, 1, {30}, 30u},
+                          Case{"three gracenotes", 1.0f, 3, {10, 10, 10}, 30u},
+                          Case{"four gracenotes", 1.0f, 4, {8, 8, 7, 7}, 30u}}) {
         SCOPED_TRACE(c.name);
         CTalvaskerrProDoc d;
         CTunePage* pg = d.AddPage(1);
-        CStaveArea* area = ScoreTest::MusicArea(1, 1, 1).release();
+        CStaveArea* area = ScoreTest::MusicArea(1, 1, 2).release();
         pg->AddChild(area, false);
         CBarEx* bar = Bar(*area, 0, 0, 0);
         float x = 0.05f;
@@ -147,14 +152,25 @@ TEST_F(PlaySequenceTest, GracenotesLongerThanTheirNoteBorrowSixtyTicksFromTheNex
             Note(bar, x, CNoteEx::Gracenote)->m_fWeighting = c.graceWeighting;
         CNoteEx* shortNote = Note(bar, 0.5f, CNoteEx::Demisemiquaver);
         CNoteEx* next = Note(bar, 0.7f);
+        CNoteEx* nextBar = Note(Bar(*area, 0, 0, 1), 0.2f);
         CPlaySequence seq(&d);
         seq.Build(nullptr);
         const std::vector<Rec> recs = Records(seq.GetPlayingArray(0));
-        ASSERT_EQ(recs.size(), size_t(c.graces + 2));
+        ASSERT_EQ(recs.size(), size_t(c.graces + 3));
+        uint32_t t = 0;
+        for (size_t i = 0; i < recs.size(); ++i) {
+            EXPECT_EQ(recs[i].start, t);
+            t += recs[i].length;
+            if (i < size_t(c.graces)) {
+                EXPECT_EQ(recs[i].length, c.graceLengths[i]) << i;
+            }
+        }
         EXPECT_EQ(recs[size_t(c.graces)].note, shortNote);
-        EXPECT_EQ(recs[size_t(c.graces)].length, c.expectedLength);
-        EXPECT_EQ(recs.back().note, next);
-        EXPECT_EQ(recs.back().length, 420u);  // pays the 60 back
+        EXPECT_EQ(recs[size_t(c.graces)].length, c.melodyLength);
+        EXPECT_EQ(recs[size_t(c.graces) + 1].note, next);
+        EXPECT_EQ(recs[size_t(c.graces) + 1].length, 480u);
+        EXPECT_EQ(recs.back().note, nextBar);
+        EXPECT_EQ(recs.back().start, 540u);  // the bar kept its length
     }
 }
 
