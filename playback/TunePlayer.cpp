@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -132,7 +133,12 @@ HRESULT CTunePlayer::LoadSample(const QString& path, int slot)
 uint32_t CTunePlayer::GetTickRate() const
 {
     std::lock_guard guard(m_lock);
-    const CTimeSig* timeSig = m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr;
+    return RateOf(m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr);
+}
+
+uint32_t CTunePlayer::RateOf(const CTimeSig* timeSig) const
+{
+    std::lock_guard guard(m_lock);
     if (!timeSig)
         return 0;
     const uint32_t base = TruncSaturate(double(m_nTempo) / 60.0 * 480.0 * 0.5);
@@ -151,6 +157,51 @@ uint32_t CTunePlayer::TicksAtTime(double ms) const
     return TruncSaturate(double(GetTickRate()) * ms / 1000.0);
 }
 
+// ---- Timing of the records -------------------------------------------------------
+
+void CTunePlayer::TimeRecords()
+{
+    m_bTimed = true;
+    const CTimeSig* fallback = m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr;
+    for (int t = 0; t < kTracks; ++t) {
+        CNoteSampleArray* playing = PlayingArray(t);
+        if (!playing)
+            continue;
+        // Frames of sound from the start: a tick lasts 44100 / rate values.
+        double exact = 0.0;
+        uint64_t frame = 0;
+        std::vector<uint64_t> frames;  // the whole frame of each record's start, and the end
+        frames.reserve(playing->size() + 1);
+        frames.push_back(0);
+        for (CNoteSample* record : *playing) {
+            const uint32_t rate = RateOf(record->m_pTimeSig ? record->m_pTimeSig : fallback);
+            if (rate != 0)
+                exact += double(record->m_nLength) * double(kValuesPerSecond / kChannels) / double(rate);
+            frame = std::max(frame, uint64_t(std::llround(exact)));
+            frames.push_back(frame);
+        }
+        // The fades at each change: at most the set length, at most a quarter
+        // of either note.
+        for (size_t k = 0; k < playing->size(); ++k) {
+            CNoteSample* record = (*playing)[k];
+            const uint64_t length = frames[k + 1] - frames[k];
+            record->m_nFirstValue = frames[k] * kChannels;
+            record->m_nEndValue = frames[k + 1] * kChannels;
+            auto crossfade = [&frames](size_t boundary) {
+                const uint64_t before = frames[boundary] - frames[boundary - 1];
+                const uint64_t after = frames[boundary + 1] - frames[boundary];
+                return uint32_t(std::min<uint64_t>({kCrossfadeFrames / 2, before / 4, after / 4}));
+            };
+            record->m_nFadeIn = kChannels * (k == 0 ? uint32_t(std::min<uint64_t>(kAttackFrames, length / 2))
+                                                    : crossfade(k));
+            record->m_nFadeOut = kChannels * (k + 1 == playing->size()
+                                                  ? uint32_t(std::min<uint64_t>(kAttackFrames, length / 2))
+                                                  : crossfade(k + 1));
+            record->m_nReadPosition = uint32_t(record->m_nFirstValue % kLoopValues);
+        }
+    }
+}
+
 // ---- Filling -------------------------------------------------------------------
 
 CNoteSampleArray* CTunePlayer::PlayingArray(int part) const
@@ -162,39 +213,54 @@ HRESULT CTunePlayer::FillBuffer(int16_t* destination, uint32_t& count)
 {
     std::lock_guard guard(m_lock);
     const uint32_t n = count;
-    const uint32_t ms = uint32_t(uint64_t(n) * 1000 / kValuesPerSecond);
-    const uint32_t rate = GetTickRate();
-    const uint32_t advance = TruncSaturate(double(rate) * ms / 1000.0);
-    // Without a tick rate no voice would ever end and the position would
-    // stand still: there is nothing to play.
-    if (rate == 0)
+    // Without a tick rate no note would ever end: there is nothing to play.
+    if (GetTickRate() == 0)
         m_bEnded = true;
     if (m_bEnded) {
         std::fill_n(destination, n, int16_t(0));
         count = 0;
     } else {
+        if (!m_bTimed)
+            TimeRecords();
         ScheduleVoices(m_nPosition);
         count = MixTracks(destination, n);
-        m_nPosition += advance;
+        m_nPosition += n;
     }
     return m_bEnded ? E_FAIL : S_OK;
 }
 
-void CTunePlayer::ScheduleVoices(uint32_t position)
+namespace {
+// The first value a voice writes: a part's first note rises from its start,
+// any other crossfades from before it.
+uint64_t FirstWritten(const CNoteSample& v, bool first)
+{
+    return first ? v.m_nFirstValue : v.m_nFirstValue - std::min<uint64_t>(v.m_nFadeIn, v.m_nFirstValue);
+}
+
+uint64_t EndWritten(const CNoteSample& v, bool last)
+{
+    return last ? v.m_nEndValue : v.m_nEndValue + v.m_nFadeOut;
+}
+}  // namespace
+
+void CTunePlayer::ScheduleVoices(uint64_t position)
 {
     std::lock_guard guard(m_lock);
+    if (!m_bTimed)
+        TimeRecords();
     for (int t = 0; t < kTracks; ++t) {
         CNoteSampleArray& voices = m_voices[size_t(t)];
+        const CNoteSampleArray* playing = PlayingArray(t);
+        const CNoteSample* last = playing && !playing->empty() ? playing->back() : nullptr;
         voices.erase(std::remove_if(voices.begin(), voices.end(),
-                                    [position](const CNoteSample* v) {
-                                        return uint32_t(v->m_nStart + v->m_nLength) < position;
+                                    [position, last](const CNoteSample* v) {
+                                        return EndWritten(*v, v == last) <= position;
                                     }),
                      voices.end());
-        const CNoteSampleArray* playing = PlayingArray(t);
         uint32_t& cursor = m_nCursors[size_t(t)];
         while (playing && cursor < playing->size() && voices.size() < kMaxVoices) {
             CNoteSample* record = (*playing)[cursor];
-            record->m_nReadPosition = 0;
+            record->m_nReadPosition = uint32_t(FirstWritten(*record, cursor == 0) % kLoopValues);
             voices.push_back(record);
             ++cursor;
         }
@@ -204,46 +270,70 @@ void CTunePlayer::ScheduleVoices(uint32_t position)
         m_bEnded = true;
 }
 
+void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<float>& track, uint64_t from) const
+{
+    const uint64_t to = from + track.size();
+    const uint64_t begin = FirstWritten(v, first);
+    const uint64_t end = EndWritten(v, last);
+    const uint64_t lo = std::max(begin, from);
+    const uint64_t hi = std::min(end, to);
+    if (lo >= hi)
+        return;
+    const bool sounds = v.m_pNote && v.m_pSample && v.m_nPitchSlot >= 0 && v.m_nPitchSlot < SampleArea::kSlots;
+    v.m_nReadPosition = uint32_t(hi % kLoopValues);
+    if (!sounds)
+        return;
+    // Rises over [riseFrom, riseTo) and falls over [fallFrom, fallTo), each
+    // a raised cosine; a crossfade's rise and the fall of the note before it
+    // add up to one at every frame.
+    const uint64_t riseFrom = begin;
+    const uint64_t riseTo = first ? begin + v.m_nFadeIn : v.m_nFirstValue + v.m_nFadeIn;
+    const uint64_t fallTo = end;
+    const uint64_t fallFrom = last ? end - v.m_nFadeOut : v.m_nEndValue - v.m_nFadeOut;
+    auto ramp = [](uint64_t i, uint64_t a, uint64_t b) {
+        const double x = (double((i - a) / kChannels) + 0.5) / double((b - a) / kChannels);
+        return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+    };
+    const int16_t* sample = v.m_pSample;
+    float* out = track.data() - from;
+    for (uint64_t i = lo; i < hi;) {
+        // A run without a fade is copied as it stands.
+        uint64_t stop = hi;
+        if (i < riseTo)
+            stop = std::min(stop, riseTo);
+        else if (i < fallFrom)
+            stop = std::min(stop, fallFrom);
+        if (i >= riseTo && i < fallFrom) {
+            for (; i < stop; ++i)
+                out[i] += float(sample[i % kLoopValues]);
+            continue;
+        }
+        for (; i < stop; ++i) {
+            double gain = 1.0;
+            if (i < riseTo && riseTo > riseFrom)
+                gain *= ramp(i, riseFrom, riseTo);
+            if (i >= fallFrom && fallTo > fallFrom)
+                gain *= 1.0 - ramp(i, fallFrom, fallTo);
+            out[i] += float(gain * sample[i % kLoopValues]);
+        }
+    }
+}
+
 uint32_t CTunePlayer::MixTracks(int16_t* destination, uint32_t n)
 {
     std::lock_guard guard(m_lock);
     std::fill_n(destination, n, int16_t(0));
-    const double rate = GetTickRate();
-    uint32_t w = 0;  // one write position for the whole call
     std::array<std::vector<int16_t>, kTracks> tracks;
     for (int t = 0; t < kTracks; ++t) {
-        std::vector<int16_t>& buffer = tracks[size_t(t)];
-        buffer.assign(n, 0);
-        uint32_t k = 0;
-        for (CNoteSample* v : m_voices[size_t(t)]) {
-            if (k >= n)
-                break;
-            // A voice that has begun goes on from the buffer's start; one
-            // still to come follows the voice written before it.
-            const uint32_t o = v->m_nStart <= m_nPosition ? 0 : w;
-            const uint32_t played = v->m_pNote ? v->m_nReadPosition : 0;
-            const uint32_t playedTicks = TruncSaturate(played / 44100.0 * 1000.0 * rate / 1000.0);
-            const uint32_t remaining = v->m_nLength - playedTicks;
-            const double values = double(remaining) / rate * 44100.0;
-            const uint32_t end = values > double(kMaxU32) || uint64_t(o) + uint64_t(values) >= n
-                                     ? n
-                                     : o + uint32_t(values);
-            w = end;
-            const bool sounds = v->m_pNote && v->m_pSample && v->m_nPitchSlot >= 0 &&
-                                v->m_nPitchSlot < SampleArea::kSlots;
-            for (uint32_t i = o; i < end && k < n; ++i) {
-                int16_t value = 0;
-                if (v->m_pNote) {
-                    if (v->m_nReadPosition >= kLoopValues)
-                        v->m_nReadPosition = 0;
-                    if (sounds)
-                        value = v->m_pSample[v->m_nReadPosition];
-                    ++v->m_nReadPosition;
-                }
-                buffer[i] = value;
-                ++k;
-            }
-        }
+        std::vector<float>& work = m_tracks[size_t(t)];
+        work.assign(n, 0.0f);
+        const CNoteSampleArray* playing = PlayingArray(t);
+        // Each voice writes from its own first value within the fill.
+        for (CNoteSample* v : m_voices[size_t(t)])
+            MixVoice(*v, v == playing->front(), v == playing->back(), work, m_nPosition);
+        tracks[size_t(t)].resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            tracks[size_t(t)][i] = int16_t(std::clamp(std::lround(work[i]), -32768L, 32767L));
     }
     if (m_nPart >= 0 && m_nPart < kTracks) {
         std::copy(tracks[size_t(m_nPart)].begin(), tracks[size_t(m_nPart)].end(), destination);
@@ -277,13 +367,16 @@ void CTunePlayer::UpdatePosition(double elapsedMs)
     }
     if (m_nHighlightIndex > first->size())
         return;
+    if (!m_bTimed)
+        TimeRecords();
+    // The values of sound played by now; a record ends at its end value.
     CNoteSample* r = (*first)[m_nHighlightIndex - 1];
-    const uint32_t pos = MulSaturate(TicksAtTime(elapsedMs), 2);
-    if (pos < uint32_t(r->m_nStart + r->m_nLength))
+    const uint64_t pos = uint64_t(std::max(0.0, elapsedMs) * double(kValuesPerSecond * kChannels) / 1000.0);
+    if (pos < r->m_nEndValue)
         return;
     r->EndHighlight();
     bool moved = false;
-    while (m_nHighlightIndex < first->size() && pos >= uint32_t(r->m_nStart + r->m_nLength)) {
+    while (m_nHighlightIndex < first->size() && pos >= r->m_nEndValue) {
         r = (*first)[m_nHighlightIndex];
         ++m_nHighlightIndex;
         moved = true;
@@ -310,6 +403,7 @@ void CTunePlayer::Stop(bool finished)
         m_nHighlightIndex = 0;
     }
     m_nPosition = 0;
+    m_bTimed = false;
     if (!finished)
         m_pPlaySequence->Build(m_pSelection);
     m_bEnded = false;
@@ -413,7 +507,7 @@ bool CTunePlayer::IsEnded() const
     return m_bEnded;
 }
 
-uint32_t CTunePlayer::GetPosition() const
+uint64_t CTunePlayer::GetPosition() const
 {
     std::lock_guard guard(m_lock);
     return m_nPosition;

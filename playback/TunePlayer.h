@@ -6,7 +6,17 @@
 // goes on, and renders a whole tune into a WAVE file.
 //
 // Timing counts 44100 16-bit values per second of tick time; the sample
-// sets have two channels, so that is half a second of sound.
+// sets have two channels, so that is half a second of sound. Each record
+// plays at the rate of its own time signature. When a play starts, every
+// record is given the whole frame at which it begins and ends, from the
+// exact sum of the times before it, so no rounding ever adds up.
+//
+// Every voice reads its sample at the loop offset of the play (the value
+// count modulo the loop): a new note takes over at the offset the one before
+// it reached, and since every sample of a set holds the same drones at equal
+// offsets, the drones run on unbroken while the chanter crossfades for a
+// few milliseconds. A part's first note rises from silence and its last
+// falls back to it.
 //
 // Threads: FillBuffer runs on the audio output's refill thread (and on the
 // UI thread for the first fill of a play and for a rendering); Stop runs on
@@ -22,8 +32,10 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class CPlaySequence;
+class CTimeSig;
 class PlaySelection;
 
 class CTunePlayer {
@@ -34,6 +46,9 @@ public:
     static constexpr uint32_t kValuesPerSecond = 44100;
     static constexpr uint32_t kSampleBytes = 524288;  // loaded of each sample file
     static constexpr uint32_t kRenderValues = 20480;   // per fill of a rendering
+    static constexpr uint32_t kChannels = 2;           // values per frame
+    static constexpr uint32_t kCrossfadeFrames = 128;  // about 3 ms across a note change
+    static constexpr uint32_t kAttackFrames = 256;     // a part's first rise and last fall
 
     // Loads the bagpipe set (its status is not checked).
     CTunePlayer();
@@ -51,13 +66,16 @@ public:
     // signature; 0 without either.
     uint32_t GetTickRate() const;
     uint32_t TicksAtTime(double ms) const;
+    // The rate of one time signature at the player's tempo.
+    uint32_t RateOf(const CTimeSig* timeSig) const;
 
     // Mixes `count` values into the destination and answers how many were
     // made (0 after the end of the tune). E_FAIL once the first part has
     // been played out, also when this fill found the end.
     HRESULT FillBuffer(int16_t* destination, uint32_t& count);
-    // The two steps of a fill.
-    void ScheduleVoices(uint32_t position);
+    // The two steps of a fill: the voices from the value `position` of the
+    // play on, and the mix of the values from there.
+    void ScheduleVoices(uint64_t position);
     uint32_t MixTracks(int16_t* destination, uint32_t count);
 
     // The note highlight from the stopwatch time (UI thread).
@@ -82,7 +100,8 @@ public:
     void SetLoop(bool loop);
     bool IsLoop() const;
     bool IsEnded() const;
-    uint32_t GetPosition() const;
+    // The values of the play mixed so far.
+    uint64_t GetPosition() const;
 
     bool IsLoaded() const { return m_bLoaded; }
     uint32_t GetChannels() const { return m_nChannels; }
@@ -96,10 +115,16 @@ private:
     template <class MakeName> HRESULT LoadSampleSet(MakeName makeName);
     HRESULT LoadSample(const QString& path, int slot);
     CNoteSampleArray* PlayingArray(int part) const;
+    // Gives every record of the playing arrays its values and fades.
+    void TimeRecords();
+    // Adds what a voice sounds within the track buffer, which starts at the
+    // play's value `from`.
+    void MixVoice(CNoteSample& voice, bool first, bool last, std::vector<float>& track, uint64_t from) const;
 
     uint32_t m_nChannels = 0;
     bool m_bLoaded = false;
-    uint32_t m_nPosition = 0;
+    uint64_t m_nPosition = 0;  // in values from the start of the play
+    bool m_bTimed = false;     // the records have their values for this play
     uint32_t m_nTempo = 120;
     CPlaySequence* m_pPlaySequence = nullptr;   // not owned: the view's
     int m_nPart = 0;                            // -1 all parts
@@ -109,5 +134,6 @@ private:
     std::array<uint32_t, kTracks> m_nCursors{};
     bool m_bEnded = false;
     bool m_bLoop = false;
+    std::array<std::vector<float>, kTracks> m_tracks;  // a fill's work buffers
     mutable std::recursive_mutex m_lock;
 };

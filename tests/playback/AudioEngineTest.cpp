@@ -124,14 +124,14 @@ TEST_F(AudioEngineTest, PlayFillsTheWholeBufferAndEachEighthIsRefilled)
     engine->GetBuffer()->GetVolume(volume);
     EXPECT_EQ(volume, 0);
     EXPECT_EQ(engine->GetWriteCursor(), 0u);  // the whole buffer, round to the start
-    EXPECT_EQ(player.GetPosition(), 240u);    // 500 ms at 480 ticks a second
+    EXPECT_EQ(player.GetPosition(), 22050u);  // the quarter second of values
 
     const std::vector<int16_t> sound = Values(PlayEighth());
     ASSERT_EQ(sound.size(), 2756u);
-    EXPECT_EQ(sound[0], SampleValue(1, 0));
+    EXPECT_EQ(sound[0], 0);  // the first note rises from silence
     EXPECT_EQ(sound[2755], SampleValue(1, 2755));
     EXPECT_EQ(engine->GetWriteCursor(), 5512u);
-    EXPECT_EQ(player.GetPosition(), 269u);  // 2756 values: 62 ms, 29 ticks
+    EXPECT_EQ(player.GetPosition(), 24806u);
 }
 
 TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
@@ -167,7 +167,7 @@ TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
     holder.join();
     ASSERT_TRUE(WaitFor([&] { return engine->GetRefillCount() == 1; }));
     EXPECT_EQ(engine->GetWriteCursor(), 5512u);
-    EXPECT_EQ(player.GetPosition(), 269u);
+    EXPECT_EQ(player.GetPosition(), 24806u);
     EXPECT_TRUE(Playing());
 }
 
@@ -182,20 +182,21 @@ TEST_F(AudioEngineTest, TheEndSoundsOnePassOfSilenceThenStops)
         sound.insert(sound.end(), eighth.begin(), eighth.end());
     }
     EXPECT_FALSE(Playing());
-    // The whole tune (four crotchets of 11025 values) was heard, then only
-    // silence; the drain adds less than one more pass. (Streamed sound is not
-    // exact to the value: a voice ends on whole ticks.)
+    // The whole tune (four crotchets of 11025 values, all Low A, so one
+    // unbroken sound) was heard, then only silence; the drain adds less than
+    // one more pass.
     ASSERT_GE(sound.size(), 44100u);
     EXPECT_LT(sound.size(), 44100u + 22050u + 2 * 2756u);
+    const uint32_t fade = 2 * CTunePlayer::kAttackFrames;
     int wrong = 0;
-    for (uint32_t i = 0; i < 22050; ++i)
-        wrong += sound[i] != SampleValue(1, i % 11025);
+    for (uint32_t i = fade; i < 44100 - fade; ++i)
+        wrong += sound[i] != SampleValue(1, i);
     EXPECT_EQ(wrong, 0);
     size_t last = sound.size();
     while (last > 0 && sound[last - 1] == 0)
         --last;
-    EXPECT_GE(last, 44100u);
-    EXPECT_LE(last, 44100u + 100u);
+    EXPECT_GE(last, 44100u - 16);  // the last note falls to silence at its end
+    EXPECT_LE(last, 44100u);
     // The play-position timer is stopped from the refill thread by a posted call.
     EXPECT_EQ(frame.timerKills, 0);
     QCoreApplication::processEvents();
@@ -242,7 +243,7 @@ TEST_F(AudioEngineTest, PlayAfterAPauseGoesOnFromTheOldWriteCursor)
     // The main frame's Pause.
     engine->GetBuffer()->Stop();
     engine->SetPaused(true);
-    const uint32_t position = player.GetPosition();
+    const uint64_t position = player.GetPosition();
     engine->Play();
     EXPECT_FALSE(engine->IsPaused());
     EXPECT_TRUE(Playing());

@@ -69,7 +69,7 @@ TEST_F(TunePlayerTest, TickRateFollowsTempoAndBeatUnit)
     EXPECT_EQ(player.TicksAtTime(-5.0), 0u);
 }
 
-TEST_F(TunePlayerTest, FillAdvancesThePositionByTheTicksOfItsTime)
+TEST_F(TunePlayerTest, FillAdvancesThePositionByItsValuesAndTheFirstNoteRisesFromSilence)
 {
     Score score(1, 1, 2);
     Bind(score, 0, 60);  // rate 480
@@ -77,8 +77,12 @@ TEST_F(TunePlayerTest, FillAdvancesThePositionByTheTicksOfItsTime)
     uint32_t count = 2756;
     EXPECT_EQ(player.FillBuffer(out.data(), count), S_OK);
     EXPECT_EQ(count, 2756u);
-    EXPECT_EQ(player.GetPosition(), 29u);  // 62 ms
-    EXPECT_EQ(out[0], SampleValue(1, 0));
+    EXPECT_EQ(player.GetPosition(), 2756u);
+    // A few milliseconds of rise, then the sample as it stands.
+    EXPECT_LT(std::abs(out[0]), SampleValue(1, 0) / 100);
+    EXPECT_LT(std::abs(out[1]), SampleValue(1, 1) / 100);
+    EXPECT_GT(out[300], out[100]);
+    EXPECT_EQ(out[2 * CTunePlayer::kAttackFrames], SampleValue(1, 2 * CTunePlayer::kAttackFrames));
     EXPECT_EQ(out[2755], SampleValue(1, 2755));
 }
 
@@ -96,58 +100,66 @@ TEST_F(TunePlayerTest, ATempoOfZeroEndsAtOnce)
 TEST_F(TunePlayerTest, PartsMixAtHalfAndWrapOrOnePartPassesThrough)
 {
     for (int k = 0; k < SampleArea::kSlots; ++k)
-        std::fill_n(SampleArea::Slot(k), 1000, int16_t(20000));
-    SampleArea::Slot(1)[3] = -7;
+        std::fill_n(SampleArea::Slot(k), 2000, int16_t(20000));
+    SampleArea::Slot(1)[1003] = -7;
     Score score(4, 1, 1);
     Bind(score, -1);
-    std::vector<int16_t> out(8);
-    uint32_t count = 8;
+    std::vector<int16_t> out(2000);
+    uint32_t count = 2000;
     ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
-    EXPECT_EQ(out[0], int16_t(-25536));  // 4 x 10000 wrapped, not clipped
-    EXPECT_EQ(out[3], int16_t(uint16_t(-3 * 4)));  // -7 / 2 rounds toward zero
+    EXPECT_EQ(out[1000], int16_t(-25536));  // 4 x 10000 wrapped, not clipped
+    EXPECT_EQ(out[1003], int16_t(uint16_t(-3 * 4)));  // -7 / 2 rounds toward zero
 
     // Tracks of their own: only part 1's values.
     for (int k = 0; k < SampleArea::kSlots; ++k)
-        for (int i = 0; i < 8; ++i)
+        for (int i = 1000; i < 1008; ++i)
             SampleArea::Slot(k)[i] = int16_t(i);
     // Part 1's note on High A, whose values differ.
     static_cast<CNoteEx*>(ScoreTest::Bar(*score.area, 0, 1, 0)->GetChildren().front())->m_nStavePosition =
         CNoteEx::HighA;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 1000; i < 1008; ++i)
         SampleArea::Slot(8)[i] = int16_t(100 + i);
     Bind(score, 1);
-    count = 8;
+    count = 2000;
     ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
-    EXPECT_EQ(out, (std::vector<int16_t>{100, 101, 102, 103, 104, 105, 106, 107}));
+    EXPECT_EQ(std::vector<int16_t>(out.begin() + 1000, out.begin() + 1008),
+              (std::vector<int16_t>{1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107}));
 }
 
 TEST_F(TunePlayerTest, NoMoreThanThirtyVoicesPerTrack)
 {
-    Score score(1, 4, 10);  // 40 crotchets
+    Score score(1, 4, 10);  // 40 crotchets of 22050 values
     Bind(score);
+    const uint64_t fade = CTunePlayer::kCrossfadeFrames;  // values of a crossfade's second half
     player.ScheduleVoices(0);
     EXPECT_EQ(player.VoiceCount(0), 30u);
-    player.ScheduleVoices(481);  // the first note has ended
+    player.ScheduleVoices(22050 + fade - 2);  // the first note still fades out
     EXPECT_EQ(player.VoiceCount(0), 30u);
-    player.ScheduleVoices(14401);  // thirty have ended: the last ten sound
+    player.ScheduleVoices(22050 + fade);  // it has ended: the 31st takes its place
+    EXPECT_EQ(player.VoiceCount(0), 30u);
+    player.ScheduleVoices(30 * 22050 + fade);  // thirty have ended: the last ten sound
     EXPECT_EQ(player.VoiceCount(0), 10u);
     EXPECT_FALSE(player.IsEnded());
-    player.ScheduleVoices(19201);  // all have ended
+    player.ScheduleVoices(40 * 22050);  // all have ended
     EXPECT_EQ(player.VoiceCount(0), 0u);
     EXPECT_TRUE(player.IsEnded());
 }
 
-TEST_F(TunePlayerTest, VoicesFollowEachOtherBackToBackInAFill)
+TEST_F(TunePlayerTest, ANewNoteTakesOverAtTheOffsetTheOneBeforeReached)
 {
     Score score(1, 1, 2);
-    SampleArea::Slot(1)[0] = 11;
+    score.notes[1]->m_nStavePosition = CNoteEx::B;
     Bind(score, 0, 120);  // rate 960: a crotchet is 22050 values
     std::vector<int16_t> out(30000);
     uint32_t count = 30000;
     ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
-    EXPECT_EQ(out[22049], SampleValue(1, 22049));
-    EXPECT_EQ(out[22050], 11);  // the second note starts from its sample's start
-    EXPECT_EQ(out[22051], SampleValue(1, 1));
+    const int half = int(CTunePlayer::kCrossfadeFrames);  // values on each side of the change
+    EXPECT_EQ(out[22050 - half - 1], SampleValue(1, 22050 - half - 1));
+    EXPECT_EQ(out[22050 + half], SampleValue(2, 22050 + half));  // not from its sample's start
+    // Between them a crossfade: at the change itself, half of each.
+    EXPECT_NEAR(out[22050], (SampleValue(1, 22050) + SampleValue(2, 22050)) / 2.0, 20.0);
+    // Left and right stay in their places.
+    EXPECT_EQ(player.GetPosition() % 2, 0u);
 }
 
 TEST_F(TunePlayerTest, LongNotesRepeatTheFirst131072Values)
@@ -339,10 +351,17 @@ TEST_F(TunePlayerTest, RenderingOneCrotchet)
     std::vector<uint8_t> bytes(CRiffWaveIO::kReadBlockBytes);
     ASSERT_EQ(wave.ReadData(bytes.data()), S_OK);
     const auto* values = reinterpret_cast<const int16_t*>(bytes.data());
+    // The crotchet is 22050 values: after its rise and before its fall the
+    // sample as it stands, then silence.
+    const uint32_t fade = 2 * CTunePlayer::kAttackFrames;
     int wrong = 0;
-    for (uint32_t i = 0; i < 61440; ++i)
-        wrong += values[i] != (i < 22087 ? SampleValue(1, i) : 0);
+    for (uint32_t i = 0; i < 61440; ++i) {
+        if (i < fade || (i >= 22050 - fade && i < 22050))
+            continue;
+        wrong += values[i] != (i < 22050 ? SampleValue(1, i) : 0);
+    }
     EXPECT_EQ(wrong, 0);
+    EXPECT_NE(values[22049 - fade], 0);
     wave.Finish();
 }
 
