@@ -26,6 +26,10 @@ public:
         std::lock_guard lock(g_sdlMutex);
         if (QCoreApplication::instance() && !QCoreApplication::applicationName().isEmpty())
             SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, qPrintable(QCoreApplication::applicationName()));
+        // Audio brings SDL's event subsystem with it, which would catch
+        // SIGINT and SIGTERM for an SDL quit event that nobody reads: the
+        // program must end on them as any other.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         m_bStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!m_bStarted)
             qWarning("Sound: no audio system: %s", SDL_GetError());

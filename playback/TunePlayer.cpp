@@ -106,11 +106,12 @@ HRESULT CTunePlayer::LoadSample(const QString& path, int slot)
     uint32_t dataSize = 0;
     HRESULT status = wave.ReadHeader();
     const WaveFormat* format = wave.GetFormat();
-    // Only two-channel 16-bit PCM sets fit the mixer, the output buffer and
-    // the rendering's header: any other format is refused before it reaches
-    // the sample area.
+    // Only two-channel 16-bit PCM sets at 44100 Hz fit the mixer, the output
+    // buffer and the rendering's header: any other format is refused before
+    // it reaches the sample area.
     if (SUCCEEDED(status) && format &&
-        (format->formatTag != WaveFormat::kPcmTag || format->channels != 2 || format->bitsPerSample != 16))
+        (format->formatTag != WaveFormat::kPcmTag || format->channels != 2 || format->bitsPerSample != 16 ||
+         format->samplesPerSec != kValuesPerSecond))
         status = E_FAIL;
     if (FAILED(status)) {
         wave.Close();

@@ -9,11 +9,32 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The handler in force for a signal.
+void* HandlerOf(int signal)
+{
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return reinterpret_cast<void*>(action.sa_handler);
+}
+
+TEST(SdlSound, TheSoundLibraryLeavesSigintAndSigtermToTheProgram)
+{
+    void* interrupt = HandlerOf(SIGINT);
+    void* terminate = HandlerOf(SIGTERM);
+    std::unique_ptr<SoundDevice> device;
+    const HRESULT created = SoundDevice::CreateDefault(device);
+    if (FAILED(created))
+        GTEST_SKIP() << "No playback device: start a sound server, as test.sh does.";
+    EXPECT_EQ(HandlerOf(SIGINT), interrupt);
+    EXPECT_EQ(HandlerOf(SIGTERM), terminate);
+}
 
 TEST(SdlSound, TheDefaultDeviceMovesThePlayCursorAndSignalsEveryEighth)
 {

@@ -240,11 +240,11 @@ protected:
     void TearDown() override { qputenv("TVQ_COMMON_APPDATA", saved); }
 
     // A WAVE file of `bytes` data bytes, every 16-bit value `value`.
-    void Write(const QString& name, uint32_t bytes, int16_t value, uint16_t channels = 2)
+    void Write(const QString& name, uint32_t bytes, int16_t value, uint16_t channels = 2, uint32_t rate = 44100)
     {
         CRiffWaveIO wave;
         wave.OpenForWriting(QDir(samples).filePath(name));
-        ASSERT_EQ(wave.WriteHeader(WaveFormat::Pcm(channels, 44100, 16)), S_OK);
+        ASSERT_EQ(wave.WriteHeader(WaveFormat::Pcm(channels, rate, 16)), S_OK);
         ASSERT_EQ(wave.SeekToData(), S_OK);
         std::vector<int16_t> data(bytes / 2, value);
         uint32_t written = 0;
@@ -311,6 +311,10 @@ TEST_F(SampleSetTest, MissingOrUnfitFilesFail)
     // A one-channel file is refused before it reaches the slot.
     WriteSet(QStringLiteral("ch"), 200);
     Write(QStringLiteral("ch1.wav"), 524288, 555, 1);
+    EXPECT_EQ(player.LoadChanterSamples(), E_FAIL);
+    EXPECT_EQ(SampleArea::Slot(0)[0], 101);
+    // So is one at another sample rate.
+    Write(QStringLiteral("ch1.wav"), 524288, 555, 2, 48000);
     EXPECT_EQ(player.LoadChanterSamples(), E_FAIL);
     EXPECT_EQ(SampleArea::Slot(0)[0], 101);
     // Not a WAVE file.
