@@ -111,13 +111,43 @@ Spectrum SpectrumOf(const Sample& s)
     return spectrum;
 }
 
-double StrongestFrequency(const Spectrum& s, double fromHz, double toHz)
+// The strongest line within a quarter tone of a frequency.
+double StrongestNear(const Spectrum& s, double hz)
 {
+    const double from = hz * std::exp2(-0.5 / 12.0), to = hz * std::exp2(0.5 / 12.0);
     size_t best = 0;
     for (size_t k = 0; k < s.power.size(); ++k)
-        if (k * kBinHz >= fromHz && k * kBinHz < toHz && s.power[k] > s.power[best])
+        if (k * kBinHz >= from && k * kBinHz < to && (best == 0 || s.power[k] > s.power[best]))
             best = k;
     return best * kBinHz;
+}
+
+double Cents(double hz, double reference)
+{
+    return 1200.0 * std::log2(hz / reference);
+}
+
+// The pitches of a Highland pipe chanter from its Low A, in just intonation
+// (mixolydian on A): Low G 8/9, B 9/8, C 5/4, D 4/3, E 3/2, F 5/3, High G
+// 16/9, High A 2.
+constexpr double kScale[9] = {8.0 / 9, 1.0, 9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 16.0 / 9, 2.0};
+
+// The share of a spectrum's power below bin `below` that lies within `width`
+// bins of a harmonic of the fundamental or exactly on one of the drone's
+// (drone 0: none).
+double LineShare(const Spectrum& s, double fundamentalBins, int width, size_t below, int drone = 0)
+{
+    auto near = [](size_t k, double f, int w) {
+        const double h = std::round(double(k) / f);
+        return h >= 1 && std::abs(double(k) - h * f) <= w;
+    };
+    double on = 0.0, all = 0.0;
+    for (size_t k = 1; k < std::min(below, s.power.size()); ++k) {
+        all += s.power[k];
+        if (near(k, fundamentalBins, width) || (drone > 0 && near(k, drone, 0)))
+            on += s.power[k];
+    }
+    return all > 0 ? on / all : 0.0;
 }
 
 // The jump where the loop starts again, against the largest step inside it.
@@ -165,6 +195,7 @@ TEST(InstrumentSamplesTest, EverySetLoadsLoopsAndIsInTune)
     std::vector<Sample> lowAs;
     for (const Instrument& instrument : SampleTuning::kInstruments) {
         double rms = 0;
+        Sample first;
         for (int slot = 0; slot < SampleTuning::kPitchCount; ++slot) {
             const QString path = SamplePath(instrument, slot);
             SCOPED_TRACE(qPrintable(path));
@@ -178,17 +209,39 @@ TEST(InstrumentSamplesTest, EverySetLoadsLoopsAndIsInTune)
                 ASSERT_LE(std::max(std::abs(int(sample.left[n])), std::abs(int(sample.right[n]))), 16383);
 
             const Spectrum spectrum = SpectrumOf(sample);
-            const double lowest = SampleTuning::Frequency(instrument, 0);
-            const double highest = SampleTuning::Frequency(instrument, 8);
-            const double expected = SampleTuning::Frequency(instrument, slot);
-            EXPECT_NEAR(StrongestFrequency(spectrum, 0.85 * lowest, 1.1 * highest), expected, 0.01 * expected);
+            // In tune: within 2 cents of the scale on the instrument's Low A.
+            const double expected = SampleTuning::LowA(instrument) * kScale[slot];
+            EXPECT_NEAR(Cents(StrongestNear(spectrum, expected), expected), 0.0, 2.0);
+            const double lowest = SampleTuning::LowA(instrument) * kScale[0];
+            const double fundamentalBins = StrongestNear(spectrum, expected) / kBinHz;
 
-            // Drones sound below the chanter's compass, on all but the practice chanter.
+            // Alive: the pitch and loudness move a little around the
+            // harmonic lines, and the reed adds noise between them.
+            const size_t top = size_t(12000.0 / kBinHz);
+            const int drone = SampleTuning::BassDroneBin(instrument);
+            EXPECT_LT(LineShare(spectrum, fundamentalBins, 0, top, drone), 0.995);
+            EXPECT_GT(1.0 - LineShare(spectrum, fundamentalBins, 24, top, drone), 1e-4);
+
+            // Drones sound below the chanter's compass, on all but the
+            // practice chanter, steady: each the same in every sample of the
+            // set, so they run on from note to note, on single lines.
             const double droneShare = spectrum.Sum(1.0, 0.8 * lowest) / spectrum.Sum(0.0, 22050.0);
-            if (SampleTuning::HasDrones(instrument))
+            if (SampleTuning::HasDrones(instrument)) {
                 EXPECT_GT(droneShare, 0.01);
-            else
-                EXPECT_LT(droneShare, 1e-6);
+                EXPECT_GT(LineShare(spectrum, drone, 0, size_t(0.8 * lowest / kBinHz)), 0.999);
+                if (slot > 0) {
+                    Sample difference = sample;
+                    for (int n = 0; n < kLoopFrames; ++n) {
+                        difference.left[n] = int16_t(sample.left[n] - first.left[n]);
+                        difference.right[n] = int16_t(sample.right[n] - first.right[n]);
+                    }
+                    EXPECT_LT(SpectrumOf(difference).Sum(1.0, 0.8 * lowest), 1e-4 * spectrum.Sum(1.0, 0.8 * lowest));
+                }
+            } else {
+                EXPECT_LT(droneShare, 1e-4);
+            }
+            if (slot == 0)
+                first = sample;
 
             rms += Rms(sample) / SampleTuning::kPitchCount;
             if (slot == 1)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 
@@ -99,6 +101,85 @@ void SampleSynth::AddPartial(int bin, double amplitude, double left, double righ
         m_right[n] += r * s;
         index = (index + unsigned(bin)) & (kLoopFrames - 1);
     }
+}
+
+void SampleSynth::AddChanter(int bin, const Timbre& timbre, double level, const Life& life)
+{
+    std::vector<double> amplitudes;  // index h - 1
+    for (int h = 1; bin * h < kLoopFrames / 2 && bin * h * kBinHz <= kHighestPartialHz; ++h)
+        amplitudes.push_back(HarmonicAmplitude(timbre, h, bin * h * kBinHz));
+    const std::vector<double> signs = LowPeakSigns(amplitudes);
+    std::vector<double> weights(amplitudes.size());
+    for (size_t i = 0; i < amplitudes.size(); ++i)
+        weights[i] = amplitudes[i] >= kQuietest ? signs[i] * amplitudes[i] : 0.0;
+    const std::vector<double> noise = LoopNoise(life.noiseHz, life.seed);
+
+    // A pitch movement of c cents at f cycles per loop is a phase movement
+    // of depth (2^(c/1200) - 1) x bin / f radians of the fundamental.
+    auto wobble = [](const std::vector<Wobble>& wobbles, int n, auto depthOf) {
+        double sum = 0.0;
+        for (const Wobble& w : wobbles)
+            sum += depthOf(w) * std::sin(2.0 * std::numbers::pi * w.cycles * n / kLoopFrames + w.phase);
+        return sum;
+    };
+    const auto phaseDepth = [bin](const Wobble& w) {
+        return (std::exp2(w.depth / 1200.0) - 1.0) * bin / w.cycles;
+    };
+    const auto loudnessDepth = [](const Wobble& w) { return w.depth; };
+
+    for (int n = 0; n < kLoopFrames; ++n) {
+        const double theta = 2.0 * std::numbers::pi * double(int64_t(bin) * n % kLoopFrames) / kLoopFrames +
+                             wobble(life.pitch, n, phaseDepth);
+        const std::complex<double> step(std::cos(theta), std::sin(theta));
+        std::complex<double> partial = step;
+        double tone = 0.0;
+        for (double weight : weights) {
+            tone += weight * partial.imag();
+            partial *= step;
+        }
+        // The reed closes once a cycle; its noise swells as it does.
+        const double closing = 0.5 - 0.5 * std::cos(theta);
+        const double value = level * (1.0 + wobble(life.loudness, n, loudnessDepth)) *
+                             (tone + life.noiseLevel * (0.4 + 1.2 * closing) * noise[size_t(n)]);
+        m_left[n] += value;
+        m_right[n] += value;
+    }
+}
+
+std::vector<double> SampleSynth::LoopNoise(double centreHz, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> white(0.0, 1.0);
+    std::vector<double> source(kLoopFrames);
+    for (double& v : source)
+        v = white(random);
+    // A band-pass biquad run over the loop twice: on the second pass it has
+    // long forgotten its start, so its output repeats with the loop.
+    const double w = 2.0 * std::numbers::pi * centreHz / kSampleRate;
+    const double alpha = std::sin(w) / (2.0 * 0.8);
+    const double a0 = 1.0 + alpha;
+    const double b0 = alpha / a0, b2 = -alpha / a0;
+    const double a1 = -2.0 * std::cos(w) / a0, a2 = (1.0 - alpha) / a0;
+    std::vector<double> out(kLoopFrames);
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < kLoopFrames; ++n) {
+            const double x = source[size_t(n)];
+            const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            out[size_t(n)] = y;
+        }
+    }
+    double power = 0.0;
+    for (double v : out)
+        power += v * v;
+    const double scale = 1.0 / std::sqrt(power / kLoopFrames);
+    for (double& v : out)
+        v *= scale;
+    return out;
 }
 
 void SampleSynth::Add(const SampleSynth& other)

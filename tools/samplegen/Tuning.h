@@ -17,16 +17,19 @@
 //   7     High G   16/9    853.33     828.73     828.73     782.22     930.22    1044.14
 //   8     High A   2       960.00     932.32     932.32     880.00    1046.50    1174.66
 //
-// (Hz.) The practice chanter and the B-flat smallpipes stand at concert
+// (Hz at the named Low A.) The practice chanter and the B-flat smallpipes stand at concert
 // B-flat; the other smallpipes at concert A, C and D for Low A. The drones
 // sound two octaves (bass) and one octave (tenors) below Low A.
 //
 // Every partial of a sample repeats exactly over the 65536-frame loop, so its
 // frequency is a whole multiple of 44100 / 65536 Hz (about 0.67 Hz). With
-// drones the whole instrument is locked to the bass drone (Low A is four
-// times the bass, the tenors twice it) so that chanter and drones never beat;
-// a pitch then lies within 0.33 % (6 cents, at most 2.5 Hz on High A) of the
-// table. Without drones each pitch is rounded on its own (within 0.34 Hz).
+// drones the whole instrument is locked to the bass drone, so that chanter
+// and drones never beat: Low A is four whole cycles of the bass drone's per
+// loop, the nearest such pitch to the instrument's named Low A (within
+// 5 cents of it; the pipes sound Low A at 479.11 Hz, the smallpipes at
+// 465.66, 438.74, 522.18 and 586.78 Hz). The table above is then scaled to
+// that Low A, and each chanter pitch is the nearest loop frequency to its
+// entry: within 2 cents of the table.
 
 #include <array>
 
@@ -43,8 +46,11 @@ struct Instrument {
     const char* prefix;  // file names are prefix + (pitch slot + 1) + ".wav"
     const char* name;
     Family family;
-    double lowA;  // Hz
+    double namedLowA;  // Hz
 };
+
+inline constexpr double kLoopFrames = 65536.0;
+inline constexpr double kBinHz = 44100.0 / kLoopFrames;
 
 inline constexpr std::array<Instrument, 6> kInstruments = {{
     {"bp", "Highland bagpipes", Family::HighlandPipes, 480.0},
@@ -60,9 +66,22 @@ inline constexpr bool HasDrones(const Instrument& instrument)
     return instrument.family != Family::PracticeChanter;
 }
 
+// The bass drone's cycles per loop (0 without drones).
+inline constexpr int BassDroneBin(const Instrument& instrument)
+{
+    return HasDrones(instrument) ? int(instrument.namedLowA / 4.0 / kBinHz + 0.5) : 0;
+}
+
+// The Low A the instrument sounds: with drones, locked to them.
+inline constexpr double LowA(const Instrument& instrument)
+{
+    return HasDrones(instrument) ? 4.0 * BassDroneBin(instrument) * kBinHz : instrument.namedLowA;
+}
+
+// The table's pitch of a slot.
 inline constexpr double Frequency(const Instrument& instrument, int slot)
 {
-    return instrument.lowA * kRatios[slot];
+    return LowA(instrument) * kRatios[slot];
 }
 
 }  // namespace SampleTuning

@@ -60,18 +60,29 @@ int NearestBin(double hz)
     return int(std::lround(hz / SampleSynth::kBinHz));
 }
 
-// Fundamentals of the nine pitch slots as whole cycles per loop. With drones
-// Low A is four times the bass drone, so the drones never beat against it.
-std::vector<int> PitchBins(const Instrument& instrument, int bassBin)
+// Fundamentals of the nine pitch slots as whole cycles per loop: the nearest
+// to the table (with drones, Low A is exactly four times the bass drone).
+std::vector<int> PitchBins(const Instrument& instrument)
 {
     std::vector<int> bins;
-    for (int slot = 0; slot < SampleTuning::kPitchCount; ++slot) {
-        if (SampleTuning::HasDrones(instrument))
-            bins.push_back(int(std::lround(SampleTuning::kRatios[slot] * 4 * bassBin)));
-        else
-            bins.push_back(NearestBin(SampleTuning::Frequency(instrument, slot)));
-    }
+    for (int slot = 0; slot < SampleTuning::kPitchCount; ++slot)
+        bins.push_back(NearestBin(SampleTuning::Frequency(instrument, slot)));
     return bins;
+}
+
+// The life of a held note: slow movements that differ from pitch to pitch
+// (so no two notes wander alike) and the reed's noise, a little stronger on
+// the brighter instruments.
+SampleSynth::Life LifeOf(Family family, int slot)
+{
+    const double turn = 1.0 + 0.7 * slot;
+    SampleSynth::Life life;
+    life.pitch = {{2, 1.5, turn}, {7, 0.8, 2.0 * turn}};
+    life.loudness = {{3, 0.03, 1.0 + turn}, {11, 0.015, 0.5 * turn}};
+    life.noiseLevel = family == Family::HighlandPipes ? 0.05 : 0.035;
+    life.noiseHz = family == Family::PracticeChanter ? 1800.0 : 3000.0;
+    life.seed = 7919u * unsigned(slot + 1) + unsigned(family);
+    return life;
 }
 
 bool WriteSample(const QString& path, const std::vector<int16_t>& values)
@@ -95,7 +106,7 @@ bool WriteSample(const QString& path, const std::vector<int16_t>& values)
 bool WriteInstrument(const Instrument& instrument, const QDir& folder)
 {
     const Voice voice = VoiceOf(instrument.family);
-    const int bassBin = NearestBin(instrument.lowA / 4.0);
+    const int bassBin = SampleTuning::BassDroneBin(instrument);
 
     SampleSynth drones;
     if (SampleTuning::HasDrones(instrument)) {
@@ -107,9 +118,9 @@ bool WriteInstrument(const Instrument& instrument, const QDir& folder)
     // One gain for the whole set keeps the pitches and the drones level.
     std::vector<SampleSynth> notes(SampleTuning::kPitchCount);
     double peak = 0.0, rms = 0.0;
-    const std::vector<int> bins = PitchBins(instrument, bassBin);
+    const std::vector<int> bins = PitchBins(instrument);
     for (int slot = 0; slot < SampleTuning::kPitchCount; ++slot) {
-        notes[slot].AddTone(bins[slot], voice.chanter, 1.0, 1.0, 1.0);
+        notes[slot].AddChanter(bins[slot], voice.chanter, 1.0, LifeOf(instrument.family, slot));
         notes[slot].Add(drones);
         peak = std::max(peak, notes[slot].Peak());
         rms += notes[slot].Rms() / SampleTuning::kPitchCount;
