@@ -9,6 +9,7 @@
 #include "platform/Serializable.h"
 
 #include <QPoint>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     int reserved5 = 0;
     int active = 1;  // 0: takes no notes
     double stretch = 1.0;
+    // A time signature that starts at this bar, as a legacy notation-font
+    // character; empty when the bar keeps the one before. Set by the BWW
+    // importer only (version-2 files carry one signature per tune).
+    QString timeSignatureText;
     CPipeDoc* document = nullptr;
 
     // A new note of the type at a point in absolute thousandths of an inch,

@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 namespace {
@@ -17,16 +18,29 @@ struct KeywordRow {
 };
 
 // The keyword table in insertion order; a later row with the same keyword
-// wins because look-up runs from the last entry down.
+// wins because look-up runs from the last entry down. Each embellishment is
+// the movement whose gracenotes it plays; spellings without such a movement
+// are not listed and are reported as left out.
 constexpr KeywordRow kKeywords[] = {
-    {"strlg", 90},
-    {"strb", 98},
-    {"strc", -1},
-    {"strd", 95},
-    {"stre", -1},
-    {"strf", -1},
-    {"strhg", -1},
-    {"strha", 31},
+    // Single gracenotes, and the strikes written alone, by pitch.
+    {"ag", CImportBMW::kFirstGracenote + 1},
+    {"bg", CImportBMW::kFirstGracenote + 2},
+    {"cg", CImportBMW::kFirstGracenote + 3},
+    {"dg", CImportBMW::kFirstGracenote + 4},
+    {"eg", CImportBMW::kFirstGracenote + 5},
+    {"fg", CImportBMW::kFirstGracenote + 6},
+    {"gg", CImportBMW::kFirstGracenote + 7},
+    {"tg", CImportBMW::kFirstGracenote + 8},
+    {"strlg", CImportBMW::kFirstGracenote + 0},
+    {"strla", CImportBMW::kFirstGracenote + 1},
+    {"strb", CImportBMW::kFirstGracenote + 2},
+    {"strc", CImportBMW::kFirstGracenote + 3},
+    {"strd", CImportBMW::kFirstGracenote + 4},
+    {"stre", CImportBMW::kFirstGracenote + 5},
+    {"strf", CImportBMW::kFirstGracenote + 6},
+    {"strhg", CImportBMW::kFirstGracenote + 7},
+    {"strha", CImportBMW::kFirstGracenote + 8},
+    // Doublings: with a G gracenote, a thumb gracenote, or half.
     {"dblg", 40},
     {"tdblg", 41},
     {"hdblg", 42},
@@ -50,39 +64,35 @@ constexpr KeywordRow kKeywords[] = {
     {"hdbf", 60},
     {"dbhg", 61},
     {"dbha", 63},
+    // Throws, grips, taorluaths, birls, bubbly notes.
     {"thrd", 80},
-    {"thr", 80},
-    {"lhstd", 81},
-    {"lstd", 81},
+    {"hthrd", 81},
+    {"grp", 82},
+    {"grpb", 83},
     {"tar", 84},
     {"tarb", 85},
-    {"tad", 85},
-    {"grp", 83},
-    {"grpb", 82},
-    {"hgrpb", 82},
-    {"hgrpc", 82},
-    {"bub", 82},
+    {"htar", 149},
     {"gbr", 86},
     {"abr", 87},
     {"brl", 88},
     {"bubly", 91},
-    {"hub", 91},
     {"hbubly", 92},
-    {"lhub", 92},
+    // Strikes: G gracenote, thumb, half; on D the light ones fall to C.
+    {"gste", 94},
     {"lgstd", 95},
-    {"ltstd", 104},
     {"gstd", 96},
     {"tstd", 97},
+    {"ltstd", 104},
     {"hstd", 105},
-    {"std", 105},
+    {"lhstd", 81},
     {"gstc", 106},
     {"tstc", 107},
     {"hstc", 108},
-    {"stc", 108},
     {"gstb", 98},
     {"tstb", 109},
     {"hstb", 99},
-    {"stb", 99},
+    {"hstla", 90},
+    // Peles.
     {"pele", 110},
     {"tpele", 111},
     {"hpele", 112},
@@ -90,29 +100,33 @@ constexpr KeywordRow kKeywords[] = {
     {"ltpeld", 114},
     {"peld", 100},
     {"tpeld", 115},
-    {"hpeld", 105},
+    {"hpeld", 119},
     {"pelc", 101},
     {"tpelc", 116},
-    {"hpelc", 108},
+    {"hpelc", 120},
     {"pelb", 102},
     {"tpelb", 117},
-    {"heplb", 118},
-    {"hgrpb", 147},
-    {"bgrp", 147},
-    {"hgrpc", 146},
-    {"cgrp", 146},
-    {"ggrbp", 157},
-    {"gbgrp", 157},
-    {"ggrpc", 158},
-    {"gcgrp", 158},
-    {"tgrpb", 162},
-    {"tbgrp", 162},
-    {"tgrpc", 163},
-    {"tcgrp", 163},
-    {"dbstf", 164},
-    {"dstf", 164},
-    {"dbsthg", 165},
-    {"dsthg", 165},
+    {"hpelb", 118},
+    // Thumb grips: with D, or with B before a D.
+    {"tgrpla", 161},
+    {"tgrpb", 161},
+    {"tgrpc", 161},
+    {"tgrpe", 161},
+    {"tgrpf", 161},
+    {"tgrphg", 161},
+    {"tgrpdb", 162},
+    // Piobaireachd movements.
+    {"embari", 138},
+    {"endari", 139},
+    {"dare", 140},
+    {"chedari", 141},
+    {"darodo", 145},
+    {"hiharin", 148},
+    // Layout only: no music.
+    {"space", CImportBMW::kLayoutOnly},
+    {"sharpf", CImportBMW::kLayoutOnly},
+    {"sharpc", CImportBMW::kLayoutOnly},
+    // Notes.
     {"LG_", 279},
     {"LGr_", 280},
     {"LGl_", 281},
@@ -140,10 +154,6 @@ constexpr KeywordRow kKeywords[] = {
     {"HA_", 303},
     {"HAr_", 304},
     {"HAl_", 305},
-    {"gg", 309},
-    {"dg", 310},
-    {"eg", 311},
-    {"tg", 312},
     {"'lg", 315},
     {"'la", 316},
     {"'b", 317},
@@ -212,6 +222,7 @@ void CImportBMW::InsertKeywords()
 int CImportBMW::CodeForValue(int value, bool beamed)
 {
     switch (value) {
+    case 1: return 0;
     case 2: return 1;
     case 4: return beamed ? 1 : 2;
     case 8: return beamed ? 2 : 3;
@@ -264,6 +275,7 @@ bool CImportBMW::AppendLexeme(int c, const char* message)
 
 int CImportBMW::Lexan()
 {
+    unknownSymbol.clear();
     for (;;) {
         if (stopped)
             return kDone;
@@ -286,17 +298,24 @@ int CImportBMW::Lexan()
         case '^': {
             const int d = GetChar();
             if (d == '3') {
-                // "^3" with its trailing character, and one more after a letter.
-                const int e = GetChar();
-                if (IsLetter(e))
-                    GetChar();
-                else if (e == -1)
-                    UngetChar(e);
-                return kTriplet;
+                // "^3" with the letters after it: "^3s" opens a triplet, any
+                // other form ("^3e", or the old "^3<pitch>") closes one.
+                QByteArray letters;
+                int e = GetChar();
+                while (IsLetter(e) && letters.size() < 2) {
+                    letters += char(e);
+                    e = GetChar();
+                }
+                UngetChar(e);
+                return letters == "s" ? kTripletStart : kTriplet;
             }
             if (d == 't') {
                 const int e = GetChar();
-                if (e == 'b' || e == 'c' || e == 'd' || e == 'e' || e == 'f')
+                if (e == 's')
+                    return kTieStart;
+                if (e == 'e')
+                    return kTieEnd;  // ends an open ^ts, else the old tie on E
+                if (e == 'b' || e == 'c' || e == 'd' || e == 'f')
                     return kTie;
                 if (e == 'h' || e == 'l') {
                     const int f = GetChar();
@@ -308,7 +327,16 @@ int CImportBMW::Lexan()
                 UngetChar(e);
                 return kNone;
             }
-            UngetChar(d);
+            // Another mark ("^2s", "^43e", ...): read whole, reported as left out.
+            QByteArray text("^");
+            int e = d;
+            while ((IsLetter(e) || IsDigit(e)) && text.size() < kLexBufferSize - 1) {
+                text += char(e);
+                e = GetChar();
+            }
+            UngetChar(e);
+            if (text.size() > 1)
+                unknownSymbol = text;
             return kNone;
         }
         case 'I': {
@@ -351,7 +379,7 @@ int CImportBMW::Lexan()
                 return d == '1' ? kFirstEnding : kSecondEnding;
             }
             if (d == '\'') {
-                const int e = GetChar();
+                int e = GetChar();
                 if (e == '!') {
                     const int f = GetChar();
                     if (f == 'I')
@@ -359,29 +387,35 @@ int CImportBMW::Lexan()
                     UngetChar(f);
                     return kNone;
                 }
+                if (IsLetter(e)) {
+                    // A double dot: not read.
+                    QByteArray word("''");
+                    while (IsLetter(e) && word.size() < 8) {
+                        word += char(e);
+                        e = GetChar();
+                    }
+                    unknownSymbol = word;
+                }
                 UngetChar(e);
                 return kNone;
             }
             if (IsLetter(d)) {
-                switch (d) {
-                case 'b': return 317;
-                case 'c': return 318;
-                case 'd': return 319;
-                case 'e': return 320;
-                case 'f': return 321;
-                case 'l':
-                case 'h': {
-                    const int e = GetChar();
-                    if (e == 'g')
-                        return d == 'l' ? 315 : 322;
-                    if (e == 'a')
-                        return d == 'l' ? 316 : 323;
-                    if (e != -1)
-                        UngetChar(e);
-                    return kNone;
+                // A dot ('b, 'hg, ...) or a time-line word ('intro, 'bis).
+                QByteArray word(1, char(d));
+                int e = GetChar();
+                while (IsLetter(e) && word.size() < kLexBufferSize - 2) {
+                    word += char(e);
+                    e = GetChar();
                 }
-                default: continue;  // skipped
+                if (e != -1)
+                    UngetChar(e);
+                static const char* const kDots[] = {"lg", "la", "b", "c", "d", "e", "f", "hg", "ha"};
+                for (int i = 0; i < 9; ++i) {
+                    if (word == kDots[i])
+                        return kFirstDot + i;
                 }
+                unknownSymbol = "'" + word;
+                return kNone;
             }
             if (d == -1)
                 continue;
@@ -406,17 +440,13 @@ int CImportBMW::LexQuotedString()
     headerTag = 'X';
     lexbuf[0] = '\0';
     int length = 0;
-    bool tooLong = false;
     int c = GetChar();
     while (c != '"' && !IsLineEnd(c)) {
+        // A longer text keeps its first 127 characters; the rest of the
+        // string is passed over so that the file stays in step.
         if (length < kLexBufferSize - 1) {
             lexbuf[length++] = char(c);
             lexbuf[length] = '\0';
-        } else if (!tooLong) {
-            // The text keeps its first 127 characters; the rest of the
-            // string is passed over so that the file stays in step.
-            tooLong = true;
-            Error(QStringLiteral("title error"));
         }
         c = GetChar();
     }
@@ -424,14 +454,19 @@ int CImportBMW::LexQuotedString()
         UngetChar(c);
         return kString;
     }
-    // The rest of the line up to "(" and the tag letter after it.
+    // The text's format list after it, "(" with the tag letter and up to
+    // ")", belongs to the string; music after a plain string is kept.
     c = GetChar();
-    while (!IsLineEnd(c) && c != '(')
+    while (c == ' ' || c == '\t' || c == ',')
         c = GetChar();
     if (c == '(') {
         c = GetChar();
         if (c == 'T' || c == 'M' || c == 'Y')
             headerTag = char(c);
+        while (!IsLineEnd(c) && c != ')')
+            c = GetChar();
+        if (c == ')')
+            return kString;
     }
     UngetChar(c);
     return kString;
@@ -483,8 +518,18 @@ int CImportBMW::LexWord(int first)
     }
 
     const int entry = Lookup(text);
-    if (entry == 0)
+    if (entry == 0) {
+        // A symbol this importer does not read; a value written after it
+        // ("REST_4") belongs to it.
+        unknownSymbol = text;
+        if (endsInUnderscore) {
+            int d = GetChar();
+            while (IsDigit(d))
+                d = GetChar();
+            UngetChar(d);
+        }
         return kNone;
+    }
     if (endsInUnderscore) {
         // A note keyword: its value follows; with none the value stays unset.
         tokenval = -1;
@@ -505,6 +550,12 @@ int CImportBMW::LexWord(int first)
         UngetChar(d);
     }
     return symtable[entry].token;
+}
+
+int CImportBMW::KeywordToken(const QByteArray& keyword) const
+{
+    const int entry = Lookup(keyword);
+    return entry != 0 ? symtable[entry].token : kNone;
 }
 
 int CImportBMW::Lookup(const QByteArray& lexeme) const
@@ -586,12 +637,24 @@ void CImportBMW::ResetParseState()
     lineNumber = 0;
     tokenval = -1;
     partsBuilt = 0;
+    timeSignatureText.clear();
+    pendingTimeSignature.clear();
+    leftOut.clear();
+    partIndex = 0;
+    barCounts.fill(0);
+    endingCount = 0;
+    firstTimeBar = -1;
+    secondTimeBar = -1;
+    inBar = false;
 }
 
 void CImportBMW::ClearNoteBuffer()
 {
     for (auto& bar : noteBuffer)
         bar.fill(SymbolRecord{});
+    for (QString& text : barTimeSignatures)
+        text.clear();
+    ResetPartMarks();
 }
 
 bool CImportBMW::Import()
@@ -600,7 +663,7 @@ bool CImportBMW::Import()
     ClearNoteBuffer();
     lookahead = Lexan();
 
-    if (lookahead == kString) {
+    if (lookahead == kString && headerTag == 'X') {
         // BMW: type, title, composer and one more string, in a row.
         QString* texts[] = {&typeString, &titleString, &composerString};
         for (QString* text : texts) {
@@ -611,35 +674,8 @@ bool CImportBMW::Import()
             }
         }
         MatchString();
-    } else {
-        // BWW: the strings tagged T, M and Y, then the first stave line.
-        int kept = 0;
-        while (kept < 3) {
-            while (lookahead != kString && lookahead != kDone)
-                lookahead = Lexan();
-            if (lookahead == kDone)
-                break;
-            const char tag = headerTag;
-            const QString text = MatchString();
-            // The token after the string (its tag letter) is passed over;
-            // a string straight after an untagged one is kept for the next round.
-            if (lookahead != kString)
-                lookahead = Lexan();
-            if (text.contains(QStringLiteral("Converted")))
-                continue;
-            QString* target = tag == 'T' ? &titleString : tag == 'M' ? &composerString : tag == 'Y' ? &typeString
-                                                                                                    : nullptr;
-            if (target) {
-                *target = text;
-                ++kept;
-            }
-        }
-        while (lookahead != kStaveLine && lookahead != kDone)
-            lookahead = Lexan();
-        if (lookahead == kDone && !stopped) {
-            Ui::Get().AppMessageBox(QStringLiteral("Invalid BWW file!"), MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
+    } else if (!ReadBwwHeader()) {
+        return false;
     }
     if (stopped)
         return false;
@@ -659,21 +695,128 @@ bool CImportBMW::Import()
         TimeSignature();
         Bars();
     }
+    // The part still open at the end of the file.
+    if (!error && !stopped && HasBufferedMusic())
+        BuildLine();
     if (error)
         return false;
     if (partsBuilt == 0) {
-        // Nothing would be imported: say so rather than show an empty score.
-        CPipeDoc::ShowMessage(QStringLiteral("No complete part of a tune was found in the file."), false);
+        CPipeDoc::ShowMessage(QStringLiteral("No music was found in the file."), false);
+        return false;
+    }
+    PadLines();
+    ReportLeftOut();
+    return true;
+}
+
+void CImportBMW::PadLines()
+{
+    // Every line is made as long as the longest, with empty bars of no
+    // width after its own, so that a reader of uniform lines finds each
+    // line whole; the empty bars hold nothing and take no room.
+    int longest = 1;
+    std::map<int, CBar*> lastOfLine;
+    for (const auto& bar : document->bars) {
+        longest = std::max(longest, bar->barInLine);
+        CBar*& last = lastOfLine[bar->line];
+        if (!last || bar->barInLine > last->barInLine)
+            last = bar.get();
+    }
+    for (const auto& [line, last] : lastOfLine) {
+        for (int b = last->barInLine + 1; b <= longest; ++b) {
+            auto bar = std::make_unique<CBar>();
+            bar->startLine = 11;
+            bar->endLine = 0;
+            bar->line = line;
+            bar->barInLine = b;
+            bar->width = 0;
+            bar->height = last->height;
+            bar->x = last->x + last->width;
+            bar->y = last->y;
+            bar->document = document;
+            bar->SetupFont();
+            document->bars.push_back(std::move(bar));
+        }
+    }
+    document->barsPerLine = longest;
+}
+
+bool CImportBMW::ReadBwwHeader()
+{
+    // The texts tagged T, M and Y, and the tempo, up to the first stave line.
+    while (lookahead != kStaveLine && lookahead != kDone && !stopped) {
+        if (lookahead == kString) {
+            const char tag = headerTag;
+            const QString text = MatchString();
+            QString* target = tag == 'T' ? &titleString : tag == 'M' ? &composerString : tag == 'Y' ? &typeString
+                                                                                                    : nullptr;
+            if (target && !text.contains(QStringLiteral("Converted")))
+                *target = text;
+            continue;
+        }
+        if (lookahead == kNone && unknownSymbol == "TuneTempo") {
+            lookahead = Lexan();
+            if (lookahead == kNumber) {
+                bool ok = false;
+                const int tempo = QByteArray(lexbuf.data()).toInt(&ok);
+                if (ok)
+                    document->tuneTempo = tempo;
+            }
+            continue;
+        }
+        lookahead = Lexan();
+    }
+    if (lookahead == kDone && !stopped) {
+        Ui::Get().AppMessageBox(QStringLiteral("Invalid BWW file!"), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;
 }
 
+bool CImportBMW::HasBufferedMusic() const
+{
+    for (int k = 0; k <= barIndex; ++k) {
+        if (noteBuffer[size_t(k)][0].code >= 0)
+            return true;
+    }
+    return false;
+}
+
+void CImportBMW::LeaveOut(const QByteArray& kind, int count)
+{
+    leftOut[kind] += count;
+}
+
+void CImportBMW::ReportLeftOut()
+{
+    if (leftOut.isEmpty())
+        return;
+    // The kinds most often met first.
+    std::vector<std::pair<int, QByteArray>> kinds;
+    int total = 0;
+    for (auto it = leftOut.cbegin(); it != leftOut.cend(); ++it) {
+        kinds.emplace_back(it.value(), it.key());
+        total += it.value();
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    constexpr size_t kShown = 12;
+    QStringList named;
+    for (size_t i = 0; i < kinds.size() && i < kShown; ++i)
+        named << QStringLiteral("%1 (%2)").arg(DecodeWindows1252(kinds[i].second)).arg(kinds[i].first);
+    if (kinds.size() > kShown)
+        named << QStringLiteral("%1 other kinds").arg(kinds.size() - kShown);
+    const QString text = total == 1
+        ? QStringLiteral("1 symbol of the file was left out: %1.").arg(named.join(QStringLiteral(", ")))
+        : QStringLiteral("%1 symbols of the file were left out: %2.").arg(total).arg(named.join(QStringLiteral(", ")));
+    CPipeDoc::ShowMessage(text, false);
+}
+
 void CImportBMW::StaveLine()
 {
     Match(kStaveLine);
-    // A short stave line continues the line before it.
-    if (barLineCount > 0 && barCounts[partIndex] < 4)
+    // Every stave line of the file is a line of the score; one without
+    // bars (a text or tempo line) takes no line.
+    if (partIndex > 0 && barCounts[partIndex] == 0)
         return;
     if (partIndex + 1 >= kLineCount) {
         Stop(QStringLiteral("too many lines of music"));
@@ -685,13 +828,22 @@ void CImportBMW::StaveLine()
 void CImportBMW::TimeSignature()
 {
     static const char* const kCharacters[] = {"!", "+", "\"", "#", "$", "%", ")", "*", "&", "'", "(", ".", "-"};
-    if (IsTimeSignature(lookahead)) {
-        const int token = lookahead;
-        timeSignatureText = QString::fromLatin1(kCharacters[token - kFirstTimeSig]);
-        Match(token);
+    if (!IsTimeSignature(lookahead))
+        return;
+    const int token = lookahead;
+    const QString text = QString::fromLatin1(kCharacters[token - kFirstTimeSig]);
+    Match(token);
+    // The first signature is the tune's; a later different one starts at
+    // the bar it stands before.
+    if (timeSignatureText.isEmpty()) {
+        document->timeSignatureText = text;
+    } else if (text != timeSignatureText) {
+        if (barIndex >= 0 && symbolIndex == 0)
+            barTimeSignatures[size_t(barIndex)] = text;
+        else
+            pendingTimeSignature = text;
     }
-    if (!timeSignatureText.isEmpty())
-        document->timeSignatureText = timeSignatureText;
+    timeSignatureText = text;
 }
 
 void CImportBMW::Bars()
@@ -762,6 +914,12 @@ void CImportBMW::ParseRepeatTiming()
     record.partNumber = partNumber;
     record.partIndex = partIndex;
     (first ? firstEndingOpen : secondEndingOpen) = 1;
+    // The alternative opens the bar being read when it has nothing yet,
+    // else the next one.
+    const int opens = inBar && symbolIndex == 0 ? barIndex : barIndex + 1;
+    int& bar = first ? firstTimeBar : secondTimeBar;
+    if (bar < 0)
+        bar = opens;
     Match(lookahead);
 }
 
@@ -774,29 +932,34 @@ void CImportBMW::Bar()
     ++barIndex;
     symbolIndex = 0;
     ++barCounts[partIndex];
+    barTimeSignatures[size_t(barIndex)] = pendingTimeSignature;
+    barLines[size_t(barIndex)] = partIndex;
+    pendingTimeSignature.clear();
+    inBar = true;
     do {
         Symbol();
         if (stopped)
-            return;
-        if (lookahead >= kFirstTimeSig && lookahead <= kLastNumericTimeSig)
-            TimeSignature();
-        if (lookahead == kEndingEnd) {
-            // Only an ending that is open and not yet closed is closed.
-            if (endingCount < kEndingCount) {
-                const int type = endings[endingCount].type;
-                if ((firstEndingOpen != 0 && type == 1) || (secondEndingOpen != 0 && type == 2))
-                    ++endingCount;
-            }
-            Match(kEndingEnd);
-        }
+            break;
     } while (lookahead != kDone && lookahead != kBarLine && lookahead != kEndBar && lookahead != kEndRepeat &&
              lookahead != kLineEnd);
+    inBar = false;
 }
 
-bool CImportBMW::IsMovement(int token) const
+void CImportBMW::CloseEnding()
 {
-    return (token >= 40 && token <= 63) || (token >= 80 && token <= 88) || token == 91 || token == 92 ||
-           (token >= 95 && token <= 102) || (token >= 104 && token <= 120) || (token >= 162 && token <= 165);
+    // Only an ending that is open and not yet closed is closed.
+    if (endingCount < kEndingCount) {
+        const int type = endings[endingCount].type;
+        if ((firstEndingOpen != 0 && type == 1) || (secondEndingOpen != 0 && type == 2))
+            ++endingCount;
+    }
+    Match(kEndingEnd);
+}
+
+bool CImportBMW::IsMovement(int token)
+{
+    return (token >= 40 && token <= 63) || (token >= 80 && token <= 102) || (token >= 104 && token <= 120) ||
+           (token >= 133 && token <= 165);
 }
 
 CImportBMW::SymbolRecord* CImportBMW::NextRecord()
@@ -807,9 +970,24 @@ CImportBMW::SymbolRecord* CImportBMW::NextRecord()
     }
     SymbolRecord* record = &noteBuffer[barIndex][symbolIndex];
     record->beamed = 0;
+    record->beamStart = 0;
     record->joined = 0;
     record->dotted = 0;
     return record;
+}
+
+void CImportBMW::NoteMelody()
+{
+    const Position here{barIndex, symbolIndex};
+    if (tieFrom.bar >= 0) {
+        tiePairs.push_back({tieFrom, here});
+        tieFrom = Position{};
+    }
+    if (tieStartPending) {
+        tieStart = here;
+        tieStartPending = false;
+    }
+    melody.push_back(here);
 }
 
 void CImportBMW::Symbol()
@@ -833,28 +1011,61 @@ void CImportBMW::Symbol()
         record->beamed = form != 0 ? 1 : 0;
         record->beamStart = form == 1 ? 1 : 0;
         record->code = CodeForValue(tokenval, form != 0);
+        NoteMelody();
     } else if (token >= kFirstGracenote && token <= kLastGracenote) {
         SymbolRecord* record = NextRecord();
         if (!record)
             return;
-        static constexpr int kGracePitch[] = {26, 23, 24, 27};  // gg dg eg tg
         record->code = 30;
-        record->beamed = 0;
-        record->pitch = kGracePitch[token - kFirstGracenote];
+        record->pitch = 19 + (token - kFirstGracenote);
     } else {
-        if (token >= kFirstDot && token <= kLastDot) {
-            if (symbolIndex > 0)
-                bar[symbolIndex - 1].dotted = 1;
-        } else if (token == kTie) {
-            if (symbolIndex > 0)
-                bar[symbolIndex - 1].joined = 1;
-        } else if (token == kTriplet) {
-            if (symbolIndex > 2) {
-                for (int s = symbolIndex - 3; s < symbolIndex; ++s)
-                    bar[s].joined = 1;
-            }
-        } else if (token == kBarLine) {
+        switch (token) {
+        case kBarLine:
             return;  // the bar ends
+        case kFirstEnding:
+        case kSecondEnding:
+            ParseRepeatTiming();
+            return;
+        case kEndingEnd:
+            CloseEnding();
+            return;
+        case kTieStart:
+            tieStartPending = true;
+            break;
+        case kTieEnd:
+            if (tieStart.bar >= 0 || tieStartPending) {
+                // The new form ties the first and last notes between ^ts and ^te.
+                if (tieStart.bar >= 0 && !melody.empty() && !(melody.back() == tieStart))
+                    tiePairs.push_back({tieStart, melody.back()});
+                tieStart = Position{};
+                tieStartPending = false;
+                break;
+            }
+            [[fallthrough]];  // the old tie on E
+        case kTie:
+            // The note before the mark in its bar is tied to the next one.
+            if (!melody.empty() && melody.back().bar == barIndex)
+                tieFrom = melody.back();
+            break;
+        case kTriplet:
+            // The last three notes of the bar.
+            if (melody.size() >= 3 && melody[melody.size() - 3].bar == barIndex)
+                triplets.push_back({melody[melody.size() - 3], melody[melody.size() - 2], melody.back()});
+            break;
+        case kTripletStart:
+        case kLayoutOnly:
+            break;
+        default:
+            if (token >= kFirstDot && token <= kLastDot) {
+                if (symbolIndex > 0)
+                    bar[symbolIndex - 1].dotted = 1;
+            } else if (IsTimeSignature(token)) {
+                TimeSignature();
+                return;
+            } else if (!unknownSymbol.isEmpty()) {
+                LeaveOut(unknownSymbol);
+            }
+            break;
         }
         Match(token);
         return;
@@ -868,61 +1079,48 @@ void CImportBMW::Symbol()
 void CImportBMW::BuildLine()
 {
     const int nBars = barIndex + 1;
-    int adjusted = nBars;
-    int firstEnding = -1;
-    const int endingsSeen = std::min(endingCount, kEndingCount);
-
-    for (int i = 0; i < endingsSeen; ++i) {
-        if (endings[i].partNumber == partNumber && endings[i].type == 1) {
-            hasEndings = 1;
-            firstEnding = i;
-            if (endings[endingCount - 1].type == 1)
-                adjusted = nBars + 4;
-            break;
-        }
-    }
-    if (nBars % 2 == 1)
-        lineShape = 0;
-    int barCount = adjusted;
-    if (hasEndings != 0)
-        barCount -= lineShape == 2 ? 4 : 5;
+    // The first-time ending starts at the first note of the bar it opens.
+    hasEndings = firstTimeBar >= 0 && firstTimeBar < nBars ? 1 : 0;
 
     auto part = std::make_unique<CPart>();
     part->kind = 2;
     part->noteId = 0;
     part->number = partNumber;
-    part->lineShape = lineShape;
+    part->lineShape = 2;
     part->repeatAtEnd = repeatAtEnd;
-    part->hasEndings = hasEndings;
-    part->barCount = barCount;
+    part->barCount = nBars;
     part->document = document;
-    document->barsPerLine = 4;
+    CPart* const built = part.get();
     document->parts.push_back(std::move(part));
-    document->AddPartLines(partNumber);
+
+    // One line per stave line of the file, with as many bars as it has.
+    std::vector<int> lineBars;
+    for (int k = 0; k < nBars; ++k) {
+        if (k == 0 || barLines[size_t(k)] != barLines[size_t(k - 1)])
+            lineBars.push_back(0);
+        ++lineBars.back();
+    }
+    const int firstLine = document->nextLine;
+    document->AddLinesOfBars(lineBars);
     ++partsBuilt;
 
-    int lineCount = 1;
-    int limit = barCounts[lineIndex];
-    for (int k = 0; k <= barIndex && !stopped; ++k)
-        LayOutBar(k, lineCount, limit);
-    if (stopped)
-        return;
-
-    bool hasSecondEnding = false;
-    for (int i = 0; i < endingsSeen; ++i)
-        hasSecondEnding = hasSecondEnding || (endings[i].partNumber == partNumber && endings[i].type == 2);
-    if (!hasSecondEnding && firstEnding > 0 && endings[firstEnding - 1].type == 2)
-        CopySecondTimeBars(firstEnding);
-    if (stopped)
-        return;
+    for (auto& bar : placed)
+        bar.fill(nullptr);
+    std::vector<CBar*> targets;
+    int line = firstLine;
+    int inLine = 1;
+    for (int k = 0; k < nBars; ++k) {
+        if (k > 0 && barLines[size_t(k)] != barLines[size_t(k - 1)]) {
+            ++line;
+            inLine = 1;
+        }
+        targets.push_back(LayOutBar(k, line, inLine++));
+    }
+    MakeTiesAndTriplets();
+    MarkPartBarLines(*built, targets);
 
     // Ready for the next part.
     ++partNumber;
-    if (lineIndex + 1 >= kLineCount) {
-        Stop(QStringLiteral("too many lines of music"));
-        return;
-    }
-    ++lineIndex;
     lineShape = 2;
     hasEndings = 0;
     repeatAtEnd = 0;
@@ -930,44 +1128,97 @@ void CImportBMW::BuildLine()
     barIndex = -1;
     barLineCount = 0;
     barInLine = 1;
-    if (firstEndingOpen != 0 && secondEndingOpen != 0)
-        secondEndingOpen = 0;
     firstEndingOpen = 0;
+    secondEndingOpen = 0;
+    endingCount = 0;
+    firstTimeBar = -1;
+    secondTimeBar = -1;
     ClearNoteBuffer();
 }
 
-void CImportBMW::LayOutBar(int k, int& lineCount, int& limit)
+void CImportBMW::MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets)
+{
+    if (targets.empty())
+        return;
+    if (targets.front())
+        targets.front()->startLine = part.repeatAtEnd != 0 ? 12 : 13;
+    const int partEnd = part.repeatAtEnd != 0 ? 2 : 3;
+    if (hasEndings != 0) {
+        // The first time ends with the repeat; the second ends the part.
+        const int secondAt = secondTimeBar > firstTimeBar ? secondTimeBar : -1;
+        if (secondAt > 0 && secondAt <= int(targets.size()) && targets[size_t(secondAt - 1)])
+            targets[size_t(secondAt - 1)]->endLine = 2;
+        if (targets.back())
+            targets.back()->endLine = secondAt > 0 ? 3 : partEnd;
+        // The ending hangs on the first note written from its bar on.
+        for (size_t k = size_t(firstTimeBar); k < targets.size() && !part.note; ++k) {
+            for (CNote* note : placed[k]) {
+                if (note && targets[k]) {
+                    part.note = note;
+                    part.noteBar = targets[k];
+                    part.noteId = note->id;
+                    break;
+                }
+            }
+        }
+        part.hasEndings = part.note ? 2 : 0;
+    } else if (targets.back()) {
+        targets.back()->endLine = partEnd;
+    }
+}
+
+void CImportBMW::MakeTiesAndTriplets()
+{
+    const auto at = [this](const Position& p) -> CNote* {
+        return p.bar >= 0 && p.symbol >= 0 ? placed[size_t(p.bar)][size_t(p.symbol)] : nullptr;
+    };
+    for (const auto& [from, to] : tiePairs) {
+        CNote* first = at(from);
+        CNote* last = at(to);
+        if (!first || !last || first == last)
+            continue;
+        // In the order written, also across a bar line.
+        auto tie = std::make_unique<CTie>();
+        tie->kind = CTie::Tie;
+        tie->firstId = first->id;
+        tie->lastId = last->id;
+        tie->middleId = 0;
+        document->ties.push_back(std::move(tie));
+    }
+    for (const auto& three : triplets)
+        document->AddTriple(at(three[0]), at(three[1]), at(three[2]));
+}
+
+void CImportBMW::ResetPartMarks()
+{
+    melody.clear();
+    tiePairs.clear();
+    triplets.clear();
+    tieFrom = Position{};
+    tieStart = Position{};
+    tieStartPending = false;
+}
+
+CBar* CImportBMW::LayOutBar(int k, int line, int inLine)
 {
     const SymbolRecord* const records = noteBuffer[k].data();
     int n = 0;
-    while (n < kSymbolsPerBar && records[n].code > 0)
+    while (n < kSymbolsPerBar && records[n].code >= 0)
         ++n;
 
-    if (k >= limit) {
-        if (lineIndex + 1 >= kLineCount) {
-            Stop(QStringLiteral("too many lines of music"));
-            return;
-        }
-        ++lineIndex;
-        ++lineCount;
-        limit += barCounts[lineIndex];
-        barInLine = 1;
-        // A new line of four bars leaves its header bar empty.
-        if (lineShape != 2 && lineCount > 1 && barCounts[lineIndex] == 4)
-            barInLine = 2;
+    // The first bar of a line is wider by the clef and key.
+    const int lead = inLine == 1 ? 600 : 0;
+    CBar* target = document->FindBar(line, inLine);
+    if (!target) {
+        if (n > 0)
+            LeaveOut(QByteArrayLiteral("bars without a place in the layout"));
+        return nullptr;
     }
-    const int lead = (k % 4 == 0 && barInLine == 1) ? 600 : 0;
-    CBar* target = document->FindBar(lineIndex, barInLine);
-    if (!target)
-        return;  // the bar has no place: dropped
-    if (n == 0) {
-        ++barInLine;
-        return;
-    }
-
+    target->timeSignatureText = barTimeSignatures[size_t(k)];
+    if (n == 0)
+        return target;
     const int step = (target->width - lead) / (n + 1);
     bool needGroup = true;
-    int run = 0;
     for (int s = 0; s < n; ++s) {
         const SymbolRecord& record = records[s];
         const QPoint point(target->x + lead + step * (s + 1), target->y + target->RoundedPitchRow(record.pitch));
@@ -989,55 +1240,7 @@ void CImportBMW::LayOutBar(int k, int& lineCount, int& limit)
             }
         }
 
-        // Ties and triplets: a joined note and the plain note after it make
-        // a tie; three joined notes make a triplet.
-        auto bySequence = [target](int sequence) -> CNote* {
-            for (const auto& other : target->notes) {
-                if (other->sequence == sequence)
-                    return other.get();
-            }
-            return nullptr;
-        };
-        const bool joined = record.joined != 0;
-        if (run == 2) {
-            if (joined)
-                document->AddTriple(bySequence(note->sequence - 2), bySequence(note->sequence - 1), note);
-            run = 0;
-        } else if (run == 1 && !joined) {
-            if (CNote* before = bySequence(note->sequence - 1))
-                document->AddTie(before, note);
-            run = 0;
-        } else {
-            run = joined ? run + 1 : 0;
-        }
+        placed[size_t(k)][size_t(s)] = note;
     }
-    ++barInLine;
-}
-
-void CImportBMW::CopySecondTimeBars(int firstEnding)
-{
-    const int sourceLine = endings[firstEnding - 1].partIndex;
-    const int destinationLine = endings[firstEnding].partIndex + 1;
-    const int lastBar = lineShape != 2 ? 5 : 4;
-    for (int b = 1; b <= lastBar; ++b) {
-        CBar* source = document->FindBar(sourceLine, b);
-        CBar* destination = document->FindBar(destinationLine, b);
-        if (!source || !destination)
-            continue;
-        if (source != destination) {
-            destination->CopyNotesFrom(*source);
-            destination->CopyNoteGroupsFrom(*source);
-        }
-        // Each bar stages only its own ties, so none is restored twice.
-        document->collectedTies.clear();
-        document->CollectTies(source->notes);
-        document->RestoreTies();
-        document->collectedTies.clear();
-    }
-    if (lineIndex + 1 >= kLineCount || partIndex + 1 >= kLineCount) {
-        Stop(QStringLiteral("too many lines of music"));
-        return;
-    }
-    ++lineIndex;
-    ++partIndex;
+    return target;
 }

@@ -6,11 +6,16 @@
 // by CPipeDoc::AddPartLines. One object serves one file.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <vector>
 
+class CBar;
+class CNote;
+class CPart;
 class CPipeDoc;
 class QIODevice;
 
@@ -18,7 +23,7 @@ class CImportBMW {
 public:
     // One buffered symbol: a legacy note type with its pitch and marks.
     struct SymbolRecord {
-        int code = 0;       // 0 or less: empty slot
+        int code = -1;      // below 0: empty slot (0 is a semibreve)
         int pitch = 0;      // 19 Low G ... 27 High A
         int beamed = 0;
         int beamStart = 0;  // 1 right-beamed, opens a group
@@ -46,8 +51,8 @@ public:
         kBarLine = 257,
         kFirstNote = 279,
         kLastNote = 305,
-        kFirstGracenote = 309,
-        kLastGracenote = 312,
+        kFirstGracenote = 360,  // a single gracenote on Low G; one token per pitch up to High A
+        kLastGracenote = 368,
         kFirstDot = 315,
         kLastDot = 323,
         kStartBar = 324,       // I!
@@ -64,6 +69,10 @@ public:
         kFirstEnding = 345,
         kSecondEnding = 346,
         kEndingEnd = 347,
+        kTieStart = 348,   // ^ts: the notes up to ^te are tied
+        kLayoutOnly = 349, // a symbol with no music in it (spacing, the chanter's key)
+        kTieEnd = 350,     // ^te after ^ts
+        kTripletStart = 351,
         kNumber = 353,
         kString = 354,
         kNone = -1,
@@ -104,6 +113,10 @@ public:
 
     // The legacy note type of a note written with a value, plain or beamed.
     static int CodeForValue(int value, bool beamed);
+    // Whether a keyword's token is a named movement.
+    static bool IsMovement(int token);
+    // The token of a keyword of the table; kNone when it is not one.
+    int KeywordToken(const QByteArray& keyword) const;
 
 private:
     // Characters.
@@ -118,13 +131,24 @@ private:
     void ResetParseState();
     void ClearNoteBuffer();
     bool IsTimeSignature(int token) const { return token >= kFirstTimeSig && token <= kCutTime; }
-    bool IsMovement(int token) const;
+    bool ReadBwwHeader();
+    bool HasBufferedMusic() const;
+    void CloseEnding();
+    // Notes the melody note about to be buffered for ties and triplets.
+    void NoteMelody();
+    void MakeTiesAndTriplets();
+    void LeaveOut(const QByteArray& kind, int count = 1);
+    void ReportLeftOut();
+    void PadLines();
     // Stops the import at once with an error.
     void Stop(const QString& message);
     bool Stopped() const { return stopped; }
     SymbolRecord* NextRecord();
-    void LayOutBar(int k, int& lineCount, int& limit);
-    void CopySecondTimeBars(int firstEnding);
+    // Places buffered bar k as bar inLine of a line; the bar, or null when
+    // the layout has no such bar.
+    CBar* LayOutBar(int k, int line, int inLine);
+    void MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets);
+    void ResetPartMarks();
 
     QIODevice* file = nullptr;
     CPipeDoc* document = nullptr;
@@ -154,6 +178,7 @@ private:
     int lastMatched = kNone;
     int lineNumber = 0;
     char headerTag = 'X';
+    QByteArray unknownSymbol;  // the text of the last token when it is a symbol not read
 
     int partNumber = 1;
     int lineIndex = 1;
@@ -170,6 +195,31 @@ private:
     int error = 0;
     bool stopped = false;  // an error that ends the import at once
     int partsBuilt = 0;
+
+    // A buffered symbol: its bar and slot in noteBuffer.
+    struct Position {
+        int bar = -1;
+        int symbol = -1;
+        bool operator==(const Position& o) const { return bar == o.bar && symbol == o.symbol; }
+    };
+    // Ties and triplets of the part being read, by the buffered notes they join.
+    std::vector<Position> melody;  // the melody notes in order
+    std::vector<std::pair<Position, Position>> tiePairs;
+    std::vector<std::array<Position, 3>> triplets;
+    Position tieFrom;   // an old-form tie waits for its second note
+    Position tieStart;  // ^ts: the first note of an open tie
+    bool tieStartPending = false;
+    // The note made for each buffered symbol while the part is built.
+    std::array<std::array<CNote*, kSymbolsPerBar>, kBarsPerPart> placed{};
+
+    // A time signature that starts at a buffered bar (empty: none).
+    std::array<QString, kBarsPerPart> barTimeSignatures;
+    QString pendingTimeSignature;
+    std::array<int, kBarsPerPart> barLines{};  // the stave line each buffered bar stands on
+    int firstTimeBar = -1;   // the buffered bar a first-time ending opens
+    int secondTimeBar = -1;  // the buffered bar a second-time ending opens
+    bool inBar = false;
+    QMap<QByteArray, int> leftOut;  // symbols not read, by kind
 
     QString typeString;
     QString titleString;

@@ -265,6 +265,36 @@ void CPipeDoc::AddPartLines(int partNumber)
     }
 }
 
+void CPipeDoc::AddLinesOfBars(const std::vector<int>& barsInLines)
+{
+    const double usableWidth = (pageWidth - leftMargin - rightMargin) * 1000.0;
+    const double usableHeight = (pageHeight - topMargin - titleHeight - bottomMargin) * 1000.0;
+    const double lineHeight = usableHeight / std::max(linesPerPage, 1);
+    const double leadWidth = kLeadWidth[layoutStyle == 0 ? 0 : 1];
+    for (const int count : barsInLines) {
+        if (count <= 0)
+            continue;
+        const double barWidth = (usableWidth - leadWidth) / count;
+        double runningX = leftMargin * 1000.0;
+        for (int b = 1; b <= count; ++b) {
+            auto bar = std::make_unique<CBar>();
+            bar->startLine = 11;
+            bar->endLine = 1;
+            bar->line = nextLine;
+            bar->barInLine = b;
+            bar->width = int(b == 1 ? barWidth + leadWidth : barWidth);
+            bar->height = int(lineHeight);
+            bar->x = int(runningX);
+            bar->document = this;
+            bar->y = int((bar->line - 1) * bar->height + (topMargin + titleHeight) * 1000.0 + bar->height * 0.5);
+            bar->SetupFont();
+            runningX = bar->x + bar->width;
+            bars.push_back(std::move(bar));
+        }
+        ++nextLine;
+    }
+}
+
 CBar* CPipeDoc::FindBar(int line, int barInLine) const
 {
     for (const auto& bar : bars) {

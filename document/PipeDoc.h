@@ -44,6 +44,7 @@ public:
     double reservedValue = -1.0;
     int layoutStyle = 0;  // selects the header-bar widths of AddPartLines
     QString timeSignatureText = QStringLiteral("-");
+    int tuneTempo = 0;  // beats per minute a BWW file asks for; 0: none
     int groupIdCounter = 0;  // last id given to a note group
     int noteIdCounter = 0;   // last id given to a note
     int version = 3;
@@ -74,6 +75,9 @@ public:
 
     // Makes the bars of the lines of one part.
     void AddPartLines(int partNumber);
+    // Makes one line after another with the given numbers of bars, each
+    // spread over the page width, the first bar of a line wider by the lead.
+    void AddLinesOfBars(const std::vector<int>& barsInLines);
 
     CBar* FindBar(int line, int barInLine) const;
     CBar* FindBarOfNote(const CNote* note) const;

@@ -224,7 +224,14 @@ int PipeDocConverter::ChooseTempo(int timeSigType, const QString& title)
 void PipeDocConverter::ChooseTempo()
 {
     m_model.titleText.text = m_model.titleText.text.toLower();
-    const int tempo = ChooseTempo(m_pArea->GetTimeSig().GetType(), m_model.titleText.text);
+    // A BWW tune names its kind (jig, strathspey, slow air) in its type and
+    // may give its tempo outright.
+    QString words = m_model.titleText.text;
+    if (m_bFromBww)
+        words += QLatin1Char(' ') + m_model.typeText.text.toLower();
+    int tempo = ChooseTempo(m_pArea->GetTimeSig().GetType(), words);
+    if (m_model.tuneTempo > 0)
+        tempo = std::clamp(m_model.tuneTempo, 20, 200);  // the tempo control's range
     if (tempo != m_doc.m_nTempo) {
         m_doc.m_nTempo = tempo;
         m_doc.SetModifiedFlag();

@@ -79,9 +79,60 @@ TEST_F(BwwImportDocTest, ImportBuildsALaidOutScore)
     EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-import").isEmpty());
 }
 
+// A pickup bar makes the first stave line five bars long: every line keeps
+// the bars written on it, and a part left open at the end is built.
+TEST_F(BwwImportDocTest, LinesKeepTheBarsWrittenOnThem)
+{
+    WriteFile(Path("pickup.bww"), "\"Pickup\",(T,L,0,0)\r\n"
+                                  "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\r\n"
+                                  "& E_4 ! F_4 ! HG_4 ! HA_4 !t\r\n"
+                                  "& C_4 ! B_4 ! LA_4 !t\r\n");
+    TestSupport::RegisterBuildFonts();
+    doc->ImportBwwFile(Path("pickup.bww"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 3);
+    const int written[] = {5, 4, 3};
+    const int firsts[] = {CNoteEx::E, CNoteEx::E, CNoteEx::C};
+    for (int i = 0; i < 3; ++i) {
+        CStave* stave = areas[0]->GetStaveGroup(i)->GetStave(0);
+        ASSERT_EQ(stave->GetBarCount(), written[i]) << i;
+        const std::vector<CNoteEx*> notes = NotesByX(stave->GetBar(0));
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0]->m_nStavePosition, firsts[i]);
+    }
+}
+
+// The tempo comes from the file's TuneTempo, else from the words of the
+// tune's type and title.
+TEST_F(BwwImportDocTest, TempoFromTuneTempoOrTheTuneType)
+{
+    struct Case {
+        const char* name;
+        QByteArray header;
+        int tempo;
+    };
+    const Case cases[] = {
+        {"jig in the type", "\"Paddy\",(T,L)\r\n\"Jig\",(Y,C)\r\n", 120},
+        {"slow air in the type", "\"Loch Duich\",(T,L)\r\n\"Slow Air\",(Y,C)\r\n", 60},
+        {"nothing said", "\"Paddy\",(T,L)\r\n\"March\",(Y,C)\r\n", 80},
+        {"the file's tempo", "TuneTempo,96\r\n\"Paddy\",(T,L)\r\n\"Jig\",(Y,C)\r\n", 96},
+    };
+    for (const Case& c : cases) {
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        WriteFile(Path("tempo.bww"), c.header + "& 6_8 E_4 ! F_4 !t\r\n");
+        doc->ImportBwwFile(Path("tempo.bww"));
+        EXPECT_EQ(doc->m_nTempo, c.tempo) << c.name;
+    }
+}
+
 TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
 {
-    WriteFile(Path("bad.bww"), "Bagpipe Reader:1.0\r\n\"Only a title\",(T,L)\r\n& E_4 !t\r\n");
+    WriteFile(Path("bad.bww"), "Bagpipe Reader:1.0\r\n\"Only a title\",(T,L)\r\nE_4 !t\r\n");
     doc->ImportBwwFile(Path("bad.bww"));
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.MessageBoxes()[0].text, "Invalid BWW file!");

@@ -113,14 +113,16 @@ TEST(BwwLexerTest, KeywordsPunctuationAndNumbers)
         {"C_ ", {344}},
         {"C x", {343, -1}},
         {"HAl_16", {305}},
-        {"hgrpb hgrpc bgrp ggrbp strlg strha", {147, 146, 147, 157, 90, 31}},
-        {"strc stre strf strhg REST_4", {-1, -1, -1, -1, -1, 353}},
+        {"hgrpb hgrpc bgrp ggrbp strlg strha", {-1, -1, -1, -1, 360, 368}},
+        {"strc stre strf strhg REST_4 naturalc", {363, 365, 366, 367, -1, -1}},
         {"2_2 6_4 12_8 17", {332, 338, 342, 353}},
         {"I! I!'' !I ''!I !t ! &", {324, 325, 326, 327, 328, 257, 256}},
         {"'1 '2 _' '3", {345, 346, 347, 353}},
         {"'lg 'la 'b 'f 'hg 'ha 'x 'lz", {315, 316, 317, 321, 322, 323, -1, -1}},  // "'l" then "z"
-        {"^te ^thg ^tx ^3 E_4", {330, 330, -1, -1, 331, 294}},
-        {"gg dg eg tg", {309, 310, 311, 312}},
+        {"^te ^thg ^tx ^3 E_4", {350, 330, -1, -1, 331, 294}},
+        {"^ts ^3s ^3e ^3c ^43s ''la", {348, 351, 331, 331, -1, -1}},
+        {"ag bg cg dg eg fg gg tg", {361, 362, 363, 364, 365, 366, 367, 368}},
+        {"space sharpf sharpc", {349, 349, 349}},
         {"Idbe", {-1}},  // "I" and the letter after it are skipped, "be" is not a keyword
         {"{,}; \x80\xff dbe", {55}},
     };
@@ -152,10 +154,7 @@ TEST(BwwLexerTest, QuotedStringTakesItsTagFromTheRestOfTheLine)
     EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
     EXPECT_EQ(importer.HeaderTag(), 'Y');
     EXPECT_EQ(importer.LexBuffer(), QByteArray("Caf\xe9 \x93Tune\x94"));
-    // The tag letter and the rest of the line are tokens of their own.
-    EXPECT_EQ(importer.Lexan(), CImportBMW::kNone);
-    EXPECT_EQ(importer.Lexan(), CImportBMW::kCommonTime);
-    EXPECT_EQ(importer.Lexan(), CImportBMW::kNumber);
+    // The format list belongs to the string.
     EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
     EXPECT_EQ(importer.HeaderTag(), 'X');
 }
@@ -169,7 +168,7 @@ TEST(BwwLexerTest, CodeOfNoteValues)
     };
     const Case cases[] = {{2, false, 1}, {2, true, 1},  {4, false, 2},  {4, true, 1},   {8, false, 3},
                           {8, true, 2},  {16, false, 4}, {16, true, 3}, {32, false, 4}, {32, true, 4},
-                          {1, false, 2}, {-1, false, 2}, {-1, true, 2}, {64, true, 2}};
+                          {1, false, 0}, {1, true, 0}, {-1, false, 2}, {-1, true, 2}, {64, true, 2}};
     for (const Case& c : cases)
         EXPECT_EQ(CImportBMW::CodeForValue(c.value, c.beamed), c.code) << c.value << " " << c.beamed;
 }
@@ -235,46 +234,89 @@ TEST_F(BwwImportTest, BeamsTiesAndTriplets)
     EXPECT_EQ(BarAt(2, 1).notes[0]->dotCut, 1);
 }
 
-TEST_F(BwwImportTest, OneLineOfFourBarsBuildsNoPartUntilTheSecond)
+TEST_F(BwwImportTest, PartOpenAtTheEndOfTheFileIsBuilt)
 {
+    // One line of four bars closed by its line end: no bar line count
+    // builds it, the end of the file does.
     const QByteArray line = "& 4_4 LA_4 ! B_4 ! C_4 ! D_4 !t\n";
-    EXPECT_FALSE(Import(kHeader + line));
-    EXPECT_TRUE(doc->parts.empty());
-    ASSERT_EQ(Messages().size(), 1u);  // nothing to import is reported
+    ASSERT_TRUE(Import(kHeader + line));
+    ASSERT_EQ(doc->parts.size(), 1u);
+    EXPECT_EQ(doc->parts[0]->barCount, 4);
+    EXPECT_EQ(Notes(BarAt(1, 4)), (std::vector<std::pair<int, int>>{{2, 23}}));
+    EXPECT_EQ(BarAt(1, 4).endLine, 3);
 
-    ui.Clear();
+    // Four such lines: two parts of two lines each.
     ASSERT_TRUE(Import(kHeader + line + line + line + line));
     EXPECT_EQ(doc->parts.size(), 2u);
     EXPECT_EQ(doc->timeSignatureText, "$");
     EXPECT_EQ(doc->parts[1]->number, 2);
     EXPECT_EQ(Notes(BarAt(3, 1)).size(), 1u);
     EXPECT_EQ(Notes(BarAt(4, 4)), (std::vector<std::pair<int, int>>{{2, 23}}));
+
+    // A file of no notes at all is refused.
+    ui.Clear();
+    EXPECT_FALSE(Import(kHeader + "& 4_4 !t\n& '1 _' !t\n"));
+    EXPECT_EQ(Messages(), (std::vector<QString>{"No music was found in the file."}));
 }
 
-TEST_F(BwwImportTest, OddPartGetsHeaderBars)
+TEST_F(BwwImportTest, EveryStaveLineKeepsItsBars)
 {
-    // A pickup bar before the first full bar makes nine bars: every line has
-    // a header bar and the pickup goes into the first one.
-    const QByteArray body = "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\n& E_4 ! F_4 ! HG_4 ! HA_4 !I\n";
+    // A pickup bar makes the first line five bars long; a short line of
+    // three bars stays a line of its own; nothing is dropped.
+    const QByteArray body = "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\n& E_4 ! F_4 ! HG_4 ! HA_4 !t\n"
+                            "& C_4 ! B_4 ! LA_4 !I\n";
     ASSERT_TRUE(Import(kHeader + body));
-    ASSERT_EQ(doc->parts.size(), 1u);
-    EXPECT_EQ(doc->parts[0]->lineShape, 0);
+    EXPECT_TRUE(Messages().empty());
+    // Nine bar lines end the first part; the short line is the second.
+    ASSERT_EQ(doc->parts.size(), 2u);
+    EXPECT_EQ(doc->parts[0]->barCount, 9);
+    EXPECT_EQ(doc->parts[1]->barCount, 3);
     EXPECT_EQ(doc->timeSignatureText, "&");
     using N = std::vector<std::pair<int, int>>;
     EXPECT_EQ(Notes(BarAt(1, 1)), (N{{3, 24}}));
-    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{2, 20}}));
-    EXPECT_TRUE(BarAt(2, 1).notes.empty());
-    EXPECT_EQ(Notes(BarAt(2, 2)), (N{{2, 24}}));
+    EXPECT_EQ(Notes(BarAt(1, 5)), (N{{2, 23}}));
+    EXPECT_EQ(Notes(BarAt(2, 1)), (N{{2, 24}}));
+    EXPECT_EQ(Notes(BarAt(3, 3)), (N{{2, 20}}));
+    EXPECT_EQ(BarAt(3, 3).endLine, 3);
+    // Shorter lines are filled up with empty bars of no width.
+    EXPECT_EQ(doc->barsPerLine, 5);
+    EXPECT_TRUE(BarAt(2, 5).notes.empty());
+    EXPECT_EQ(BarAt(2, 5).width, 0);
+    EXPECT_EQ(BarAt(3, 4).width, 0);
 }
 
-TEST_F(BwwImportTest, FirstTimeEndingDoesNotEndThePart)
+TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
 {
-    const QByteArray body = "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\n"
-                            "& E_4 ! F_4 ! '1 HG_4 ! HA_4 _' ''!I\n"
-                            "& '2 HG_4 ! LA_4 _' !I\n";
-    ASSERT_TRUE(Import(kHeader + body));
-    ASSERT_EQ(doc->parts.size(), 1u);
-    EXPECT_EQ(doc->parts[0]->hasEndings, 1);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        int line, bar;  // the bar the first-time ending opens
+        int closing;    // the bar in the last line that closes the first time
+    };
+    const Case cases[] = {
+        {"after a bar line",
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\n& E_4 ! F_4 ! '1 HG_4 ! HA_4 _' ''!I\n& '2 HG_4 ! LA_4 _' !I\n", 2, 3,
+         0},
+        {"at a stave start after the key",
+         "& sharpf sharpc 2_4 I!'' LA_4 ! B_4 !t\n& sharpf sharpc '1 HG_4 ! HA_4 _' ''!I\n"
+         "& sharpf sharpc '2 D_4 ! LA_4 _' !I\n", 2, 1, 0},
+        {"after the end of the first time",
+         "& 2_4 I!'' LA_4 ! B_4 ! '1 HG_4 ! HA_4 _' '2 D_4 ! LA_4 _' !I\n", 1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        ASSERT_TRUE(Import(kHeader + c.body)) << c.name;
+        ASSERT_EQ(doc->parts.size(), 1u) << c.name;
+        const CPart& part = *doc->parts[0];
+        EXPECT_EQ(part.hasEndings, 2) << c.name;
+        ASSERT_NE(part.note, nullptr) << c.name;
+        EXPECT_EQ(part.noteBar, &BarAt(c.line, c.bar)) << c.name;
+        EXPECT_EQ(part.noteId, BarAt(c.line, c.bar).notes[0]->id) << c.name;
+        EXPECT_EQ(part.note->pitch, 26) << c.name;  // the first-time bar's High G
+        if (c.closing > 0) {
+            EXPECT_EQ(BarAt(c.line, c.closing).endLine, 2) << c.name;
+        }
+    }
 }
 
 TEST_F(BwwImportTest, HeaderForms)
@@ -301,7 +343,7 @@ TEST_F(BwwImportTest, InvalidHeadersAreReported)
     const Case cases[] = {
         {"\"One\"\n\"Two\"\n4_4 E_4\n", "Invalid BMW file!"},
         {kHeader, "Invalid BWW file!"},
-        {"Bagpipe Reader\n\"Title\",(T,L)\n& E_4 !t\n", "Invalid BWW file!"},
+        {"Bagpipe Reader\n\"Title\",(T,L)\nE_4 !t\n", "Invalid BWW file!"},
         {"", "Invalid BWW file!"},
     };
     for (const Case& c : cases) {
@@ -311,6 +353,41 @@ TEST_F(BwwImportTest, InvalidHeadersAreReported)
         EXPECT_EQ(Messages()[0].toStdString(), c.message);
         EXPECT_EQ(ui.MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
     }
+}
+
+TEST_F(BwwImportTest, MissingTextsStayEmpty)
+{
+    struct Case {
+        const char* name;
+        QByteArray header;
+        QString title;
+        const char* type;
+        const char* composer;
+    };
+    const QByteArray longTitle(300, 'x');
+    const Case cases[] = {
+        {"title only", "Bagpipe Reader:1.0\n\"Title\",(T,L)\n", "Title", "Unknown", ""},
+        {"no software line", "\"Title\",(T,L,0,0)\n\"Me\",(M,R)\n", "Title", "Unknown", "Me"},
+        {"type and composer after a footer", "\"T\",(T,L)\n\"\",(F,R)\n\"Arr\",(M,R)\n\"Reel\",(Y,C)\n", "T", "Reel",
+         "Arr"},
+        {"a title over 127 characters", "\"" + longTitle + "\",(T,L)\n", QString(127, 'x'), "Unknown", ""},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        ASSERT_TRUE(Import(c.header + "& E_4 ! F_4 !t\n")) << c.name;
+        EXPECT_TRUE(Messages().empty()) << c.name;
+        EXPECT_EQ(doc->titleText.text, c.title) << c.name;
+        EXPECT_EQ(doc->typeText.text, c.type) << c.name;
+        EXPECT_EQ(doc->composerText.text, c.composer) << c.name;
+        EXPECT_EQ(Notes(BarAt(1, 2)), (std::vector<std::pair<int, int>>{{2, 25}})) << c.name;
+    }
+    // The music of a tune whose header lacks a text is kept: the header
+    // ends at the first stave line.
+    ASSERT_TRUE(Import("\"Tune\",(T,L)\n& E_4 !t\n\"Second\",(T,L)\n\"Jig\",(Y,C)\n& F_4 !t\n"));
+    EXPECT_EQ(doc->titleText.text, "Tune");
+    EXPECT_EQ(doc->typeText.text, "Unknown");
+    EXPECT_EQ(Notes(BarAt(1, 1)), (std::vector<std::pair<int, int>>{{2, 24}}));
+    EXPECT_EQ(Notes(BarAt(2, 1)), (std::vector<std::pair<int, int>>{{2, 25}}));
 }
 
 TEST_F(BwwImportTest, LimitsStopTheImportWithAMessage)
@@ -333,21 +410,25 @@ TEST_F(BwwImportTest, LimitsStopTheImportWithAMessage)
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_TRUE(Messages()[0].startsWith("Error on line 1: ")) << Messages()[0].toStdString();
     }
-    // A string longer than 127 characters in the body: the line is read to
-    // its end and the import fails.
+    // A string longer than 127 characters in the body is passed over and
+    // the music after it kept.
     ui.Clear();
-    EXPECT_FALSE(Import(kHeader + TwoLines({"\"" + QByteArray(300, 'x') + "\""})));
-    ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages()[0], "Error on line 1: title error \n tokenval = -1");
+    ASSERT_TRUE(Import(kHeader + TwoLines({"\"" + QByteArray(300, 'x') + "\" E_4"})));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Notes(BarAt(1, 1)), (std::vector<std::pair<int, int>>{{2, 24}}));
 }
 
 TEST_F(BwwImportTest, ManyEndingsAndLinesStopCleanly)
 {
+    // Ending marks are counted per part: a set of twelve parts with endings
+    // imports whole.
     QByteArray endings;
     for (int i = 0; i < 12; ++i)
         endings += TwoLines({"'1 E_4 _'", "'2 E_4 _'"}, "I!", "!I");
-    EXPECT_FALSE(Import(kHeader + endings));
-    ASSERT_FALSE(Messages().empty());
+    ASSERT_TRUE(Import(kHeader + endings));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(doc->parts.size(), 12u);
+    EXPECT_EQ(doc->parts[11]->hasEndings, 2);
 
     ui.Clear();
     QByteArray lines;
@@ -422,20 +503,18 @@ TEST_F(BwwImportTest, CorpusTunesParse)
 // The first part of a real tune, checked note by note against its text.
 TEST_F(BwwImportTest, CorpusTuneFirstPartNoteByNote)
 {
-    QFile file(QStringLiteral("/work/shared/corpus/bww/LimePipes-go__scotland_the_brave.bww"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no tune collection here";
+    QFile file(QStringLiteral(TVQ_CORPUS_DIR "/LimePipes-go__scotland_the_brave.bww"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
     ASSERT_TRUE(Import(file.readAll()));
     EXPECT_EQ(doc->titleText.text, "Scotland The Brave");
     EXPECT_EQ(doc->typeText.text, "March");
     EXPECT_EQ(doc->composerText.text, "Trad.");
     EXPECT_EQ(doc->timeSignatureText, "$");
+    EXPECT_EQ(doc->tuneTempo, 90);
     ASSERT_GE(doc->parts.size(), 2u);
 
-    // Nine bars with the pickup: header bars on both lines, the pickup in
-    // the first and the second line's left empty.
+    // Nine bars with the pickup: five on the first line, four on the second.
     const CPart& part = *doc->parts[0];
-    EXPECT_EQ(part.lineShape, 0);
     EXPECT_EQ(part.barCount, 9);
     EXPECT_EQ(part.repeatAtEnd, 0);
 
@@ -447,12 +526,73 @@ TEST_F(BwwImportTest, CorpusTuneFirstPartNoteByNote)
                                      {2, 20}, {49, 22}, {2, 22}, {2, 24}}));
     EXPECT_EQ(BarAt(1, 2).notes[3]->dotCut, 1);
     EXPECT_EQ(BarAt(1, 2).groups.size(), 3u);
-    // dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8 ("strhg" is not read)
-    EXPECT_EQ(Notes(BarAt(1, 3)),
-              (N{{63, 26}, {2, 27}, {2, 27}, {83, 19}, {2, 27}, {2, 24}, {49, 22}, {2, 22}, {30, 24}, {2, 20}}));
-    EXPECT_TRUE(BarAt(2, 1).notes.empty());
+    // dbha HA_4 strhg HA_4 grp HAr_8 El_8 dbc Cr_8 eg LAl_8
+    EXPECT_EQ(Notes(BarAt(1, 3)), (N{{63, 26}, {2, 27}, {30, 26}, {2, 27}, {82, 19}, {2, 27}, {2, 24}, {49, 22},
+                                     {2, 22}, {30, 24}, {2, 20}}));
     // grp B_4 gg LAr_8 'la Bl_16 strlg LA_4 dbc Cr_8 El_8 !I
-    EXPECT_EQ(Notes(BarAt(2, 5)),
-              (N{{83, 19}, {2, 21}, {30, 26}, {2, 20}, {3, 21}, {2, 20}, {49, 22}, {2, 22}, {2, 24}}));
-    EXPECT_EQ(BarAt(2, 5).endLine, 3);
+    EXPECT_EQ(Notes(BarAt(2, 4)), (N{{82, 19}, {2, 21}, {30, 26}, {2, 20}, {3, 21}, {30, 19}, {2, 20}, {49, 22},
+                                     {2, 22}, {2, 24}}));
+    EXPECT_EQ(BarAt(2, 4).endLine, 3);
 }
+
+namespace {
+
+// The notes a tie or triplet joins, as (bar line, bar in line, index by x).
+struct Where {
+    int line, bar, index;
+};
+
+TEST_F(BwwImportTest, NewFormTiesJoinTheirFirstAndLastNotes)
+{
+    // ^ts ... ^te ties across a bar line with gracenotes between; ^te
+    // without ^ts is the old tie on E; ^3s ... ^3e makes a triplet.
+    ASSERT_TRUE(Import(kHeader + "& 4_4 ^ts E_4 ! gg E_4 ^te F_4 ! D_4 ^te D_4 ! "
+                                 "^3s Dr_8 E_8 Fl_8 ^3e HA_4 !I\n"));
+    ASSERT_EQ(doc->ties.size(), 3u);
+    const auto idOf = [this](Where w) {
+        std::vector<const CNote*> sorted;
+        for (const auto& n : BarAt(w.line, w.bar).notes)
+            sorted.push_back(n.get());
+        std::stable_sort(sorted.begin(), sorted.end(), [](const CNote* a, const CNote* b) { return a->x < b->x; });
+        return sorted.at(size_t(w.index))->id;
+    };
+    EXPECT_EQ(doc->ties[0]->kind, CTie::Tie);
+    EXPECT_EQ(doc->ties[0]->firstId, idOf({1, 1, 0}));
+    EXPECT_EQ(doc->ties[0]->lastId, idOf({1, 2, 1}));  // past the gracenote
+    EXPECT_EQ(doc->ties[1]->firstId, idOf({1, 3, 0}));
+    EXPECT_EQ(doc->ties[1]->lastId, idOf({1, 3, 1}));
+    EXPECT_EQ(doc->ties[2]->kind, CTie::Triplet);
+    EXPECT_EQ(doc->ties[2]->firstId, idOf({1, 4, 0}));
+    EXPECT_EQ(doc->ties[2]->lastId, idOf({1, 4, 2}));
+}
+
+TEST_F(BwwImportTest, TimeSignaturesWhereverTheyStand)
+{
+    // Common time after the key is the tune's; a later 6/8 and cut time
+    // start at the bars they stand before.
+    ASSERT_TRUE(Import(kHeader + "& sharpf sharpc C E_4 ! F_4 !t\n& sharpf sharpc 6_8 E_4 ! C_ F_4 ! F_4 !I\n"));
+    EXPECT_EQ(doc->timeSignatureText, ".");
+    EXPECT_EQ(BarAt(1, 1).timeSignatureText, "");
+    EXPECT_EQ(BarAt(1, 2).timeSignatureText, "");
+    EXPECT_EQ(BarAt(2, 1).timeSignatureText, "&");
+    EXPECT_EQ(BarAt(2, 2).timeSignatureText, "-");
+    EXPECT_EQ(BarAt(2, 3).timeSignatureText, "");
+
+    // The same signature on every line changes nothing.
+    ASSERT_TRUE(Import(kHeader + "& 2_4 E_4 ! F_4 !t\n& 2_4 E_4 ! F_4 !I\n"));
+    EXPECT_EQ(doc->timeSignatureText, "\"");
+    EXPECT_EQ(BarAt(2, 1).timeSignatureText, "");
+}
+
+TEST_F(BwwImportTest, SemibrevesAndSymbolsLeftOut)
+{
+    ASSERT_TRUE(Import(kHeader + "& 4_4 LG_1 ! REST_4 fermatd D_2 naturalc C_2 ! space E_4 REST_2 !I\n"));
+    using N = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{0, 19}}));
+    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{1, 23}, {1, 22}}));
+    // One message after the import names what was not read.
+    EXPECT_EQ(Messages(), (std::vector<QString>{
+                              "4 symbols of the file were left out: REST_ (2), fermatd (1), naturalc (1)."}));
+}
+
+}  // namespace
