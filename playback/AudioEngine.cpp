@@ -1,5 +1,6 @@
 #include "playback/AudioEngine.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/Ui.h"
 #include "playback/TunePlayer.h"
 
@@ -120,6 +121,9 @@ HRESULT CAudioEngine::FillRegion(bool whole)
 
 int CAudioEngine::ThreadProc(CAudioEngine* engine)
 {
+    // Above the normal priority where the system allows it, so a busy
+    // machine does not starve the quarter-second buffer.
+    engine->m_nPriorityGain = ThreadPriority::RaiseCurrent(kPriorityRaise);
     if (!engine->m_bRunning)
         return 0;
     // After the end of the tune the rest of the sound, then silence, plays

@@ -63,6 +63,10 @@ public:
     bool IsFilling() const { return m_nBusy.load() != 0; }
     // The refills the thread has done, each counted once it is complete.
     uint64_t GetRefillCount() const { return m_nRefills; }
+    // The niceness steps the refill thread gained over normal priority (as
+    // many as the system allows of kPriorityRaise); -1 until it has begun.
+    int GetRefillPriorityGain() const { return m_nPriorityGain; }
+    static constexpr int kPriorityRaise = 5;
 
 private:
     HRESULT FillRegion(bool whole);
@@ -86,5 +90,6 @@ private:
     // play alone. Play and the drain's final stop hold the mutex.
     std::atomic<uint64_t> m_nPlayCount{0};
     std::atomic<uint64_t> m_nRefills{0};
+    std::atomic<int> m_nPriorityGain{-1};
     std::mutex m_playMutex;
 };

@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "platform/ManualSoundDriver.h"
 #include "platform/SoundStatus.h"
+#include "platform/ThreadPriority.h"
 #include "playback/AudioEngine.h"
 #include "playback/StopWatch.h"
 
@@ -113,6 +114,18 @@ TEST_F(AudioEngineTest, AQuarterSecondBufferWithEightNotifications)
         expected.push_back(5511 + 5512 * (k - 1));
     EXPECT_EQ(engine->GetBuffer()->GetNotificationOffsets(), expected);
     EXPECT_FALSE(Playing());
+}
+
+TEST_F(AudioEngineTest, TheRefillThreadRunsAboveNormalWhereAllowed)
+{
+    // What this system allows a thread of this process.
+    int allowed = -1;
+    std::thread([&] { allowed = ThreadPriority::RaiseCurrent(CAudioEngine::kPriorityRaise); }).join();
+    MakeEngine();
+    ASSERT_TRUE(WaitFor([&] { return engine->GetRefillPriorityGain() >= 0; }));
+    EXPECT_EQ(engine->GetRefillPriorityGain(), allowed);
+    if (allowed == 0)
+        std::printf("This system allows no raised thread priority here.\n");
 }
 
 TEST_F(AudioEngineTest, PlayFillsTheWholeBufferAndEachEighthIsRefilled)
