@@ -356,7 +356,9 @@ void CTunePlayer::UpdatePosition(double elapsedMs)
 {
     // Under the lock: the refill thread's end-of-play Stop resets the index.
     std::lock_guard guard(m_lock);
-    if (m_bEnded)
+    // The mix ends a buffer ahead of the sound: a highlight under way goes
+    // on to the last note; a play that ended before any begins none.
+    if (m_bEnded && m_nHighlightIndex == 0)
         return;
     CNoteSampleArray* first = PlayingArray(0);
     if (!first || first->empty())

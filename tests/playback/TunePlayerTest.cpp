@@ -182,6 +182,14 @@ TEST_F(TunePlayerTest, HighlightFollowsTheFirstPartFromTheStopwatch)
     Bind(score, 0, 60);  // rate 480, highlight position 960 per second
     const auto& n = score.notes;
     player.UpdatePosition(5000.0);  // the first call highlights the first note
+    // The mix runs a buffer ahead of the sound: it has ended while the
+    // highlight still follows the notes.
+    std::vector<int16_t> out(CTunePlayer::kRenderValues);
+    for (int i = 0; i < 20 && !player.IsEnded(); ++i) {
+        uint32_t count = CTunePlayer::kRenderValues;
+        player.FillBuffer(out.data(), count);
+    }
+    ASSERT_TRUE(player.IsEnded());
     player.UpdatePosition(400.0);   // 384 < 480
     player.UpdatePosition(600.0);   // 576: the second note
     player.UpdatePosition(1100.0);  // 1056: the third
