@@ -687,11 +687,16 @@ bool CImportBMW::Import()
     document->composerText.text = composerString;
 
     while (lookahead != kDone && !stopped && !error) {
-        if (lookahead != kStaveLine) {
+        if (lookahead == kStaveLine) {
+            StaveLine();
+        } else if (IsMusic(lookahead)) {
+            // Music after a line end or a part's end bar line without a
+            // new "&" goes on as a stave line of its own.
+            NewStaveLine();
+        } else {
             lookahead = Lexan();
             continue;
         }
-        StaveLine();
         TimeSignature();
         Bars();
     }
@@ -700,7 +705,10 @@ bool CImportBMW::Import()
         BuildLine();
     if (error)
         return false;
-    if (partsBuilt == 0) {
+    // A file of no notes at all builds nothing to show.
+    const bool anyNote = std::any_of(document->bars.begin(), document->bars.end(),
+                                     [](const auto& bar) { return !bar->notes.empty(); });
+    if (partsBuilt == 0 || !anyNote) {
         CPipeDoc::ShowMessage(QStringLiteral("No music was found in the file."), false);
         return false;
     }
@@ -811,9 +819,20 @@ void CImportBMW::ReportLeftOut()
     CPipeDoc::ShowMessage(text, false);
 }
 
+bool CImportBMW::IsMusic(int token)
+{
+    return IsMovement(token) || (token >= kFirstNote && token <= kLastNote) ||
+           (token >= kFirstGracenote && token <= kLastGracenote) || token == kStartBar || token == kStartRepeat;
+}
+
 void CImportBMW::StaveLine()
 {
     Match(kStaveLine);
+    NewStaveLine();
+}
+
+void CImportBMW::NewStaveLine()
+{
     // Every stave line of the file is a line of the score; one without
     // bars (a text or tempo line) takes no line.
     if (partIndex > 0 && barCounts[partIndex] == 0)
@@ -940,8 +959,9 @@ void CImportBMW::Bar()
         Symbol();
         if (stopped)
             break;
+        // A start bar line after notes (a pickup before "I!''") ends the bar too.
     } while (lookahead != kDone && lookahead != kBarLine && lookahead != kEndBar && lookahead != kEndRepeat &&
-             lookahead != kLineEnd);
+             lookahead != kLineEnd && !((lookahead == kStartBar || lookahead == kStartRepeat) && symbolIndex > 0));
     inBar = false;
 }
 

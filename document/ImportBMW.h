@@ -132,6 +132,8 @@ private:
     void ClearNoteBuffer();
     bool IsTimeSignature(int token) const { return token >= kFirstTimeSig && token <= kCutTime; }
     bool ReadBwwHeader();
+    static bool IsMusic(int token);
+    void NewStaveLine();
     bool HasBufferedMusic() const;
     void CloseEnding();
     // Notes the melody note about to be buffered for ties and triplets.

@@ -468,36 +468,6 @@ TEST_F(BwwImportTest, JunkInputEndsWithoutCrashOrHang)
     EXPECT_FALSE(Import(big));
 }
 
-// Real tunes written by others: each one is read to its end. The folder is
-// only there on machines that hold the collection.
-TEST_F(BwwImportTest, CorpusTunesParse)
-{
-    const QDir folder(QStringLiteral("/work/shared/corpus/bww"));
-    if (!folder.exists())
-        GTEST_SKIP() << "no tune collection here";
-    const QStringList files = folder.entryList({"*.bww", "*.bmw", "*.BWW", "*.BMW"}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    int imported = 0;
-    for (const QString& name : files) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        ui.Clear();
-        doc = std::make_unique<CPipeDoc>();
-        CImportBMW importer(&file, doc.get());
-        const bool ok = importer.Import();
-        imported += ok ? 1 : 0;
-        if (ok)
-            EXPECT_FALSE(doc->parts.empty()) << name.toStdString();
-        else
-            EXPECT_FALSE(ui.MessageBoxes().empty()) << name.toStdString();  // a failure is always told
-        if (qEnvironmentVariableIsSet("TVQ_BWW_LOG"))
-            std::printf("%s: %s\n", qPrintable(name), ui.MessageBoxes().empty() ? "ok" : qPrintable(ui.MessageBoxes()[0].text.simplified()));
-    }
-    RecordProperty("imported", imported);
-    RecordProperty("files", int(files.size()));
-    std::printf("BWW corpus: %d of %d files imported\n", imported, int(files.size()));
-}
-
 }  // namespace
 
 // The first part of a real tune, checked note by note against its text.
@@ -593,6 +563,24 @@ TEST_F(BwwImportTest, SemibrevesAndSymbolsLeftOut)
     // One message after the import names what was not read.
     EXPECT_EQ(Messages(), (std::vector<QString>{
                               "4 symbols of the file were left out: REST_ (2), fermatd (1), naturalc (1)."}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BwwImportTest, MusicAfterAPartsEndOrWithoutAStaveMarkIsKept)
+{
+    // A pickup before "I!''" is a bar of its own; music after a part's end
+    // bar line on the same line, and a line without "&", are read on.
+    ASSERT_TRUE(Import(kHeader + "& 2_4 E_8 I!'' LA_4 ! B_4 ''!I C_4 ! D_4 !t\nE_4 ! F_4 !I\n"));
+    using N = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{3, 24}}));
+    EXPECT_EQ(Notes(BarAt(1, 2)), (N{{2, 20}}));
+    EXPECT_EQ(Notes(BarAt(1, 3)), (N{{2, 21}}));
+    EXPECT_EQ(Notes(BarAt(2, 1)), (N{{2, 22}}));
+    EXPECT_EQ(Notes(BarAt(3, 2)), (N{{2, 25}}));
+    EXPECT_EQ(doc->parts.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// Every file of the shared BWW corpus, read as a user would: each real tune
+// imports with every bar, melody note and gracenote written in it; every
+// other file imports or is refused with a clear message; none crashes or
+// hangs. What is "written" is counted here by a small counter of its own
+// that knows only the note and gracenote spellings, never by the importer.
+
+#include "document/ImportBMW.h"
+#include "document/PipeDoc.h"
+#include "platform/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Counts {
+    int bars = 0;   // bars holding at least one melody note
+    int notes = 0;  // melody notes
+    int graces = 0; // single gracenotes
+    bool operator==(const Counts& o) const { return bars == o.bars && notes == o.notes && graces == o.graces; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << c.bars << " bars, " << c.notes << " notes, " << c.graces << " gracenotes";
+}
+
+// The music as written: after the first stave line, quoted texts (with the
+// format list after them) left aside, bars split at bar lines and stave lines.
+Counts CountWritten(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    text.replace(QRegularExpression(QStringLiteral("\"[^\"\\r\\n]*\"(\\s*,\\s*\\([^)\\r\\n]*\\))?")), QStringLiteral(" "));
+    const qsizetype start = text.indexOf(QLatin1Char('&'));
+    if (start < 0)
+        return {};
+    static const QRegularExpression note(QStringLiteral("^(LG|LA|B|C|D|E|F|HG|HA)[lr]?_\\d+$"));
+    static const QStringList graces = {"ag",   "bg",    "cg",    "dg",   "eg",   "fg",   "gg",    "tg",   "strlg",
+                                       "strla", "strb", "strc", "strd", "stre", "strf", "strhg", "strha"};
+    static const QStringList barLines = {"!", "!t", "!I", "''!I", "I!", "I!''", "&"};
+    Counts counts;
+    int notesInBar = 0;
+    const auto closeBar = [&] {
+        counts.bars += notesInBar > 0 ? 1 : 0;
+        notesInBar = 0;
+    };
+    for (const QString& token : text.mid(start).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (barLines.contains(token)) {
+            closeBar();
+        } else if (note.match(token).hasMatch()) {
+            ++counts.notes;
+            ++notesInBar;
+        } else if (graces.contains(token)) {
+            ++counts.graces;
+        }
+    }
+    closeBar();
+    return counts;
+}
+
+Counts CountPlaced(const CPipeDoc& doc)
+{
+    Counts counts;
+    for (const auto& bar : doc.bars) {
+        int notes = 0;
+        for (const auto& n : bar->notes) {
+            if (n->typeId >= 0 && n->typeId <= 4)
+                ++notes;
+            else if (n->typeId == 30 || n->typeId == 31)
+                ++counts.graces;
+        }
+        counts.notes += notes;
+        counts.bars += notes > 0 ? 1 : 0;
+    }
+    return counts;
+}
+
+// Each file of the corpus: its music as written (bars holding notes, melody
+// notes, single gracenotes), and nothing when it imports or the message it
+// is refused with. The written figures were counted from the files.
+struct Expectation {
+    const char* file;
+    Counts written;
+    const char* refusal;  // the start of the message; null: imported
+};
+const Expectation kCorpus[] = {
+        {"BagpipeMusic_L__Rejected_Suitor.bww", {36, 233, 98}, nullptr},
+        {"LimePipes-go__scotland_the_brave.bww", {17, 105, 32}, nullptr},
+        {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", {36, 233, 101}, nullptr},
+        {"LimePipes-go__tune_with_2_of_2_part.bww", {4, 9, 0}, nullptr},
+        {"LimePipes-qt__Highland_Cathedral.bww", {34, 172, 40}, nullptr},
+        {"LimePipes-qt__Scotland_the_brave_Wings_Wooden_Heart.bmw", {57, 306, 83}, nullptr},
+        {"LimePipes-qt__doublings.bww", {1, 2, 0}, nullptr},
+        {"MuseScore__testBeams.bww", {1, 15, 0}, nullptr},
+        {"MuseScore__testDoublings.bww", {30, 283, 16}, nullptr},
+        {"MuseScore__testDuration.bww", {2, 7, 0}, nullptr},
+        {"MuseScore__testGraces.bww", {3, 5, 0}, nullptr},
+        {"MuseScore__testHello.bww", {1, 1, 0}, nullptr},
+        {"MuseScore__testNoTimeSig2.bww", {1, 5, 0}, nullptr},
+        {"MuseScore__testNotes.bww", {5, 18, 8}, nullptr},
+        {"MuseScore__testRepeats.bww", {7, 8, 0}, nullptr},
+        {"MuseScore__testTieTriplet.bww", {5, 22, 5}, nullptr},
+        {"MuseScore__testTriplets.bww", {2, 19, 0}, nullptr},
+        {"PipeScore__10_Minute_Man_The.bww", {18, 115, 50}, nullptr},
+        {"PipeScore__Acid_Piper_v3.bww", {26, 153, 74}, nullptr},
+        {"PipeScore__Andy_Renwicks_Ferret.bww", {75, 491, 165}, nullptr},
+        {"PipeScore__ImportBWW__Monymusk.bww", {13, 104, 12}, nullptr},
+        {"PipeScore__March_for_a_Beginner.bww", {85, 321, 110}, nullptr},
+        {"PipeScore__Monymusk.bww", {13, 104, 12}, nullptr},
+        {"PipeScore__Scotland_the_Brave.bww", {17, 105, 32}, nullptr},
+        {"bagpipewriter__the_rowan_tree.bww", {17, 81, 19}, nullptr},
+        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 16}, "Error on line 1: too many symbols in one bar"},
+        {"bww2abc__testFile.bww", {15, 102, 28}, nullptr},
+        {"bww2tex__Balmoral.bww", {54, 341, 140}, nullptr},
+        {"bww2tex__Mucking.bww", {17, 80, 29}, nullptr},
+        {"bww2tex__Paddy.bww", {32, 165, 72}, nullptr},
+        {"limepipes-bww__accidentals.bww", {1, 3, 0}, nullptr},
+        {"limepipes-bww__all_piobaireached_symbols.bww", {57, 263, 0}, nullptr},
+        {"limepipes-bww__all_symbols.bww", {14, 126, 16}, nullptr},
+        {"limepipes-bww__embellishment_without_following_note.bww", {0, 0, 1}, nullptr},
+        {"limepipes-bww__fine_dacapoalfine.bww", {4, 4, 0}, nullptr},
+        {"limepipes-bww__full_tune_header.bww", {0, 0, 0}, "Invalid BWW file!"},
+        {"limepipes-bww__inline_comment_removes_first_staff_measures.bww", {2, 2, 0}, nullptr},
+        {"limepipes-bww__old__full_tune_header.bww", {0, 0, 0}, "Invalid BWW file!"},
+        {"limepipes-bww__pio_crunluaths.bww", {5, 25, 0}, nullptr},
+        {"limepipes-bww__pio_throws_and_doublings.bww", {15, 73, 0}, nullptr},
+        {"limepipes-bww__segno_dalsegno.bww", {2, 2, 0}, nullptr},
+        {"limepipes-bww__three_tunes_two_are_the_same.bww", {3, 6, 0}, nullptr},
+        {"limepipes-bww__ties_old.bww", {3, 18, 0}, nullptr},
+        {"limepipes-bww__time_lines.bww", {0, 0, 0}, "No music was found in the file."},
+        {"limepipes-bww__time_signatures.bww", {0, 0, 0}, "No music was found in the file."},
+        {"limepipes-bww__tune_with_missing_parameter_in_list.bww", {1, 1, 0}, nullptr},
+        {"limepipes-bww__tune_with_multiple_bagpipe_reader_version_definitions.bww", {1, 1, 0}, nullptr},
+        {"limepipes-bww__tune_with_symbol_comment.bww", {2, 2, 0}, nullptr},
+        {"limepipes-bww__tune_with_time_line_end_after_staff_end.bww", {1, 1, 0}, nullptr},
+        {"limepipes-bww__two_tunes.bww", {3, 6, 0}, nullptr},
+        {"pibroxide__atholl_highlanders_out.bmw", {0, 0, 0}, "Invalid BWW file!"},
+        {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {24, 124, 43}, nullptr},
+        {"pipeband-music__25_Amazing_Grace.bww", {36, 96, 44}, nullptr},
+        {"pipeband-music__26_cullen_bay_hmpd.bww", {32, 274, 79}, nullptr},
+        {"pipeband-music__5_Flower_Of_Scotland.bww", {17, 56, 10}, nullptr},
+        {"pipeband-music__78th_highlanders_walk_round_the.bww", {18, 114, 31}, nullptr},
+        {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {24, 106, 29}, nullptr},
+        {"pipeband-music__Brose_and_Butter.bww", {12, 101, 31}, nullptr},
+        {"pipeband-music__Cabar_Feidh_charge.bww", {18, 123, 36}, nullptr},
+        {"pipeband-music__Cabar_Feidh_march.bww", {36, 236, 86}, nullptr},
+        {"pipeband-music__Corriechollies_43rd_Welcome_to_the_Northern_Gathering.bww", {23, 80, 19}, nullptr},
+        {"pipeband-music__God_Save_the_Queen.bww", {14, 45, 18}, nullptr},
+        {"pipeband-music__Johnny_Cope.bww", {36, 158, 62}, nullptr},
+        {"pipeband-music__Kilaloe.bww", {50, 162, 37}, nullptr},
+        {"pipeband-music__Loch_Duich2.bww", {52, 217, 77}, nullptr},
+        {"pipeband-music__Loch_Leven_Castle_General_Salute.bww", {22, 95, 26}, nullptr},
+        {"pipeband-music__MISSKIRK.bww", {18, 60, 17}, nullptr},
+        {"pipeband-music__MacKenzie_Highlanders.bww", {26, 121, 44}, nullptr},
+        {"pipeband-music__O_CANADA.bww", {28, 88, 47}, nullptr},
+        {"pipeband-music__O_but_ye_ve_been_long_a_coming.bww", {17, 70, 16}, nullptr},
+        {"pipeband-music__Point_of_War_The.bww", {9, 53, 18}, nullptr},
+        {"pipeband-music__Road_to_Passchendaele.bww", {20, 84, 22}, nullptr},
+        {"pipeband-music__Scotland_the_Brave_high.bww", {17, 103, 28}, nullptr},
+        {"pipeband-music__Scotland_the_Brave_high_a.bww", {17, 105, 33}, nullptr},
+        {"pipeband-music__Sleep_Dearie_Sleep.bww", {16, 74, 26}, nullptr},
+        {"pipeband-music__The_Bells_of_Dunblane_20100115.bww", {18, 98, 41}, nullptr},
+        {"pipeband-music__Walrus_The.bww", {47, 294, 145}, nullptr},
+        {"pipeband-music__War_or_Peace_cogadh_na_sith.bww", {2, 17, 9}, nullptr},
+        {"pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww", {57, 358, 116}, nullptr},
+        {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {92, 400, 106}, nullptr},
+        {"pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww", {69, 353, 134}, nullptr},
+        {"pipeband-music__the_flowers_of_the_forest_frankjan.bww", {34, 147, 45}, nullptr},
+};
+
+TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
+{
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(folder.exists()) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    std::map<QString, const Expectation*> expected;
+    for (const Expectation& e : kCorpus)
+        expected[QString::fromLatin1(e.file)] = &e;
+    const QStringList files = folder.entryList({"*.bww", "*.bmw"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files.size(), qsizetype(expected.size()));
+
+    ScriptedUi ui;
+    Ui::Scoped scoped(ui);
+    int imported = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto found = expected.find(name);
+        ASSERT_NE(found, expected.end()) << "a file without expectations";
+        const Expectation& e = *found->second;
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(CountWritten(file.readAll()), e.written);
+        file.seek(0);
+
+        ui.Clear();
+        CPipeDoc doc;
+        CImportBMW importer(&file, &doc);
+        const bool ok = importer.Import();
+        if (e.refusal) {
+            EXPECT_FALSE(ok);
+            ASSERT_FALSE(ui.MessageBoxes().empty());
+            EXPECT_TRUE(ui.MessageBoxes()[0].text.startsWith(QLatin1String(e.refusal)))
+                << ui.MessageBoxes()[0].text.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << (ui.MessageBoxes().empty() ? "" : ui.MessageBoxes()[0].text.toStdString());
+            EXPECT_EQ(CountPlaced(doc), e.written);
+            // At most the one message that names what was left out.
+            ASSERT_LE(ui.MessageBoxes().size(), 1u);
+            if (!ui.MessageBoxes().empty()) {
+                EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QLatin1String("left out")))
+                    << ui.MessageBoxes()[0].text.toStdString();
+            }
+            ++imported;
+        }
+    }
+    RecordProperty("imported", imported);
+}
+
+}  // namespace
