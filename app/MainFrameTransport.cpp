@@ -309,6 +309,11 @@ void CMainFrame::OnNoteHighlight(CNoteEx* note, bool on)
 {
     if (!GetActiveScoreDocument() || !note || !m_bFollowPlay)
         return;
+    // The notice was queued: an edit since may have destroyed the note, and
+    // its record with it.
+    const CPlaySequence* sequence = m_pTunePlayer ? m_pTunePlayer->GetPlaySequence() : nullptr;
+    if (!sequence || !sequence->PlaysNote(note))
+        return;
     auto* base = static_cast<CNoteBase*>(note);
     if (CTalvaskerrProView* view = GetActiveView()) {
         // The view moves once per stave, not once per note.

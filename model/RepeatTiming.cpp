@@ -344,3 +344,9 @@ void CRepeatTiming::RefreshPlaySequence()
     ClearPlayMarks(*sequence);
     MarkPlaySequence(*sequence);
 }
+
+bool CRepeatTiming::HasConvertedShape() const
+{
+    const int lines = m_nLastLine - m_nFirstLine;
+    return m_fSplit == 0.0f && m_fEnd == 1.0f && m_nSplitLine == m_nLastLine && (lines == 1 || lines == 2);
+}

@@ -75,6 +75,11 @@ public:
     // Clears and writes the marks again on the active view's rebuilt play
     // sequence; nothing without an active score view.
     void RefreshPlaySequence();
+    // The shape the conversion of older scores gives an ending: from a
+    // point to the end of the line one or two lines down. The marks of its
+    // notes are the ones the conversion read from the score, which that
+    // rough shape cannot give again, so playing leaves them as they are.
+    bool HasConvertedShape() const;
 
     // The music area whose list holds the ending (set by the area when it
     // adds or loads it), or null.

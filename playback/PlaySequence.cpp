@@ -5,6 +5,7 @@
 #include "model/BarEx.h"
 #include "model/NoteArray.h"
 #include "model/NoteEx.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -29,6 +30,17 @@ void CPlaySequence::Clear()
         m_scoreArrays[size_t(p)].DeleteAll();
         m_playingArrays[size_t(p)].DeleteAll();
     }
+}
+
+bool CPlaySequence::PlaysNote(const CNoteEx* note) const
+{
+    for (const CNoteSampleArray& playing : m_playingArrays) {
+        for (const CNoteSample* record : playing) {
+            if (record->m_pNote == note)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<CStaveArea*> CPlaySequence::PlayingAreas() const
@@ -68,8 +80,23 @@ void CPlaySequence::Build(const PlaySelection* selection)
             m_pTimeSig = &area->GetDefaultTimeSig();
             AddBarEvents(area, p);
         }
+    }
+    MarkEndings(areas);
+    for (int p = 0; p < partCount; ++p) {
         m_playingArrays[size_t(p)].Rebuild(m_scoreArrays[size_t(p)]);
         m_playingArrays[size_t(p)].RestrictToSelection(selection);
+    }
+}
+
+void CPlaySequence::MarkEndings(const std::vector<CStaveArea*>& areas)
+{
+    for (CStaveArea* area : areas) {
+        for (CRepeatTiming* ending : area->GetRepeatTimings()) {
+            if (ending->HasConvertedShape())
+                continue;
+            ending->ClearPlayMarks(*this);
+            ending->MarkPlaySequence(*this);
+        }
     }
 }
 

@@ -48,6 +48,9 @@ public:
     const CNoteSampleArray& GetScoreArray(int part) const { return m_scoreArrays[size_t(part)]; }
     CNoteSampleArray& GetPlayingArray(int part) { return m_playingArrays[size_t(part)]; }
     const CNoteSampleArray& GetPlayingArray(int part) const { return m_playingArrays[size_t(part)]; }
+    // Whether a record of the playing arrays sounds the note: a notice about
+    // a note that no record holds any more may name one that is gone.
+    bool PlaysNote(const CNoteEx* note) const;
     // The time signature that governed the last bar read (null before a build).
     const CTimeSig* GetTimeSig() const { return m_pTimeSig; }
     CTalvaskerrProDoc* GetDocument() const { return m_pDocument; }
@@ -56,6 +59,9 @@ private:
     // The music areas that play (every stave area but an abbreviation area),
     // page by page in list order.
     std::vector<CStaveArea*> PlayingAreas() const;
+    // Each ending marks the notes under its halves afresh, so that notes
+    // written, moved or pasted since it was made play on their own pass.
+    void MarkEndings(const std::vector<CStaveArea*>& areas);
     void AppendMarker(int part, uint32_t kind);
     // A record of no length is left out (false).
     bool AppendRecord(int part, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar);

@@ -323,12 +323,13 @@ void CSelection::CancelMove()
 
 // ---- Deleting ----------------------------------------------------------------------
 
-void CSelection::DeleteItems(bool deleteParentless)
+bool CSelection::DeleteItems(bool deleteParentless)
 {
     if (HasTiedNote()) {
         ShowWarning("You cannot delete a selection containing tied notes.");
-        return;
+        return false;
     }
+    bool deleted = false;
     while (!m_items.empty()) {
         CTVQObj* obj = m_items.back();
         m_items.pop_back();
@@ -338,6 +339,7 @@ void CSelection::DeleteItems(bool deleteParentless)
             ForgetDescendantsOf(obj);
             parent->RemoveChild(obj, true);
             parent->RedrawInActiveView();
+            deleted = true;
             continue;
         }
         // Only a page has no container: its document deletes it.
@@ -348,8 +350,10 @@ void CSelection::DeleteItems(bool deleteParentless)
         if (page && document) {
             ForgetDescendantsOf(page);
             document->DeletePage(page);
+            deleted = true;
         }
     }
+    return deleted;
 }
 
 void CSelection::ForgetDescendantsOf(const CTVQObj* obj)

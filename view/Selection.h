@@ -97,7 +97,8 @@ public:
     // Refused with a message while a selected note is tied. Otherwise every
     // object leaves the list from the tail and its container destroys it; a
     // page, which has none, is deleted by its document only when asked.
-    void DeleteItems(bool deleteParentless);
+    // True when anything was deleted.
+    bool DeleteItems(bool deleteParentless);
 
     // ---- Note editing ----
     // A single selected beamed group: its notes one value step shorter.

@@ -647,6 +647,7 @@ void CTalvaskerrProView::OnEditCut()
 {
     if (!CanEditCut())
         return;
+    StopPlayForEdit();
     m_pSelection->CopyToClipboard(this);
     m_pSelection->DeleteItems(true);
     m_pDocument->SetModifiedFlag();
@@ -662,6 +663,7 @@ void CTalvaskerrProView::OnEditPaste()
     CTVQObj* target = PasteTarget();
     if (!target)
         return;
+    StopPlayForEdit();
     m_pSelection->PasteFromClipboard(target);
     m_pDocument->SetModifiedFlag();
 }

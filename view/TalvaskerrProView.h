@@ -189,6 +189,10 @@ public:
     bool CanInsertBar() const;
     bool CanInsertRepeats() const;
     bool CanDeleteRepeats() const;
+    // Every edit that changes the music calls this first: a running or
+    // paused play stops, the notes lose their highlight, and the play
+    // sequence lets go of its records, so that none outlives its note.
+    void StopPlayForEdit();
     // The selected bar's column leaves its line, its repeat ending first.
     void DeleteSelectedBar();
     // Every bar of the area checks its note values against the document's

@@ -18,6 +18,7 @@
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
+#include "platform/Hooks.h"
 #include "platform/InPlaceEdit.h"
 #include "platform/Ui.h"
 #include "playback/PlaySequence.h"
@@ -217,6 +218,30 @@ bool CTalvaskerrProView::CanDeleteRepeats() const
     return bar && m_bBarClicked && !m_pDocument->IsLocked() && MarkerOf(bar) > 0 && bar->m_pRepeatTiming;
 }
 
+// ---- Stopping a play for an edit ----------------------------------------------------
+
+void CTalvaskerrProView::StopPlayForEdit()
+{
+    // Stopped even while paused: a paused play would go on over the changed
+    // music with records of notes the edit may destroy.
+    Hooks::MainFrame().OnStop();
+    if (!m_pPlaySequence)
+        return;
+    // The stop's own "no longer sounding" notices are still queued and go
+    // with the records (their notes may be gone when they arrive), so the
+    // notes take their colours back here.
+    for (int part = 0; part < PlaySequenceNotes::kParts; ++part) {
+        for (CNoteSample* record : m_pPlaySequence->GetPlayingArray(part)) {
+            if (record->m_pNote && record->m_pNote->IsSounding()) {
+                record->m_pNote->SetSounding(false);
+                record->m_pNote->RedrawInActiveView();
+            }
+        }
+    }
+    // The next play builds the sequence again.
+    m_pPlaySequence->Clear();
+}
+
 // ---- Properties and arranging -----------------------------------------------------
 
 void CTalvaskerrProView::OnProperties()
@@ -236,6 +261,9 @@ void CTalvaskerrProView::OnProperties()
         m_pDocument->SetModifiedFlag();
     };
     const ClassInfo* cls = first->GetRuntimeClass();
+    if (cls == RUNTIME_CLASS(CStaveArea) || cls == RUNTIME_CLASS(CBarEx) || cls == RUNTIME_CLASS(CNoteEx)
+        || cls == RUNTIME_CLASS(CNoteGroupEx) || cls == RUNTIME_CLASS(CFixedNoteGroup))
+        StopPlayForEdit();
     if (cls == RUNTIME_CLASS(CTunePage)) {
         if (m_pSelection->GetItems().size() == 1)
             acceptedBy(IDOK);
@@ -270,6 +298,8 @@ void CTalvaskerrProView::OnAutoOrganise()
     if (!first || m_pSelection->GetItems().size() != 1)
         return;
     const ClassInfo* cls = first->GetRuntimeClass();
+    if (cls != RUNTIME_CLASS(CAbbreviationArea))
+        StopPlayForEdit();
     if (cls == RUNTIME_CLASS(CBarEx)) {
         auto* bar = static_cast<CBarEx*>(first);
         bar->AutoArrange();
@@ -301,6 +331,7 @@ void CTalvaskerrProView::OnInsertBar()
     const int column = ColumnIndexOf(bar, line);
     if (column < 0)
         return;
+    StopPlayForEdit();
     line->InsertBar(column);
     line->RedrawInActiveView();
     m_pDocument->SetModifiedFlag();
@@ -311,6 +342,7 @@ void CTalvaskerrProView::DeleteSelectedBar()
     auto* bar = m_pSelection->GetSingle<CBarEx>();
     if (!bar)
         return;
+    StopPlayForEdit();
     DeleteRepeatsOf(bar);
     m_pSelection->Clear();
     CStaveGroup* line = nullptr;
@@ -325,6 +357,7 @@ void CTalvaskerrProView::OnInsertRepeats()
     auto* bar = m_pSelection->GetSingle<CBarEx>();
     if (!bar || MarkerOf(bar) != 0)
         return;
+    StopPlayForEdit();
     CStaveArea* area = bar->FindAncestor<CStaveArea>();
     CBarEx* next = CStaveArea::GetNextBar(bar);
     if (area && next) {
@@ -343,6 +376,7 @@ void CTalvaskerrProView::OnDeleteRepeats()
     auto* bar = m_pSelection->GetSingle<CBarEx>();
     if (!bar || !bar->m_pRepeatTiming)
         return;
+    StopPlayForEdit();
     DeleteRepeatsOf(bar);
     m_pDocument->SetModifiedFlag();
 }
@@ -358,8 +392,12 @@ void CTalvaskerrProView::DeleteRepeatsOf(CBarEx* bar)
     SetMarker(bar, 0);
     if (CBarEx* next = CStaveArea::GetNextBar(bar); next && MarkerOf(next) == 2)
         SetMarker(next, 0);
-    if (m_pPlaySequence)
-        ending->ClearPlayMarks(*m_pPlaySequence);
+    // The marks are cleared on a sequence built now: one built before the
+    // last edit may still name notes that are gone.
+    if (PlaySequenceNotes* sequence = RebuildPlaySequence()) {
+        ending->ClearPlayMarks(*sequence);
+        m_pPlaySequence->Clear();  // the bar itself may go next
+    }
     area->RemoveRepeatTiming(ending);
     bar->m_pRepeatTiming = nullptr;
     delete ending;
@@ -372,6 +410,7 @@ void CTalvaskerrProView::OnEditDelete()
 {
     if (m_pSelection->IsEmpty())
         return;
+    StopPlayForEdit();
     if (m_pSelection->GetSingle<CBarEx>()) {
         DeleteSelectedBar();
         return;
@@ -386,8 +425,9 @@ void CTalvaskerrProView::OnEditDelete()
         m_pDocument->DeletePage(page);
         return;
     }
-    // Deleting is not counted as a change of the document (cutting is).
-    m_pSelection->DeleteItems(true);
+    // Closing must not lose a deletion without asking.
+    if (m_pSelection->DeleteItems(true))
+        m_pDocument->SetModifiedFlag();
 }
 
 // ---- Notes ---------------------------------------------------------------------------
@@ -396,6 +436,7 @@ void CTalvaskerrProView::OnGroup()
 {
     if (!CanGroup())
         return;
+    StopPlayForEdit();
     m_pSelection->Group();
     m_pDocument->SetModifiedFlag();
     m_pSelection->Clear();
@@ -405,6 +446,7 @@ void CTalvaskerrProView::OnUngroup()
 {
     if (!CanUngroup())
         return;
+    StopPlayForEdit();
     m_pSelection->Ungroup();
     m_pDocument->SetModifiedFlag();
     m_pSelection->Clear();
@@ -412,18 +454,21 @@ void CTalvaskerrProView::OnUngroup()
 
 void CTalvaskerrProView::OnToggleDot()
 {
+    StopPlayForEdit();
     m_pSelection->ToggleDot();
     m_pDocument->SetModifiedFlag();
 }
 
 void CTalvaskerrProView::OnToggleCut()
 {
+    StopPlayForEdit();
     m_pSelection->ToggleCut();
     m_pDocument->SetModifiedFlag();
 }
 
 void CTalvaskerrProView::OnToggleTie()
 {
+    StopPlayForEdit();
     m_pSelection->ToggleTie(m_pDocument);
     m_pDocument->SetModifiedFlag();
 }
@@ -465,6 +510,7 @@ void CTalvaskerrProView::OnBringToFront()
     if (CGraphObjContainer* page = area ? area->GetParent() : nullptr) {
         page->BringChildToFront(area);
         area->RedrawInActiveView();
+        m_pDocument->SetModifiedFlag();
     }
 }
 
@@ -474,6 +520,7 @@ void CTalvaskerrProView::OnSendToBack()
     if (CGraphObjContainer* page = area ? area->GetParent() : nullptr) {
         page->SendChildToBack(area);
         page->RedrawInActiveView();
+        m_pDocument->SetModifiedFlag();
     }
 }
 
@@ -502,4 +549,5 @@ void CTalvaskerrProView::Justify(int alignment)
     area->m_bEditCreated = false;
     area->CreateEditControl();
     area->RedrawInActiveView();
+    m_pDocument->SetModifiedFlag();
 }

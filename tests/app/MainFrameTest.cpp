@@ -12,6 +12,10 @@
 #include "view/TalvaskerrProView.h"
 
 #include "model/GlobalFlags.h"
+#include "model/StaveGroup.h"
+#include "model/StaveArea.h"
+#include "model/Stave.h"
+#include "model/BarEx.h"
 #include "model/ImageArea.h"
 #include "model/NoteEx.h"
 #include "model/TextArea.h"
@@ -486,19 +490,36 @@ TEST_F(MainFrameTest, LockTogglesTheDocumentsLockWithoutModifyingIt)
 
 TEST_F(MainFrameTest, SoundingNoteIsDrawnOrangeRedThenGetsItsColourBack)
 {
-    CNoteEx note;
-    frame->OnNoteHighlight(&note, true);  // no document: nothing
-    EXPECT_FALSE(note.IsSounding());
+    CNoteEx loose;
+    frame->OnNoteHighlight(&loose, true);  // no document: nothing
+    EXPECT_FALSE(loose.IsSounding());
 
     app->OnFileNew();
-    const Argb before = note.GetColour();
-    frame->OnNoteHighlight(&note, true);
-    EXPECT_TRUE(note.IsSounding());
-    EXPECT_EQ(note.GetColour(), CNoteBase::kSoundingOrangeRed);
-    frame->OnNoteHighlight(&note, false);
-    EXPECT_FALSE(note.IsSounding());
-    EXPECT_EQ(note.GetColour(), before);
+    CTalvaskerrProView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    auto* music = new CStaveArea;
+    view->GetDocument()->GetPages()[0]->AddChild(music, false);
+    music->SetRect(0.5f, 1.4f, 7.0f, 2.2f);
+    music->InitLayout();
+    CBarEx* bar = music->GetStaveGroup(0)->GetStave(0)->GetBar(0);
+    auto* note = new CNoteEx(CNoteEx::Crotchet);
+    bar->AddChild(note, false);
+    bar->PlaceNote(note, bar->GetRect().x + 0.3f, bar->GetRect().y);
+    view->RebuildPlaySequence();
+    frame->BindPlayer(view->GetPlaySequence(), nullptr);
+
+    const Argb before = note->GetColour();
+    frame->OnNoteHighlight(note, true);
+    EXPECT_TRUE(note->IsSounding());
+    EXPECT_EQ(note->GetColour(), CNoteBase::kSoundingOrangeRed);
+    frame->OnNoteHighlight(note, false);
+    EXPECT_FALSE(note->IsSounding());
+    EXPECT_EQ(note->GetColour(), before);
     frame->OnNoteHighlight(nullptr, true);  // ignored
+    // A queued notice of a note no record plays (an edit may have destroyed
+    // it) is dropped.
+    frame->OnNoteHighlight(&loose, true);
+    EXPECT_FALSE(loose.IsSounding());
 }
 
 TEST_F(MainFrameTest, TransportWaitsForASoundOutputAndStopEndsThePlayTimer)

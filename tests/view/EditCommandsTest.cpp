@@ -17,6 +17,7 @@
 #include "model/TieEx.h"
 #include "platform/CommandRouter.h"
 #include "platform/InPlaceEdit.h"
+#include "playback/PlaySequence.h"
 #include "view/Selection.h"
 
 #include <functional>
@@ -379,7 +380,7 @@ TEST_F(EditCommandsTest, BarsAreInsertedAndDeletedAsColumns)
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(EditCommandsTest, DeletingNotesIsNoModificationAndTiedNotesStay)
+TEST_F(EditCommandsTest, DeletingNotesMarksTheScoreModifiedAndTiedNotesStay)
 {
     CNoteEx* a = AddNote(Bar(1), CNoteEx::E);
     CNoteEx* b = AddNote(Bar(1), CNoteEx::E);
@@ -390,11 +391,12 @@ TEST_F(EditCommandsTest, DeletingNotesIsNoModificationAndTiedNotesStay)
     EXPECT_EQ(Messages(), std::vector<QString>{"You cannot delete a selection containing tied notes."});
     EXPECT_EQ(Bar(1)->GetChildCount(), 3);
     EXPECT_EQ(selection->GetItems().size(), 2u);
+    EXPECT_FALSE(doc->IsModified());  // refused: nothing changed
 
     Select({c});
     Run(View::ID_EDIT_DELETE);
     EXPECT_EQ(Bar(1)->GetChildCount(), 2);
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->IsModified());  // closing must ask before losing it
 
     // Deleting the music area takes the tied notes and their tie with it.
     Select({music});
@@ -508,11 +510,15 @@ TEST_F(EditCommandsTest, LayerOrderAndTextAlignment)
     Page(0)->AddChild(text, false);
     ASSERT_EQ(Page(0)->GetChildren().back(), text);
 
+    // Each of them changes the score, so each marks it modified.
     Select({music});
     Run(View::ID_EDIT_BRING_TO_FRONT);
     EXPECT_EQ(Page(0)->GetChildren().back(), music);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(false);
     Run(View::ID_EDIT_SEND_TO_BACK);
     EXPECT_EQ(Page(0)->GetChildren().front(), music);
+    EXPECT_TRUE(doc->IsModified());
 
     Select({text});
     const std::pair<int, uint32_t> alignments[] = {
@@ -521,11 +527,182 @@ TEST_F(EditCommandsTest, LayerOrderAndTextAlignment)
         {View::ID_EDIT_TEXT_CENTRE, InPlaceEdit::Centre},
     };
     for (const auto& [id, alignment] : alignments) {
+        doc->SetModifiedFlag(false);
         Run(id);
         EXPECT_EQ(text->m_nAlignment, alignment);
         EXPECT_TRUE(text->m_bEditCreated);
+        EXPECT_TRUE(doc->IsModified()) << id;
     }
-    EXPECT_FALSE(doc->IsModified());
+}
+
+
+// ---- Edits and playback ---------------------------------------------------------------
+
+// The notes of part 1 as they play, in order.
+std::vector<CNoteEx*> Played(const CPlaySequence& sequence)
+{
+    std::vector<CNoteEx*> out;
+    for (const CNoteSample* record : sequence.GetPlayingArray(0))
+        out.push_back(record->m_pNote);
+    return out;
+}
+
+TEST_F(EditCommandsTest, NotesWrittenIntoAnEndingAfterItWasMadePlayOnTheirPass)
+{
+    // |: bar 1 | bar 2 :| with bar 2 the first time and bar 3 the second.
+    Bar(1)->GetConfig()->m_bStartRepeat = true;
+    Bar(2)->GetConfig()->m_bEndRepeat = true;
+    view->m_bBarClicked = true;
+    Select({Bar(2)});
+    Run(View::ID_EDIT_INSERT_REPEATS);
+    CRepeatTiming* ending = Bar(2)->m_pRepeatTiming;
+    ASSERT_NE(ending, nullptr);
+
+    CNoteEx* one = AddNote(Bar(1), CNoteEx::LowA);
+    CNoteEx* firstTime = AddNote(Bar(2), CNoteEx::B);
+    CNoteEx* secondTime = AddNote(Bar(3), CNoteEx::C);
+    CNoteEx* after = AddNote(Bar(4), CNoteEx::D);
+    const CPlaySequence& sequence = *static_cast<CPlaySequence*>(view->RebuildPlaySequence());
+
+    const std::pair<CNoteEx*, int> passes[] = {{one, 0}, {firstTime, 1}, {secondTime, 2}, {after, 0}};
+    for (const auto& [note, pass] : passes) {
+        EXPECT_EQ(note->m_nRepeatPass, pass) << note->m_nStavePosition;
+        EXPECT_EQ(note->m_nRepeatMarkerId, pass ? ending->m_nId : 0) << note->m_nStavePosition;
+    }
+    EXPECT_EQ(Played(sequence), (std::vector<CNoteEx*>{one, firstTime, one, secondTime, after}));
+}
+
+TEST_F(EditCommandsTest, AConvertedEndingKeepsTheMarksItsNotesCameWith)
+{
+    // The conversion's rough bracket runs to the end of the next line; the
+    // marks were read from the older score and say more than that shape.
+    auto* ending = new CRepeatTiming(music, Bar(1), true, 0, 0.0f);
+    music->AddRepeatTiming(ending);
+    ASSERT_TRUE(ending->HasConvertedShape());
+    CNoteEx* firstTime = AddNote(Bar(1), CNoteEx::B);
+    CNoteEx* secondTime = AddNote(Bar(5), CNoteEx::C);
+    CNoteEx* later = AddNote(Bar(6), CNoteEx::D);
+    firstTime->m_nRepeatPass = 1;
+    secondTime->m_nRepeatPass = 2;
+    firstTime->m_nRepeatMarkerId = secondTime->m_nRepeatMarkerId = ending->m_nId;
+    view->RebuildPlaySequence();
+    EXPECT_EQ(firstTime->m_nRepeatPass, 1);
+    EXPECT_EQ(secondTime->m_nRepeatPass, 2);
+    EXPECT_EQ(later->m_nRepeatPass, 0);
+
+    // An ending the piper made is marked by its place.
+    Bar(2)->m_pRepeatTiming = new CRepeatTiming(music, Bar(2), false, 0, 0.0f);
+    EXPECT_FALSE(Bar(2)->m_pRepeatTiming->HasConvertedShape());
+    delete Bar(2)->m_pRepeatTiming;
+    Bar(2)->m_pRepeatTiming = nullptr;
+}
+
+// Deleting a note after the endings were marked, then deleting the endings
+// (or their bar): the marks are cleared on the notes that are left, and no
+// record of the deleted note is walked.
+TEST_F(EditCommandsTest, EndingsGoSafelyAfterANoteOfThemWasDeleted)
+{
+    for (const bool wholeBar : {false, true}) {
+        SCOPED_TRACE(wholeBar ? "delete the bar" : "delete repeats");
+        SetUp();
+        view->m_bBarClicked = true;
+        CNoteEx* kept = AddNote(Bar(2), CNoteEx::B);
+        CNoteEx* gone = AddNote(Bar(2), CNoteEx::C);
+        CNoteEx* secondTime = AddNote(Bar(3), CNoteEx::D);
+        Select({Bar(2)});
+        Run(View::ID_EDIT_INSERT_REPEATS);
+        ASSERT_EQ(gone->m_nRepeatPass, 1);
+        ASSERT_EQ(secondTime->m_nRepeatPass, 2);
+        ASSERT_GT(view->GetPlaySequence()->GetEventCount(0), 0);
+
+        Select({gone});
+        Run(View::ID_EDIT_DELETE);
+        ASSERT_EQ(Bar(2)->GetChildCount(), 1);
+        EXPECT_EQ(view->GetPlaySequence()->GetEventCount(0), 0);  // no record outlives its note
+
+        view->m_bBarClicked = true;
+        Select({Bar(2)});
+        Run(wholeBar ? View::ID_EDIT_DELETE : View::ID_EDIT_DELETE_REPEATS);
+        EXPECT_TRUE(music->GetRepeatTimings().empty());
+        if (!wholeBar) {
+            EXPECT_EQ(kept->m_nRepeatPass, 0);
+        }
+        EXPECT_EQ(secondTime->m_nRepeatPass, 0);
+        TearDown();
+    }
+}
+
+class PlayingFrame : public ViewFrame {
+public:
+    bool IsPlaying() const override { return playing; }
+    void OnStop() override
+    {
+        ViewFrame::OnStop();
+        playing = false;
+    }
+    bool playing = false;
+};
+
+// Every command that changes the music stops the play first, takes the
+// highlight off the sounding notes and drops the play records: the edit
+// may destroy the notes they name.
+TEST_F(EditCommandsTest, EditsStopAPlayAndLetGoOfItsRecords)
+{
+    PlayingFrame playing;
+    Hooks::SetMainFrame(&playing);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [this](void*) { Hooks::SetMainFrame(&frame); });
+    TestSupport::DefaultUi().AnswerMessageBox(IDNO);  // auto organise's question
+    struct Case {
+        const char* name;
+        int command;
+        std::function<void()> select;
+        bool marks = false;  // builds the sequence afresh to mark the notes
+    };
+    CNoteEx* sounding = AddNote(Bar(8), CNoteEx::E);
+    const std::vector<Case> cases = {
+        {"delete a note", View::ID_EDIT_DELETE, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"delete a bar", View::ID_EDIT_DELETE, [&] { Select({Bar(1)}); }},
+        {"cut", View::ID_EDIT_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"paste", View::ID_EDIT_PASTE, [&] { Select({Bar(2)}); }},
+        {"dot", View::ID_EDIT_DOT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"cut note", View::ID_EDIT_NOTE_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"tie", View::ID_EDIT_TIE,
+         [&] { Select({AddNote(Bar(1), CNoteEx::D), AddNote(Bar(1), CNoteEx::D)}); }},
+        {"group", View::ID_EDIT_GROUP,
+         [&] { Select({AddNote(Bar(2), CNoteEx::D), AddNote(Bar(2), CNoteEx::C)}); }},
+        {"ungroup", View::ID_EDIT_UNGROUP, [&] { Select({GroupIn(Bar(2))}); }},
+        {"insert a bar", View::ID_EDIT_INSERT_BAR, [&] { Select({Bar(1)}); }},
+        {"insert repeats", View::ID_EDIT_INSERT_REPEATS,
+         [&] {
+             view->m_bBarClicked = true;
+             Select({Bar(1)});
+         },
+         true},
+        {"delete repeats", View::ID_EDIT_DELETE_REPEATS,
+         [&] {
+             view->m_bBarClicked = true;
+             Select({Bar(1)});
+         }},
+        {"auto organise", View::ID_EDIT_AUTO_ORGANISE, [&] { Select({music}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        view->RebuildPlaySequence();
+        ASSERT_GT(view->GetPlaySequence()->GetEventCount(0), 0);
+        sounding->SetSounding(true);
+        playing.playing = true;
+        playing.calls.clear();
+        ASSERT_TRUE(Enabled(c.command));
+        Run(c.command);
+        ASSERT_FALSE(playing.calls.empty());
+        EXPECT_EQ(playing.calls.front(), "stop");
+        EXPECT_FALSE(playing.playing);
+        EXPECT_FALSE(sounding->IsSounding());
+        if (!c.marks) {
+            EXPECT_EQ(view->GetPlaySequence()->GetEventCount(0), 0);
+        }
+    }
 }
 
 }  // namespace
