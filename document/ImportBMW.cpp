@@ -643,8 +643,8 @@ void CImportBMW::ResetParseState()
     partIndex = 0;
     barCounts.fill(0);
     endingCount = 0;
-    firstTimeBar = -1;
-    secondTimeBar = -1;
+    firstTimeAt = Position{};
+    secondTimeAt = Position{};
     inBar = false;
 }
 
@@ -933,12 +933,11 @@ void CImportBMW::ParseRepeatTiming()
     record.partNumber = partNumber;
     record.partIndex = partIndex;
     (first ? firstEndingOpen : secondEndingOpen) = 1;
-    // The alternative opens the bar being read when it has nothing yet,
-    // else the next one.
-    const int opens = inBar && symbolIndex == 0 ? barIndex : barIndex + 1;
-    int& bar = first ? firstTimeBar : secondTimeBar;
-    if (bar < 0)
-        bar = opens;
+    // An alternative may also open in the middle of a bar, at the next symbol.
+    const Position opens = inBar ? Position{barIndex, symbolIndex} : Position{barIndex + 1, 0};
+    Position& at = first ? firstTimeAt : secondTimeAt;
+    if (at.bar < 0)
+        at = opens;
     Match(lookahead);
 }
 
@@ -1100,7 +1099,7 @@ void CImportBMW::BuildLine()
 {
     const int nBars = barIndex + 1;
     // The first-time ending starts at the first note of the bar it opens.
-    hasEndings = firstTimeBar >= 0 && firstTimeBar < nBars ? 1 : 0;
+    hasEndings = firstTimeAt.bar >= 0 && firstTimeAt.bar < nBars ? 1 : 0;
 
     auto part = std::make_unique<CPart>();
     part->kind = 2;
@@ -1151,8 +1150,8 @@ void CImportBMW::BuildLine()
     firstEndingOpen = 0;
     secondEndingOpen = 0;
     endingCount = 0;
-    firstTimeBar = -1;
-    secondTimeBar = -1;
+    firstTimeAt = Position{};
+    secondTimeAt = Position{};
     ClearNoteBuffer();
 }
 
@@ -1165,14 +1164,17 @@ void CImportBMW::MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets
     const int partEnd = part.repeatAtEnd != 0 ? 2 : 3;
     if (hasEndings != 0) {
         // The first time ends with the repeat; the second ends the part.
-        const int secondAt = secondTimeBar > firstTimeBar ? secondTimeBar : -1;
+        // (Both alternatives in one bar leave the part's own end.)
+        const int secondAt = secondTimeAt.bar > firstTimeAt.bar ? secondTimeAt.bar : -1;
         if (secondAt > 0 && secondAt <= int(targets.size()) && targets[size_t(secondAt - 1)])
             targets[size_t(secondAt - 1)]->endLine = 2;
         if (targets.back())
             targets.back()->endLine = secondAt > 0 ? 3 : partEnd;
-        // The ending hangs on the first note written from its bar on.
-        for (size_t k = size_t(firstTimeBar); k < targets.size() && !part.note; ++k) {
-            for (CNote* note : placed[k]) {
+        // The ending hangs on the first note written after its mark.
+        for (size_t k = size_t(firstTimeAt.bar); k < targets.size() && !part.note; ++k) {
+            const size_t from = int(k) == firstTimeAt.bar ? size_t(firstTimeAt.symbol) : 0;
+            for (size_t slot = from; slot < placed[k].size(); ++slot) {
+                CNote* note = placed[k][slot];
                 if (note && targets[k]) {
                     part.note = note;
                     part.noteBar = targets[k];

@@ -208,6 +208,8 @@ private:
     std::vector<Position> melody;  // the melody notes in order
     std::vector<std::pair<Position, Position>> tiePairs;
     std::vector<std::array<Position, 3>> triplets;
+    Position firstTimeAt;   // where the first-time ending opens
+    Position secondTimeAt;  // where the second-time ending opens
     Position tieFrom;   // an old-form tie waits for its second note
     Position tieStart;  // ^ts: the first note of an open tie
     bool tieStartPending = false;
@@ -218,8 +220,6 @@ private:
     std::array<QString, kBarsPerPart> barTimeSignatures;
     QString pendingTimeSignature;
     std::array<int, kBarsPerPart> barLines{};  // the stave line each buffered bar stands on
-    int firstTimeBar = -1;   // the buffered bar a first-time ending opens
-    int secondTimeBar = -1;  // the buffered bar a second-time ending opens
     bool inBar = false;
     QMap<QByteArray, int> leftOut;  // symbols not read, by kind
 

@@ -4,8 +4,11 @@
 // hangs. What is "written" is counted here by a small counter of its own
 // that knows only the note and gracenote spellings, never by the importer.
 
+#include "ConvertedDocumentTest.h"
 #include "document/ImportBMW.h"
 #include "document/PipeDoc.h"
+#include "model/Stave.h"
+#include "model/StaveGroup.h"
 #include "platform/ScriptedUi.h"
 
 #include <QDir>
@@ -218,6 +221,50 @@ TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
         }
     }
     RecordProperty("imported", imported);
+}
+
+// The whole road, as the Import command takes it: the score built from each
+// file that imports holds every bar, note and gracenote written in it.
+class BwwCorpusScoreTest : public ConvertedDocumentTest {
+protected:
+    Counts CountScore() const
+    {
+        Counts counts;
+        for (CStaveArea* area : Areas()) {
+            for (int g = 0; g < area->GetStaveGroupCount(); ++g) {
+                CStave* stave = area->GetStaveGroup(g)->GetStave(0);
+                for (int b = 0; stave && b < stave->GetBarCount(); ++b) {
+                    int notes = 0;
+                    for (CNoteEx* note : NotesOf(stave->GetBar(b))) {
+                        if (note->m_nType == CNoteEx::Gracenote)
+                            ++counts.graces;
+                        else if (note->m_nType <= CNoteEx::Demisemiquaver)
+                            ++notes;
+                    }
+                    counts.notes += notes;
+                    counts.bars += notes > 0 ? 1 : 0;
+                }
+            }
+        }
+        return counts;
+    }
+};
+
+TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
+{
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(folder.exists()) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    for (const Expectation& e : kCorpus) {
+        if (e.refusal)
+            continue;
+        SCOPED_TRACE(e.file);
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        doc->ImportBwwFile(folder.filePath(QString::fromLatin1(e.file)));
+        EXPECT_EQ(CountScore(), e.written);
+    }
 }
 
 }  // namespace

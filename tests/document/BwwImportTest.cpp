@@ -300,8 +300,8 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
         {"at a stave start after the key",
          "& sharpf sharpc 2_4 I!'' LA_4 ! B_4 !t\n& sharpf sharpc '1 HG_4 ! HA_4 _' ''!I\n"
          "& sharpf sharpc '2 D_4 ! LA_4 _' !I\n", 2, 1, 0},
-        {"after the end of the first time",
-         "& 2_4 I!'' LA_4 ! B_4 ! '1 HG_4 ! HA_4 _' '2 D_4 ! LA_4 _' !I\n", 1, 3, 4},
+        {"in the middle of a bar, at the note after it",
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 '1 HG_4 _' '2 HA_4 _' ''!I\n", 1, 3, 0},
     };
     for (const Case& c : cases) {
         ui.Clear();
@@ -311,8 +311,9 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
         EXPECT_EQ(part.hasEndings, 2) << c.name;
         ASSERT_NE(part.note, nullptr) << c.name;
         EXPECT_EQ(part.noteBar, &BarAt(c.line, c.bar)) << c.name;
-        EXPECT_EQ(part.noteId, BarAt(c.line, c.bar).notes[0]->id) << c.name;
-        EXPECT_EQ(part.note->pitch, 26) << c.name;  // the first-time bar's High G
+        EXPECT_EQ(part.note->pitch, 26) << c.name;  // the first-time High G
+        EXPECT_EQ(part.noteId, part.note->id) << c.name;
+        EXPECT_TRUE(part.noteBar->HasNote(part.note)) << c.name;
         if (c.closing > 0) {
             EXPECT_EQ(BarAt(c.line, c.closing).endLine, 2) << c.name;
         }
