@@ -48,6 +48,21 @@ bool IsLookupLeftover(const RegKey& key)
            && fixed->dword == 0xFFFFFFFFu;
 }
 
+// Whether the key still holds a definition an earlier release shipped.
+bool HoldsAnEarlierDefinition(const RegKey& key, const MovementDefinitions::Movement& movement)
+{
+    const auto chars = key.QueryValue(QStringLiteral("Chars"));
+    const auto positions = key.QueryValue(QStringLiteral("RelativeNotePositions"));
+    if (!chars || chars->type != RegType::String || !positions || positions->type != RegType::String)
+        return false;
+    if (chars->string == movement.chars && positions->string == movement.relativeNotePositions)
+        return false;  // already the definition of this release
+    for (const auto& [shippedChars, shippedPositions] : movement.shippedBefore)
+        if (chars->string == shippedChars && positions->string == shippedPositions)
+            return true;
+    return false;
+}
+
 // Sets the value unless the key has one of that name (or `replace`); counts
 // what it wrote and notes a write that was not stored.
 void Supply(const RegKey& key, const QString& name, const RegValue& value, bool replace, int& written, bool& failed)
@@ -156,6 +171,16 @@ bool MovementDefinitions::Parse(const QByteArray& json)
             if (!IsWhole(m.value(QStringLiteral("ToolbarIndex")), 0, count - 1))
                 return Fail(at + QStringLiteral(": \"ToolbarIndex\" must lie in 0 to %1").arg(count - 1));
             movement.toolbarIndex = uint32_t(m.value(QStringLiteral("ToolbarIndex")).toDouble());
+            const QJsonValue shipped = m.value(QStringLiteral("ShippedBefore"));
+            if (!shipped.isUndefined() && !shipped.isArray())
+                return Fail(at + QStringLiteral(": \"ShippedBefore\" must be a list"));
+            for (const QJsonValue& earlierValue : shipped.toArray()) {
+                const QJsonValue earlierChars = earlierValue.toObject().value(QStringLiteral("Chars"));
+                const QJsonValue earlierPositions = earlierValue.toObject().value(QStringLiteral("RelativeNotePositions"));
+                if (!earlierChars.isString() || !earlierPositions.isString())
+                    return Fail(at + QStringLiteral(": each of \"ShippedBefore\" needs \"Chars\" and \"RelativeNotePositions\""));
+                movement.shippedBefore.emplace_back(earlierChars.toString(), earlierPositions.toString());
+            }
             if (!takenSlots.insert(movement.toolbarIndex).second)
                 return Fail(at + QStringLiteral(": \"ToolbarIndex\" %1 is taken twice").arg(movement.toolbarIndex));
             palette.movements.push_back(movement);
@@ -199,9 +224,13 @@ int MovementDefinitions::ImportInto(Registry& registry) const
                     continue;
                 }
                 const bool leftover = IsLookupLeftover(key);
-                Supply(key, QStringLiteral("Chars"), RegValue::String(movement.chars), leftover, written, failed);
+                // The two strings describe the notes together: both are
+                // corrected, or neither.
+                const bool earlier = HoldsAnEarlierDefinition(key, movement);
+                Supply(key, QStringLiteral("Chars"), RegValue::String(movement.chars), leftover || earlier, written,
+                       failed);
                 Supply(key, QStringLiteral("RelativeNotePositions"), RegValue::String(movement.relativeNotePositions),
-                       leftover, written, failed);
+                       leftover || earlier, written, failed);
                 Supply(key, QStringLiteral("DrawStave"), RegValue::Dword(movement.drawStave), false, written, failed);
                 Supply(key, QStringLiteral("FixedStavePosition"), RegValue::Dword(uint32_t(movement.fixedStavePosition)),
                        leftover, written, failed);

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Registry;
@@ -31,6 +32,8 @@ public:
         uint32_t drawStave = 1;
         int32_t fixedStavePosition = 0;
         uint32_t toolbarIndex = 0;
+        // What earlier releases shipped as "Chars" and "RelativeNotePositions".
+        std::vector<std::pair<QString, QString>> shippedBefore;
     };
     struct Palette {
         QString name;
@@ -52,13 +55,15 @@ public:
     const std::vector<Palette>& Palettes() const { return m_palettes; }
     const Movement* Find(const QString& palette, const QString& movement) const;
 
-    // Writes the definitions into the store without touching what is there:
-    // only missing keys and values are added, so a user's changed values stay
-    // and a second import changes nothing. A movement key holding nothing but
-    // what a failed conversion lookup leaves behind (empty "Chars" and
-    // "RelativeNotePositions", "FixedStavePosition" -1, no "ToolbarIndex") is
-    // no one's definition and is filled in. Answers the number of values
-    // written, or -1 when the store could not be saved.
+    // Writes the definitions into the store without touching what the user
+    // made: missing keys and values are added, so a user's changed values
+    // stay and a second import changes nothing. A movement key holding
+    // nothing but what a failed conversion lookup leaves behind (empty
+    // "Chars" and "RelativeNotePositions", "FixedStavePosition" -1, no
+    // "ToolbarIndex") is no one's definition and is filled in; so is one
+    // whose "Chars" and "RelativeNotePositions" together still equal what an
+    // earlier release shipped, which corrects it. Answers the number of
+    // values written, or -1 when the store could not be saved.
     int ImportInto(Registry& registry) const;
 
 private:

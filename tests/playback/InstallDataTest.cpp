@@ -92,15 +92,18 @@ TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
     ExpectSameFiles(QStringLiteral(TVQ_SAMPLES_DIR), samples.path(), {QStringLiteral("*.wav")});
     ExpectSameFiles(QStringLiteral(TVQ_FONTS_DIR), shared + QStringLiteral("/Fonts"), {});
 
-    // The movements, in the store of the user who ran it; a piper's own change stays.
+    // The movements, in the store of the user who ran it; a piper's own change
+    // stays, a definition as an earlier release shipped it is corrected.
     const QString store = config + QStringLiteral("/TalvaskerrPro/registry.json");
     const QStringList dPath = MovementDefinitions::RootPath() << QStringLiteral("Doublings") << QStringLiteral("D");
+    const QStringList dreoPath = MovementDefinitions::RootPath() << QStringLiteral("Piobaireachd") << QStringLiteral("Dreo");
     {
         Registry registry(store);
         ASSERT_EQ(registry.Load(), Registry::LoadResult::Loaded);
         const RegKey d = registry.OpenKey(dPath);
         EXPECT_EQ(d.QueryValue(QStringLiteral("RelativeNotePositions")), RegValue::String(QStringLiteral("143")));
         EXPECT_TRUE(d.SetString(QStringLiteral("RelativeNotePositions"), QStringLiteral("043")));
+        EXPECT_TRUE(registry.OpenKey(dreoPath).SetString(QStringLiteral("RelativeNotePositions"), QStringLiteral("828")));
     }
 
     // A user's files, one of them named like a sample, and a damaged sample.
@@ -122,6 +125,8 @@ TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
         ASSERT_EQ(registry.Load(), Registry::LoadResult::Loaded);
         EXPECT_EQ(registry.OpenKey(dPath).QueryValue(QStringLiteral("RelativeNotePositions")),
                   RegValue::String(QStringLiteral("043")));
+        EXPECT_EQ(registry.OpenKey(dreoPath).QueryValue(QStringLiteral("RelativeNotePositions")),
+                  RegValue::String(QStringLiteral("727")));  // Low A, F, Low A
     }
     EXPECT_EQ(Contents(shared + QStringLiteral("/Music Scores/bp1.wav")), mine);
     EXPECT_EQ(Contents(shared + QStringLiteral("/Image Library/photo.png")), mine);

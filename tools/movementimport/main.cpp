@@ -1,5 +1,6 @@
 // Brings the shipped gracenote movement definitions into the user's registry
-// store: missing keys and values are added, nothing there is changed.
+// store: missing keys and values are added, and a definition still as an
+// earlier release shipped it is corrected; what the user changed stays.
 //
 // Usage: tvq_import_movements <definitions.json>
 // Exit status: 0 done (also when there was nothing to add), 1 the file or the
