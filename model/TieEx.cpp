@@ -91,7 +91,10 @@ bool CTieEx::KeepNotesOf(const CStave* stave)
 {
     for (size_t i = 0; i < m_notes.size();) {
         CNoteEx* note = m_notes[i];
-        if (StaveOf(note) == stave) {
+        // A note in no stave at all is being dragged out of every bar: the
+        // drag may yet be cancelled, so it keeps its tie.
+        const CStave* own = StaveOf(note);
+        if (own == stave || !own) {
             ++i;
             continue;
         }
@@ -129,18 +132,25 @@ void CTieEx::Draw(Graphics& g, int)
     if (!stave || !KeepNotesOf(stave))
         return;
 
-    // Every note now lies in the stave. The leftmost and rightmost notes
-    // (the earlier wins a tie in x) and the highest row.
+    // The notes now lie in the stave, but for one on its way between bars.
+    // The leftmost and rightmost notes (the earlier wins a tie in x) and the
+    // highest row.
     const CNoteEx* left = m_notes.front();
     const CNoteEx* right = m_notes.front();
     int p = CNoteEx::LowG;
+    int drawn = 0;
     for (const CNoteEx* note : m_notes) {
+        if (StaveOf(note) != stave)
+            continue;
+        ++drawn;
         if (note->m_rect.x < left->m_rect.x)
             left = note;
         if (note->m_rect.x > right->m_rect.x)
             right = note;
         p = std::min(p, int(note->m_nStavePosition));
     }
+    if (drawn < 2)
+        return;
 
     const float s = stave->GetGridStep();
     const float top = stave->GetInnerRect().y;

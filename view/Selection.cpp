@@ -538,10 +538,25 @@ void CSelection::Ungroup()
         }
         return;
     }
+    std::vector<CNoteGroupEx*> groups;
     for (CTVQObj* obj : items) {
         auto* note = dynamic_cast<CNoteEx*>(obj);
-        if (CNoteGroupEx* group = note ? GroupOf(note) : nullptr)
+        if (CNoteGroupEx* group = note ? GroupOf(note) : nullptr) {
             group->LengthenNote(note);
+            if (std::find(groups.begin(), groups.end(), group) == groups.end())
+                groups.push_back(group);
+        }
+    }
+    // A group whose last notes went back to the bar this way goes too: left
+    // there it would be saved without notes and shorten its bar.
+    for (CNoteGroupEx* group : groups) {
+        CGraphObjContainer* parent = group->GetParent();
+        if (group->GetChildCount() == 0 && parent) {
+            ForgetDescendantsOf(group);
+            Remove(group);
+            parent->RemoveChild(group, true);
+            parent->RedrawInActiveView();
+        }
     }
 }
 

@@ -213,6 +213,29 @@ TEST_F(Tie, NotesOutsideTheStaveLeaveAndATieOfOneDissolves)
     EXPECT_EQ(doc.ties, std::vector<CTieEx*>{triplet});
 }
 
+// A note dragged out of every bar lies in no stave until the drag ends: the
+// tie keeps it, draws only over the notes still in the stave, and is whole
+// again when a cancelled drag brings the note back.
+TEST_F(Tie, ANoteOnItsWayOutOfEveryBarKeepsItsTie)
+{
+    CBarEx* bar = Bar(*area, 0, 0, 2);
+    CNoteEx* a = AddNote(bar, 0.1f, CNoteEx::C);
+    CNoteEx* b = AddNote(bar, 0.6f, CNoteEx::C);
+    CTieEx* tie = Tied({a, b});
+    const QImage whole = Drawn(*tie);
+    ASSERT_NE(InkColumns(whole).first, -1);
+
+    b->SetParent(nullptr);  // dragged off the music
+    const QImage during = Drawn(*tie);
+    EXPECT_EQ(InkColumns(during).first, -1);  // no arc to nowhere
+    b->SetParent(bar);  // the drag is cancelled
+    EXPECT_EQ(tie->GetNotes(), (std::vector<CNoteEx*>{a, b}));
+    EXPECT_EQ(b->GetTie(), tie);
+    EXPECT_EQ(doc.ties, std::vector<CTieEx*>{tie});
+    EXPECT_EQ(doc.modifiedMarks, 0);
+    EXPECT_EQ(InkColumns(Drawn(*tie)), InkColumns(whole));
+}
+
 // A listed tie whose notes are all destroyed leaves its document's list.
 TEST_F(Tie, DestroyingItsLastNoteTakesTheTieOffTheList)
 {

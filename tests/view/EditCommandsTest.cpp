@@ -536,6 +536,29 @@ TEST_F(EditCommandsTest, LayerOrderAndTextAlignment)
 }
 
 
+// Ungrouping a group's notes one at a time: when the last of them has gone
+// back to the bar, the empty group goes too (left there it would be saved
+// and shorten the bar).
+TEST_F(EditCommandsTest, AGroupEmptiedNoteByNoteIsDeleted)
+{
+    CNoteEx* a = AddNote(Bar(1), CNoteEx::D);
+    CNoteEx* b = AddNote(Bar(1), CNoteEx::C);
+    CNoteEx* c = AddNote(Bar(1), CNoteEx::B);
+    Select({a, b, c});
+    Run(View::ID_EDIT_GROUP);  // three quavers
+    ASSERT_NE(GroupIn(Bar(1)), nullptr);
+    for (CNoteEx* note : {a, b}) {
+        Select({note});
+        ASSERT_TRUE(Enabled(View::ID_EDIT_UNGROUP));
+        Run(View::ID_EDIT_UNGROUP);
+    }
+    // The second took the third with it, a quaver still: one note alone is
+    // no group.
+    EXPECT_EQ(GroupIn(Bar(1)), nullptr);
+    EXPECT_EQ(Types(Bar(1)), (std::vector<int>{CNoteEx::Crotchet, CNoteEx::Crotchet, CNoteEx::Quaver}));
+    EXPECT_EQ(Bar(1)->GetChildCount(), 3);
+}
+
 // ---- Edits and playback ---------------------------------------------------------------
 
 // The notes of part 1 as they play, in order.
