@@ -296,7 +296,7 @@ void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<fl
         return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
     };
     const int16_t* sample = v.m_pSample;
-    float* out = track.data() - from;
+    float* out = track.data();
     for (uint64_t i = lo; i < hi;) {
         // A run without a fade is copied as it stands.
         uint64_t stop = hi;
@@ -306,7 +306,7 @@ void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<fl
             stop = std::min(stop, fallFrom);
         if (i >= riseTo && i < fallFrom) {
             for (; i < stop; ++i)
-                out[i] += float(sample[i % kLoopValues]);
+                out[i - from] += float(sample[i % kLoopValues]);
             continue;
         }
         for (; i < stop; ++i) {
@@ -315,7 +315,7 @@ void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<fl
                 gain *= ramp(i, riseFrom, riseTo);
             if (i >= fallFrom && fallTo > fallFrom)
                 gain *= 1.0 - ramp(i, fallFrom, fallTo);
-            out[i] += float(gain * sample[i % kLoopValues]);
+            out[i - from] += float(gain * sample[i % kLoopValues]);
         }
     }
 }
