@@ -40,6 +40,38 @@ constexpr KeywordRow kKeywords[] = {
     {"strf", CImportBMW::kFirstGracenote + 6},
     {"strhg", CImportBMW::kFirstGracenote + 7},
     {"strha", CImportBMW::kFirstGracenote + 8},
+    // Double gracenotes: the first letter is the first gracenote (d D, e E, f F,
+    // g High G, t High A), the rest the second, always lower.
+    {"dlg", CImportBMW::kFirstDoubleGracenote + 40},
+    {"dla", CImportBMW::kFirstDoubleGracenote + 41},
+    {"db", CImportBMW::kFirstDoubleGracenote + 42},
+    {"dc", CImportBMW::kFirstDoubleGracenote + 43},
+    {"elg", CImportBMW::kFirstDoubleGracenote + 50},
+    {"ela", CImportBMW::kFirstDoubleGracenote + 51},
+    {"eb", CImportBMW::kFirstDoubleGracenote + 52},
+    {"ec", CImportBMW::kFirstDoubleGracenote + 53},
+    {"ed", CImportBMW::kFirstDoubleGracenote + 54},
+    {"flg", CImportBMW::kFirstDoubleGracenote + 60},
+    {"fla", CImportBMW::kFirstDoubleGracenote + 61},
+    {"fb", CImportBMW::kFirstDoubleGracenote + 62},
+    {"fc", CImportBMW::kFirstDoubleGracenote + 63},
+    {"fd", CImportBMW::kFirstDoubleGracenote + 64},
+    {"fe", CImportBMW::kFirstDoubleGracenote + 65},
+    {"glg", CImportBMW::kFirstDoubleGracenote + 70},
+    {"gla", CImportBMW::kFirstDoubleGracenote + 71},
+    {"gb", CImportBMW::kFirstDoubleGracenote + 72},
+    {"gc", CImportBMW::kFirstDoubleGracenote + 73},
+    {"gd", CImportBMW::kFirstDoubleGracenote + 74},
+    {"ge", CImportBMW::kFirstDoubleGracenote + 75},
+    {"gf", CImportBMW::kFirstDoubleGracenote + 76},
+    {"tlg", CImportBMW::kFirstDoubleGracenote + 80},
+    {"tla", CImportBMW::kFirstDoubleGracenote + 81},
+    {"tb", CImportBMW::kFirstDoubleGracenote + 82},
+    {"tc", CImportBMW::kFirstDoubleGracenote + 83},
+    {"td", CImportBMW::kFirstDoubleGracenote + 84},
+    {"te", CImportBMW::kFirstDoubleGracenote + 85},
+    {"tf", CImportBMW::kFirstDoubleGracenote + 86},
+    {"thg", CImportBMW::kFirstDoubleGracenote + 87},
     // Doublings: with a G gracenote, a thumb gracenote, or half.
     {"dblg", 40},
     {"tdblg", 41},
@@ -822,7 +854,9 @@ void CImportBMW::ReportLeftOut()
 bool CImportBMW::IsMusic(int token)
 {
     return IsMovement(token) || (token >= kFirstNote && token <= kLastNote) ||
-           (token >= kFirstGracenote && token <= kLastGracenote) || token == kStartBar || token == kStartRepeat;
+           (token >= kFirstGracenote && token <= kLastGracenote) ||
+           (token >= kFirstDoubleGracenote && token <= kLastDoubleGracenote) || token == kStartBar ||
+           token == kStartRepeat;
 }
 
 void CImportBMW::StaveLine()
@@ -1037,6 +1071,18 @@ void CImportBMW::Symbol()
             return;
         record->code = 30;
         record->pitch = 19 + (token - kFirstGracenote);
+    } else if (token >= kFirstDoubleGracenote && token <= kLastDoubleGracenote) {
+        // Two single gracenotes, the first buffered here, the second below.
+        const int pitches[] = {19 + (token - kFirstDoubleGracenote) / 10, 19 + (token - kFirstDoubleGracenote) % 10};
+        for (int i = 0; i < 2; ++i) {
+            SymbolRecord* record = NextRecord();
+            if (!record)
+                return;
+            record->code = 30;
+            record->pitch = pitches[i];
+            if (i == 0)
+                ++symbolIndex;
+        }
     } else {
         switch (token) {
         case kBarLine:

@@ -73,6 +73,10 @@ public:
         kLayoutOnly = 349, // a symbol with no music in it (spacing, the chanter's key)
         kTieEnd = 350,     // ^te after ^ts
         kTripletStart = 351,
+        // Two gracenotes in one symbol: this plus 10 x the first pitch index
+        // plus the second (0 Low G ... 8 High A).
+        kFirstDoubleGracenote = 500,
+        kLastDoubleGracenote = 588,
         kNumber = 353,
         kString = 354,
         kNone = -1,

@@ -24,7 +24,7 @@ namespace {
 struct Counts {
     int bars = 0;   // bars holding at least one melody note
     int notes = 0;  // melody notes
-    int graces = 0; // single gracenotes
+    int graces = 0; // single gracenotes, two for a double one
     bool operator==(const Counts& o) const { return bars == o.bars && notes == o.notes && graces == o.graces; }
 };
 
@@ -45,6 +45,9 @@ Counts CountWritten(const QByteArray& bytes)
     static const QRegularExpression note(QStringLiteral("^(LG|LA|B|C|D|E|F|HG|HA)[lr]?_\\d+$"));
     static const QStringList graces = {"ag",   "bg",    "cg",    "dg",   "eg",   "fg",   "gg",    "tg",   "strlg",
                                        "strla", "strb", "strc", "strd", "stre", "strf", "strhg", "strha"};
+    static const QStringList doubleGraces = {"dlg", "dla", "db",  "dc",  "elg", "ela", "eb",  "ec",  "ed",  "flg",
+                                             "fla", "fb",  "fc",  "fd",  "fe",  "glg", "gla", "gb",  "gc",  "gd",
+                                             "ge",  "gf",  "tlg", "tla", "tb",  "tc",  "td",  "te",  "tf",  "thg"};
     static const QStringList barLines = {"!", "!t", "!I", "''!I", "I!", "I!''", "&"};
     Counts counts;
     int notesInBar = 0;
@@ -60,6 +63,8 @@ Counts CountWritten(const QByteArray& bytes)
             ++notesInBar;
         } else if (graces.contains(token)) {
             ++counts.graces;
+        } else if (doubleGraces.contains(token)) {
+            counts.graces += 2;
         }
     }
     closeBar();
@@ -84,7 +89,7 @@ Counts CountPlaced(const CPipeDoc& doc)
 }
 
 // Each file of the corpus: its music as written (bars holding notes, melody
-// notes, single gracenotes), and nothing when it imports or the message it
+// notes, gracenotes written alone or two together), and nothing when it imports or the message it
 // is refused with. The written figures were counted from the files.
 struct Expectation {
     const char* file;
@@ -96,11 +101,11 @@ const Expectation kCorpus[] = {
         {"LimePipes-go__scotland_the_brave.bww", {17, 105, 32}, nullptr},
         {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", {36, 233, 101}, nullptr},
         {"LimePipes-go__tune_with_2_of_2_part.bww", {4, 9, 0}, nullptr},
-        {"LimePipes-qt__Highland_Cathedral.bww", {34, 172, 40}, nullptr},
+        {"LimePipes-qt__Highland_Cathedral.bww", {34, 172, 44}, nullptr},
         {"LimePipes-qt__Scotland_the_brave_Wings_Wooden_Heart.bmw", {57, 306, 83}, nullptr},
         {"LimePipes-qt__doublings.bww", {1, 2, 0}, nullptr},
         {"MuseScore__testBeams.bww", {1, 15, 0}, nullptr},
-        {"MuseScore__testDoublings.bww", {30, 283, 16}, nullptr},
+        {"MuseScore__testDoublings.bww", {30, 283, 76}, nullptr},
         {"MuseScore__testDuration.bww", {2, 7, 0}, nullptr},
         {"MuseScore__testGraces.bww", {3, 5, 0}, nullptr},
         {"MuseScore__testHello.bww", {1, 1, 0}, nullptr},
@@ -110,21 +115,21 @@ const Expectation kCorpus[] = {
         {"MuseScore__testTieTriplet.bww", {5, 22, 5}, nullptr},
         {"MuseScore__testTriplets.bww", {2, 19, 0}, nullptr},
         {"PipeScore__10_Minute_Man_The.bww", {18, 115, 50}, nullptr},
-        {"PipeScore__Acid_Piper_v3.bww", {26, 153, 74}, nullptr},
+        {"PipeScore__Acid_Piper_v3.bww", {26, 153, 80}, nullptr},
         {"PipeScore__Andy_Renwicks_Ferret.bww", {75, 491, 165}, nullptr},
         {"PipeScore__ImportBWW__Monymusk.bww", {13, 104, 12}, nullptr},
         {"PipeScore__March_for_a_Beginner.bww", {85, 321, 110}, nullptr},
         {"PipeScore__Monymusk.bww", {13, 104, 12}, nullptr},
         {"PipeScore__Scotland_the_Brave.bww", {17, 105, 32}, nullptr},
         {"bagpipewriter__the_rowan_tree.bww", {17, 81, 19}, nullptr},
-        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 16}, "Error on line 1: too many symbols in one bar"},
-        {"bww2abc__testFile.bww", {15, 102, 28}, nullptr},
+        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 76}, "Error on line 1: too many symbols in one bar"},
+        {"bww2abc__testFile.bww", {15, 102, 88}, nullptr},
         {"bww2tex__Balmoral.bww", {54, 341, 140}, nullptr},
         {"bww2tex__Mucking.bww", {17, 80, 29}, nullptr},
         {"bww2tex__Paddy.bww", {32, 165, 72}, nullptr},
         {"limepipes-bww__accidentals.bww", {1, 3, 0}, nullptr},
         {"limepipes-bww__all_piobaireached_symbols.bww", {57, 263, 0}, nullptr},
-        {"limepipes-bww__all_symbols.bww", {14, 126, 16}, nullptr},
+        {"limepipes-bww__all_symbols.bww", {14, 126, 76}, nullptr},
         {"limepipes-bww__embellishment_without_following_note.bww", {0, 0, 1}, nullptr},
         {"limepipes-bww__fine_dacapoalfine.bww", {4, 4, 0}, nullptr},
         {"limepipes-bww__full_tune_header.bww", {0, 0, 0}, "Invalid BWW file!"},

@@ -585,3 +585,16 @@ TEST_F(BwwImportTest, MusicAfterAPartsEndOrWithoutAStaveMarkIsKept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BwwImportTest, DoubleGracenotesAreTwoGracenotes)
+{
+    ASSERT_TRUE(Import(kHeader + "& 2_4 gla B_4 tf HG_4 !t\nela B_4 !I\n"));
+    using N = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Notes(BarAt(1, 1)), (N{{30, 26}, {30, 20}, {2, 21}, {30, 27}, {30, 25}, {2, 26}}));
+    // The first symbol of a line without "&" is not lost.
+    EXPECT_EQ(Notes(BarAt(2, 1)), (N{{30, 24}, {30, 20}, {2, 21}}));
+}
+
+}  // namespace

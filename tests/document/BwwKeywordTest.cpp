@@ -142,6 +142,19 @@ TEST_F(BwwKeywordTest, SingleGracenotesAndStrikesTakeTheirPitch)
     for (const Row& row : rows)
         EXPECT_EQ(importer.KeywordToken(row.keyword), CImportBMW::kFirstGracenote + row.pitch - 19) << row.keyword;
 
+    // Double gracenotes: the first letter the first gracenote, the rest the second.
+    struct Double {
+        const char* keyword;
+        int first, second;
+    };
+    const Double doubles[] = {{"dlg", 23, 19}, {"dc", 23, 22}, {"ela", 24, 20}, {"ed", 24, 23}, {"fb", 25, 21},
+                              {"fe", 25, 24}, {"gla", 26, 20}, {"gf", 26, 25}, {"tlg", 27, 19}, {"thg", 27, 26}};
+    for (const Double& row : doubles) {
+        EXPECT_EQ(importer.KeywordToken(row.keyword),
+                  CImportBMW::kFirstDoubleGracenote + 10 * (row.first - 19) + (row.second - 19))
+            << row.keyword;
+    }
+
     // Spellings that are no movement of ours, or not the BWW ones, are not keywords.
     for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub", "hgrpb", "ggrpb", "hvthrd"})
         EXPECT_EQ(importer.KeywordToken(keyword), CImportBMW::kNone) << keyword;
