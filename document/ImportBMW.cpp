@@ -139,14 +139,13 @@ constexpr KeywordRow kKeywords[] = {
     {"pelb", 102},
     {"tpelb", 117},
     {"hpelb", 118},
-    // Thumb grips: with D, or with B before a D.
+    // Thumb grips with a D gracenote.
     {"tgrpla", 161},
     {"tgrpb", 161},
     {"tgrpc", 161},
     {"tgrpe", 161},
     {"tgrpf", 161},
     {"tgrphg", 161},
-    {"tgrpdb", 162},
     // Piobaireachd movements.
     {"embari", 138},
     {"endari", 139},

@@ -99,14 +99,14 @@ TEST_F(BwwKeywordTest, EmbellishmentsBecomeTheirMovements)
         {"peld", "Shake on D with E gracenote", "HG D E D LG"},
         {"tpeld", "Shake on D with E, back gracenote", "HA D E D LG"},
         {"hpeld", "Shake on D with E, without gracenote", "D E D LG"},
-        {"pelc", "Shake on C with E gracenote", ""},
-        {"tpelc", "Shake on C with E, back gracenote", ""},
-        {"hpelc", "Shake on C with E without gracenote", ""},
-        {"pelb", "Shake on B with E gracenote", ""},
-        {"tpelb", "Shake on B with E, back gracenote", ""},
-        {"hpelb", "Shake on B without gracenote", ""},
-        {"tgrpb", "Movement 1", ""},
-        {"tgrpdb", "Movement 2", ""},
+        {"pelc", "Shake on C with E gracenote", "HG C E C LG"},
+        {"tpelc", "Shake on C with E, back gracenote", "HA C E C LG"},
+        {"hpelc", "Shake on C with E without gracenote", "C E C LG"},
+        {"pelb", "Shake on B with E gracenote", "HG B E B LG"},
+        {"tpelb", "Shake on B with E, back gracenote", "HA B E B LG"},
+        {"hpelb", "Shake on B without gracenote", "B E B LG"},
+        {"tgrpb", "Movement 1", "HA LG D LG"},
+        {"tgrpe", "Movement 1", "HA LG D LG"},
         {"embari", "Embari", ""},
         {"endari", "Endari/Dre/Edri", ""},
         {"dare", "Dare/Vedare", ""},
@@ -156,7 +156,7 @@ TEST_F(BwwKeywordTest, SingleGracenotesAndStrikesTakeTheirPitch)
     }
 
     // Spellings that are no movement of ours, or not the BWW ones, are not keywords.
-    for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub", "hgrpb", "ggrpb", "hvthrd"})
+    for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub", "hgrpb", "ggrpb", "hvthrd", "tgrpdb"})
         EXPECT_EQ(importer.KeywordToken(keyword), CImportBMW::kNone) << keyword;
 }
 
