@@ -5,14 +5,18 @@
 
 #include <QCloseEvent>
 
-CChildFrame::CChildFrame(CTalvaskerrProDoc& document, std::function<void(Document&)> closed, QWidget* parent)
+CChildFrame::CChildFrame(CTalvaskerrProDoc& document, Host host, QWidget* parent)
     : QMdiSubWindow(parent), m_document(document), m_pView(new CTalvaskerrProView(&document)),
-      m_closed(std::move(closed))
+      m_host(std::move(host))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(m_pView);
     UpdateFrameTitle();
 
+    OnCommand(ID_FILE_CLOSE, [this] {
+        if (m_host.closeDocument)
+            m_host.closeDocument(m_document);
+    });
     OnCommand(ID_FILE_SAVE, [this] { m_document.DoFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { m_document.OnFileSaveAs(); });
     OnCommand(ID_FILE_PAGE_SETUP, [this] { m_document.OnPageSetup(); });
@@ -29,23 +33,34 @@ CChildFrame::CChildFrame(CTalvaskerrProDoc& document, std::function<void(Documen
 
 CChildFrame::~CChildFrame()
 {
+    m_bClosing = true;
     // The view goes before its document.
     delete m_pView;
     m_pView = nullptr;
-    if (m_closed)
-        m_closed(m_document);
+    if (m_host.closed)
+        m_host.closed(*this);
 }
 
-void CChildFrame::UpdateFrameTitle()
+void CChildFrame::UpdateFrameTitle(int number)
 {
-    setWindowTitle(m_document.GetTitle());
+    const QString title = m_document.GetTitle();
+    setWindowTitle(number > 0 ? QStringLiteral("%1:%2").arg(title).arg(number) : title);
+}
+
+void CChildFrame::CloseWithoutAsking()
+{
+    m_bAsked = true;
+    close();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_document.SaveModified() || !m_document.OnCloseDocument()) {
+    // Only the document's last window asks: the others just go.
+    const bool last = !m_host.otherWindows || m_host.otherWindows(*this) == 0;
+    if (last && !m_bAsked && (!m_document.SaveModified() || !m_document.OnCloseDocument())) {
         event->ignore();
         return;
     }
+    m_bClosing = true;
     QMdiSubWindow::closeEvent(event);
 }

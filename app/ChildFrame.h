@@ -1,9 +1,11 @@
 #pragma once
-// The window of one open score document inside the main frame: it holds the
-// document's score view and carries the commands of the view and the
-// document along the command route. Closing it offers to save a modified
-// document and is refused while the document may not close (sound playing);
-// once it is gone the document is closed too.
+// A window of an open score document inside the main frame: it holds a
+// score view of the document and carries the commands of the view and the
+// document along the command route. A document may show in several windows
+// (New Window). Closing its last window offers to save a modified document
+// and is refused while the document may not close (sound playing); once
+// that window is gone the document is closed too. Close closes the document
+// with all its windows.
 
 #include "platform/CommandTarget.h"
 
@@ -18,6 +20,7 @@ class Document;
 class CChildFrame : public QMdiSubWindow, public CommandTarget {
 public:
     // Command ids of the document and the view carried here.
+    static constexpr int ID_FILE_CLOSE = 57602;
     static constexpr int ID_FILE_SAVE = 57603;
     static constexpr int ID_FILE_SAVE_AS = 57604;
     static constexpr int ID_FILE_PAGE_SETUP = 57605;
@@ -25,13 +28,28 @@ public:
     static constexpr int ID_FILE_PRINT_DIRECT = 57608;
     static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 
-    // closed: told once the frame and its view are gone, to close the document.
-    CChildFrame(CTalvaskerrProDoc& document, std::function<void(Document&)> closed, QWidget* parent = nullptr);
+    // What the frame asks of the main frame about its document's windows.
+    struct Host {
+        // The other windows of the document that are not closing.
+        std::function<int(const CChildFrame&)> otherWindows;
+        // The document's Close command: closes it with all its windows.
+        std::function<void(CTalvaskerrProDoc&)> closeDocument;
+        // Told once the frame and its view are gone.
+        std::function<void(CChildFrame&)> closed;
+    };
+
+    CChildFrame(CTalvaskerrProDoc& document, Host host, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
     CTalvaskerrProView* GetActiveView() const { return m_pView; }
     CTalvaskerrProDoc& GetDocument() const { return m_document; }
-    void UpdateFrameTitle();
+    // The document's title, numbered ("Reel.tqb:2") while it shows in
+    // more than one window.
+    void UpdateFrameTitle(int number = 0);
+    // The frame has agreed to close and waits to be destroyed.
+    bool IsClosing() const { return m_bClosing; }
+    // Closes without asking about the document (its Close has asked).
+    void CloseWithoutAsking();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,5 +57,7 @@ protected:
 private:
     CTalvaskerrProDoc& m_document;
     CTalvaskerrProView* m_pView;  // a child widget
-    std::function<void(Document&)> m_closed;
+    Host m_host;
+    bool m_bClosing = false;
+    bool m_bAsked = false;
 };

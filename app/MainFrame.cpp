@@ -2,6 +2,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/QuickStartDlg.h"
+#include "app/RibbonMainPanel.h"
+#include "app/RibbonRecentFilesList.h"
+#include "app/WindowsDlg.h"
 #include "app/TVQToolbar.h"
 #include "app/TalvaskerrProApp.h"
 #include "document/TalvaskerrProDoc.h"
@@ -11,6 +14,7 @@
 #include "model/StaveArea.h"
 #include "model/TextArea.h"
 #include "platform/DocTemplate.h"
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 #include "playback/AudioEngine.h"
@@ -23,6 +27,8 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -48,6 +54,9 @@ const QString kApplicationLook = QStringLiteral("ApplicationLook");
 const QString kWorkspace = QStringLiteral("Workspace");
 const QString kWebsiteTip = QStringLiteral(
     "Visit the Brevand Software website for more information about our products\nBrevand Software website");
+
+// The user guide, below the shared data folder.
+const QString kHelpFile = QStringLiteral("Help/TalvaskerrPro.html");
 
 QStringList WorkspacePath()
 {
@@ -217,6 +226,11 @@ void CMainFrame::MapCommands()
     OnUpdate(ID_PALETTE_EMBELLISHMENTS, [this](CmdUI& cmdUI) { OnUpdatePalette(cmdUI, 2); });
     OnUpdate(ID_PALETTE_PIOBAIREACHD, [this](CmdUI& cmdUI) { OnUpdatePalette(cmdUI, 3); });
     OnCommand(ID_WEBSITE_LINK, [this] { OnWebsiteLink(); });
+    OnCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    OnUpdate(ID_WINDOW_NEW, [this](CmdUI& cmdUI) { cmdUI.Enable(GetActiveFrame() != nullptr); });
+    OnCommand(ID_WINDOW_MANAGER, [this] { OnWindowManager(); });
+    for (int id : {ID_HELP_FILE, ID_HELP_FINDER, ID_DEFAULT_HELP})
+        OnCommand(id, [this] { OnHelpFile(); });
     OnCommand(ID_ZOOM_SLIDER, [this] { OnZoomSlider(); });
     OnCommand(ID_ZOOM_PANE, [this] { OnZoomPane(); });
     OnCommand(ID_NEXT_PANE, [this] {
@@ -236,8 +250,10 @@ bool CMainFrame::LoadFrame()
     m_window = std::make_unique<MainWindow>(*m_pApp, m_pMdiArea);
     QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, m_window.get(),
                      [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
+    m_window->setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmap(128))));
     OnApplicationLook(g_nAppLook);
     BuildRibbon();
+    ConnectRecentFiles();
     m_window->setMenuWidget(&m_wndRibbonBar);
     m_wndRibbonBar.SetCommandHandlers([this](int id) { m_pApp->RouteCommand(id); },
                                       [this](int id) { return m_pApp->UpdateCommand(id); });
@@ -381,7 +397,27 @@ QMainWindow* CMainFrame::Window() const
 
 CChildFrame* CMainFrame::GetActiveFrame() const
 {
-    return m_pMdiArea ? dynamic_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()) : nullptr;
+    if (!m_pMdiArea)
+        return nullptr;
+    if (auto* current = dynamic_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()); current && !current->IsClosing())
+        return current;
+    // While the main window is not the active one (a message box has just
+    // closed, another program has the focus) the area names no current
+    // window, yet a score still shows: the one on top.
+    const QList<QMdiSubWindow*> stacked = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+        if (auto* frame = dynamic_cast<CChildFrame*>(*it); frame && !frame->IsClosing() && !frame->isHidden())
+            return frame;
+    return nullptr;
+}
+
+std::vector<CChildFrame*> CMainFrame::FramesOf(const Document& document) const
+{
+    std::vector<CChildFrame*> frames;
+    for (CChildFrame* frame : Frames())
+        if (&frame->GetDocument() == &document)
+            frames.push_back(frame);
+    return frames;
 }
 
 std::vector<CChildFrame*> CMainFrame::Frames() const
@@ -426,9 +462,13 @@ CommandRouter::Route CMainFrame::CommandRoute()
 
 void CMainFrame::UpdateFrameTitles(Document& document)
 {
-    for (CChildFrame* frame : Frames())
-        if (&frame->GetDocument() == &document)
-            frame->UpdateFrameTitle();
+    std::vector<CChildFrame*> frames;
+    for (CChildFrame* frame : FramesOf(document))
+        if (!frame->IsClosing())
+            frames.push_back(frame);
+    // Several windows on one document are numbered.
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i]->UpdateFrameTitle(frames.size() > 1 ? int(i) + 1 : 0);
     UpdateWindowTitle();
 }
 
@@ -436,8 +476,8 @@ void CMainFrame::UpdateWindowTitle()
 {
     // The active document's name is added to the program's title.
     const QString title = QStringLiteral("TalvaskerrPro");
-    Document* active = GetActiveDocument();
-    m_window->setWindowTitle(active ? QStringLiteral("%1 - %2").arg(active->GetTitle(), title) : title);
+    CChildFrame* active = GetActiveFrame();
+    m_window->setWindowTitle(active ? QStringLiteral("%1 - %2").arg(active->windowTitle(), title) : title);
 }
 
 bool CMainFrame::CreateDocFrame(Document& document)
@@ -445,22 +485,103 @@ bool CMainFrame::CreateDocFrame(Document& document)
     auto* score = dynamic_cast<CTalvaskerrProDoc*>(&document);
     if (!score || !m_pMdiArea)
         return false;
-    auto* frame = new CChildFrame(*score, [this](Document& closed) {
-        if (DocTemplate* docTemplate = m_pApp->GetDocTemplate())
-            docTemplate->RemoveDocument(&closed);
-    });
+    AddFrame(*score);
+    return true;
+}
+
+CChildFrame* CMainFrame::AddFrame(CTalvaskerrProDoc& document)
+{
+    CChildFrame::Host host;
+    host.otherWindows = [this](const CChildFrame& frame) {
+        int others = 0;
+        for (CChildFrame* other : FramesOf(frame.GetDocument()))
+            others += other != &frame && !other->IsClosing();
+        return others;
+    };
+    host.closeDocument = [this](CTalvaskerrProDoc& closing) { CloseDocument(closing); };
+    host.closed = [this](CChildFrame& frame) { OnFrameClosed(frame); };
+    auto* frame = new CChildFrame(document, std::move(host));
     m_pMdiArea->addSubWindow(frame);
     frame->showMaximized();
     m_pMdiArea->setActiveSubWindow(frame);
     OnSubWindowActivated(frame);
-    return true;
+    UpdateFrameTitles(document);
+    return frame;
+}
+
+void CMainFrame::OnFrameClosed(CChildFrame& frame)
+{
+    Document& document = frame.GetDocument();
+    for (CChildFrame* other : FramesOf(document))
+        if (other != &frame) {
+            UpdateFrameTitles(document);
+            return;
+        }
+    if (DocTemplate* docTemplate = m_pApp->GetDocTemplate())
+        docTemplate->RemoveDocument(&document);
 }
 
 void CMainFrame::ActivateDocFrame(Document& document)
 {
-    for (CChildFrame* frame : Frames())
-        if (&frame->GetDocument() == &document)
-            m_pMdiArea->setActiveSubWindow(frame);
+    for (CChildFrame* frame : FramesOf(document))
+        m_pMdiArea->setActiveSubWindow(frame);
+}
+
+void CMainFrame::ActivateFrame(CChildFrame* frame)
+{
+    if (!frame || !m_pMdiArea)
+        return;
+    m_pMdiArea->setActiveSubWindow(frame);
+    OnSubWindowActivated(frame);
+}
+
+void CMainFrame::CloseDocument(CTalvaskerrProDoc& document)
+{
+    if (!document.SaveModified() || !document.OnCloseDocument())
+        return;
+    for (CChildFrame* frame : FramesOf(document))
+        frame->CloseWithoutAsking();
+}
+
+void CMainFrame::OnWindowNew()
+{
+    CChildFrame* active = GetActiveFrame();
+    if (!active)
+        return;
+    AddFrame(active->GetDocument());
+}
+
+void CMainFrame::OnWindowManager()
+{
+    CWindowsDlg dialog(*this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnHelpFile()
+{
+    const QString path = Folders::SharedData() + kHelpFile;
+    if (!QFileInfo(path).isFile()) {
+        Ui::Get().AppMessageBox(QStringLiteral("The help file %1 could not be found.").arg(path),
+                                MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_openUrl)
+        m_openUrl(QUrl::fromLocalFile(path).toString());
+}
+
+void CMainFrame::ConnectRecentFiles()
+{
+    RibbonMainPanel* panel = m_wndRibbonBar.GetMainPanel();
+    RibbonRecentFilesList* recent = panel ? panel->GetRecentFilesList() : nullptr;
+    if (!recent || !m_pApp)
+        return;
+    // An entry runs its recent-file command, as the framework's list does.
+    recent->SetSource([this] { return m_pApp->GetRecentFileList().Files(); },
+                      [this](const QString& path) {
+                          const int index = int(m_pApp->GetRecentFileList().Files().indexOf(path));
+                          if (index >= 0)
+                              m_pApp->RouteCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + index);
+                      });
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
@@ -482,9 +603,11 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 
 void CMainFrame::UpdateAllViews()
 {
+    // Every view fits its extent to the pages again, also the views in the
+    // tabs behind (a second window on the same score).
     for (CChildFrame* frame : Frames())
         if (CTalvaskerrProView* view = frame->GetActiveView())
-            view->viewport()->update();
+            view->OnUpdate(nullptr, 0, nullptr);
 }
 
 bool CMainFrame::IsPlaying() const

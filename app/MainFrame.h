@@ -80,6 +80,8 @@ public:
     static constexpr int ID_WEBSITE_LINK = 32787;
     static constexpr int ID_ZOOM_PANE = 32788;
     static constexpr int ID_ZOOM_SLIDER = 32789;
+    static constexpr int ID_HELP_FINDER = 57667;
+    static constexpr int ID_DEFAULT_HELP = 57671;
     static constexpr int kDefaultAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     static constexpr int kQuickStartTimer = 3773;
     static const QString kWebsite;
@@ -112,6 +114,16 @@ public:
     void UpdateFrameTitles(Document& document) override;
     bool CreateDocFrame(Document& document) override;
     void ActivateDocFrame(Document& document) override;
+    void ActivateFrame(CChildFrame* frame);
+    // Close: the document's last window asks to save a modified document;
+    // then every window of the document closes.
+    void CloseDocument(CTalvaskerrProDoc& document);
+    // New Window: another window with its own view on the active document.
+    void OnWindowNew();
+    // The Windows dialog: the open windows to activate, save or close.
+    void OnWindowManager();
+    // Opens the user guide in the desktop's browser.
+    void OnHelpFile();
 
     // MainFrameHook.
     // The audio output's buffer exists and plays.
@@ -129,6 +141,8 @@ public:
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;
     std::vector<CChildFrame*> Frames() const;
+    // The windows of a document, in tab order.
+    std::vector<CChildFrame*> FramesOf(const Document& document) const;
     // The active frame's score view and score document; null for none.
     CTalvaskerrProView* GetActiveView() const;
     CTalvaskerrProDoc* GetActiveScoreDocument() const;
@@ -186,7 +200,8 @@ public:
     QToolButton* ZoomPane() const { return m_pZoomPane; }
     QSlider* ZoomSlider() const { return m_pZoomSlider; }
 
-    // Opens an address in the user's browser; replaceable for tests.
+    // Opens an address (or a local file's URL) in the user's browser;
+    // replaceable for tests.
     std::function<void(const QString&)> m_openUrl;
     // Shows the quick-start dialog; set by the part of the program that has one.
     std::function<void()> m_showQuickStart;
@@ -251,6 +266,10 @@ private:
     // Loop mode will restart the play that has just ended.
     bool IsLoopRestarting() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
+    CChildFrame* AddFrame(CTalvaskerrProDoc& document);
+    // A window has gone: its document closes with its last window.
+    void OnFrameClosed(CChildFrame& frame);
+    void ConnectRecentFiles();
     void UpdateWindowTitle();
 
     CTalvaskerrProApp* m_pApp = nullptr;

@@ -198,7 +198,15 @@ void CQuickStartDlg::EndDialog(int code)
 
 int CQuickStartDlg::RunModal()
 {
-    QDialog dialog(QApplication::activeWindow());
+    std::unique_ptr<QDialog> window = CreateWindow();
+    const int result = window->exec();
+    return result == QDialog::Rejected && m_nEndCode == 0 ? IDCANCEL : result;
+}
+
+std::unique_ptr<QDialog> CQuickStartDlg::CreateWindow()
+{
+    auto owned = std::make_unique<QDialog>(QApplication::activeWindow());
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("Quick Start"));
     dialog.setFixedSize(Dlu(0, 0, 733, 401).size());
     dialog.setAutoFillBackground(true);
@@ -240,6 +248,9 @@ int CQuickStartDlg::RunModal()
         button->setIconSize(picture.rect.size());
         button->setIcon(QIcon(PagePicture(picture.rect.size(), picture.staves)));
         button->setToolTip(TemplateFor(picture.id));
+        button->setObjectName(QString::number(picture.id));
+        // A push button of a dialog is pressed by Enter unless told otherwise.
+        button->setAutoDefault(false);
         const int id = picture.id;
         QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] { OnPictureClicked(id); });
     }
@@ -262,10 +273,9 @@ int CQuickStartDlg::RunModal()
 
     auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
     close->setGeometry(Dlu(668, 380, 57, 14));
+    close->setAutoDefault(false);
     QObject::connect(close, &QPushButton::clicked, &dialog, [this] { OnCancel(); });
 
     m_pWindow = &dialog;
-    const int result = dialog.exec();
-    m_pWindow = nullptr;
-    return result == QDialog::Rejected && m_nEndCode == 0 ? IDCANCEL : result;
+    return owned;
 }

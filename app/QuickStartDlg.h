@@ -12,10 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDialog>
+#include <QPointer>
+
 #include <map>
+#include <memory>
 
 class CTalvaskerrProApp;
-class QDialog;
 
 class CQuickStartDlg : public ModalDialog {
 public:
@@ -44,6 +47,10 @@ public:
 
     QString DialogName() const override { return QStringLiteral("CQuickStartDlg"); }
     int RunModal() override;
+    // The real window, filled and wired to the choices below (not shown).
+    // Only a click, or Space on a picture with the focus, makes a score:
+    // Enter presses nothing.
+    std::unique_ptr<QDialog> CreateWindow();
 
     // Fills the file map and the recent list from the application's recent files.
     void OnInitDialog();
@@ -72,5 +79,5 @@ private:
     FileMap m_fileMap;
     QStringList m_recentNames;
     int m_nEndCode = 0;
-    QDialog* m_pWindow = nullptr;  // the shown window while RunModal runs
+    QPointer<QDialog> m_pWindow;  // the real window while there is one
 };

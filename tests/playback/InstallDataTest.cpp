@@ -80,13 +80,20 @@ TEST(InstallDataTest, LaysOutTheFolderOnceAndKeepsUsersFiles)
     QTemporaryDir appdata;
     const QString shared = appdata.filePath(QStringLiteral("BrevandLtd/TalvaskerrPro4"));
     const QString config = appdata.filePath(QStringLiteral("config"));
+    const QString desktop = appdata.filePath(QStringLiteral("xdg-data"));
     const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
-                                        {QStringLiteral("XDG_CONFIG_HOME"), config}};
+                                        {QStringLiteral("XDG_CONFIG_HOME"), config},
+                                        {QStringLiteral("XDG_DATA_HOME"), desktop}};
 
     const InstallRun first = Install(env);
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.errors);
     for (const QString& folder : kFolders)
         EXPECT_TRUE(QFileInfo(shared + QLatin1Char('/') + folder).isDir()) << qPrintable(folder);
+    // The user guide, and the program and its file types made known to the desktop.
+    EXPECT_EQ(Contents(shared + QStringLiteral("/Help/TalvaskerrPro.html")),
+              Contents(QStringLiteral(TVQ_SOURCE_DIR "/data/help/TalvaskerrPro.html")));
+    EXPECT_TRUE(QFileInfo(desktop + QStringLiteral("/applications/talvaskerrpro.desktop")).isFile());
+    EXPECT_TRUE(QFileInfo(desktop + QStringLiteral("/mime/packages/talvaskerrpro.xml")).isFile());
     const QDir samples(shared + QStringLiteral("/Instrument Samples"));
     EXPECT_EQ(samples.entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 54);
     ExpectSameFiles(QStringLiteral(TVQ_SAMPLES_DIR), samples.path(), {QStringLiteral("*.wav")});
@@ -169,7 +176,8 @@ TEST(InstallDataTest, FindsTheCommonApplicationDataFolder)
 TEST(InstallDataTest, RefusesAMissingBuildFolder)
 {
     QTemporaryDir appdata;
-    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()}};
+    const QMap<QString, QString> env = {{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
+                                        {QStringLiteral("XDG_DATA_HOME"), appdata.path()}};
     EXPECT_EQ(Install(env, {}).exitCode, 2);
     EXPECT_EQ(Install(env, {appdata.filePath(QStringLiteral("no-build"))}).exitCode, 2);
     EXPECT_TRUE(QDir(appdata.path()).isEmpty());
@@ -182,7 +190,8 @@ TEST(InstallDataTest, FailsAndLeavesAStoreItCannotReadAlone)
     const QString store = config + QStringLiteral("/TalvaskerrPro/registry.json");
     ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/inside")));  // not a file
     const InstallRun run = Install({{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
-                                    {QStringLiteral("XDG_CONFIG_HOME"), config}});
+                                    {QStringLiteral("XDG_CONFIG_HOME"), config},
+                                    {QStringLiteral("XDG_DATA_HOME"), appdata.path()}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("cannot be read"))) << qPrintable(run.errors);
     EXPECT_TRUE(QFileInfo(store + QStringLiteral("/inside")).isDir());

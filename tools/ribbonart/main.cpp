@@ -397,6 +397,7 @@ std::vector<Strip> Strips()
         "configuration", "windows", "newwindow", "statusbar", "margins", "zoom", nullptr, nullptr, nullptr, nullptr, nullptr};
     return {
         {112, 28, {"appbutton"}},
+        {128, 64, {"appbutton"}},  // the program's icon
         {113, 16, panels},
         {115, 16, mainSmall},
         {114, 32, mainLarge},

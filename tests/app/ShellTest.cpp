@@ -1,0 +1,412 @@
+// The application shell on the real application and main frame: the quick
+// start's choices and keys, the application menu's recent documents and
+// Close, titles after Save As, the Windows dialog, New Window, help, dropped
+// files and the program's icon.
+
+#include "RealAppFixture.h"
+
+#include "app/CommandIds.h"
+#include "app/QuickStartDlg.h"
+#include "app/RibbonMainPanel.h"
+#include "app/RibbonRecentFilesList.h"
+#include "app/WindowsDlg.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TunePage.h"
+#include "platform/DocTemplate.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+class ShellTest : public RealAppTest {
+protected:
+    void TearDown() override
+    {
+        QDir(Folders::Templates()).removeRecursively();
+        RealAppTest::TearDown();
+    }
+
+    // The built templates, laid out as the installer does.
+    void InstallTemplates()
+    {
+        QDir().mkpath(Folders::Templates());
+        const QDir built(QStringLiteral(TVQ_BUILD_DIR "/templates"));
+        const QStringList names = built.entryList({QStringLiteral("*.tqb")}, QDir::Files);
+        ASSERT_EQ(names.size(), 8);
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::copy(built.filePath(name), Folders::Templates() + name));
+    }
+    // The quick start as the timer offers it, answered by a click on the
+    // real window's picture (or a double-click on a recent name).
+    void ChooseInQuickStart(int picture, const QString& recentName = QString())
+    {
+        ui().AnswerDialog([picture, recentName](ModalDialog& modal) {
+            auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
+            std::unique_ptr<QDialog> window = dialog.CreateWindow();
+            window->show();
+            if (recentName.isEmpty()) {
+                auto* button = window->findChild<QPushButton*>(QString::number(picture));
+                EXPECT_NE(button, nullptr);
+                if (button)
+                    button->click();
+            } else {
+                auto* list = window->findChild<QListWidget*>();
+                const QList<QListWidgetItem*> items = list->findItems(recentName, Qt::MatchExactly);
+                EXPECT_EQ(items.size(), 1);
+                if (!items.isEmpty()) {
+                    // A double-click on the name, as the pointer makes it.
+                    const QPointF at = QRectF(list->visualItemRect(items[0])).center();
+                    const QPointF global = list->viewport()->mapToGlobal(at);
+                    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                        const bool down = type != QEvent::MouseButtonRelease;
+                        QMouseEvent event(type, at, at, global, Qt::LeftButton,
+                                          down ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(list->viewport(), &event);
+                    }
+                }
+            }
+            return dialog.EndCode();
+        });
+        frame->OnTimer(CMainFrame::kQuickStartTimer);
+        Settle();
+    }
+    void CloseAll()
+    {
+        while (Doc()) {
+            Doc()->SetModifiedFlag(false);
+            ASSERT_TRUE(Command(ID_FILE_CLOSE));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Settle();
+        }
+    }
+    std::vector<CStaveArea*> MusicAreas() const
+    {
+        std::vector<CStaveArea*> areas;
+        for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
+            if (auto* area = dynamic_cast<CStaveArea*>(child))
+                areas.push_back(area);
+        return areas;
+    }
+    CStaveArea* DrawMusicArea(const RectF& r)
+    {
+        EXPECT_TRUE(Command(CTalvaskerrProView::ID_ADD_MUSIC_AREA));
+        Drag(At(r.x, r.y), At(r.x + r.width, r.y + r.height));
+        const auto areas = MusicAreas();
+        return areas.empty() ? nullptr : areas.back();
+    }
+    QString Title() const { return frame->GetActiveFrame()->windowTitle(); }
+};
+
+TEST_F(ShellTest, EachQuickStartChoiceGivesTheScoreItNames)
+{
+    InstallTemplates();
+    struct Case {
+        int picture;
+        bool portrait;
+        int tunes;  // music areas
+        int lines;  // per area
+    } cases[] = {
+        {CQuickStartDlg::IDC_PORTRAIT_2, true, 1, 4},         {CQuickStartDlg::IDC_PORTRAIT_3X2, true, 3, 4},
+        {CQuickStartDlg::IDC_PORTRAIT_4, true, 1, 8},         {CQuickStartDlg::IDC_PORTRAIT_4_REPEATS, true, 1, 8},
+        {CQuickStartDlg::IDC_LANDSCAPE_2, false, 1, 4},       {CQuickStartDlg::IDC_LANDSCAPE_3X2, false, 3, 4},
+        {CQuickStartDlg::IDC_LANDSCAPE_4, false, 1, 8},       {CQuickStartDlg::IDC_LANDSCAPE_4_REPEATS, false, 1, 8},
+        {CQuickStartDlg::IDC_BLANK_PORTRAIT, true, 0, 0},     {CQuickStartDlg::IDC_BLANK_LANDSCAPE, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ChooseInQuickStart(c.picture);
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_EQ(Doc()->m_fPaperHeight > Doc()->m_fPaperWidth, c.portrait);
+        const auto areas = MusicAreas();
+        ASSERT_EQ(int(areas.size()), c.tunes);
+        for (CStaveArea* area : areas)
+            EXPECT_EQ(area->GetStaveGroupCount(), c.lines);
+        // An untitled score, named so in its tab: the first save asks for a name.
+        EXPECT_TRUE(Doc()->GetPathName().isEmpty());
+        EXPECT_TRUE(Title().startsWith(QStringLiteral("TalvaskerrPro"))) << Title().toStdString();
+        EXPECT_EQ(Title(), Doc()->GetTitle());
+        const size_t asked = ui().FileDialogs().size();
+        EXPECT_TRUE(Command(ID_FILE_SAVE));
+        ASSERT_EQ(ui().FileDialogs().size(), asked + 1);
+        EXPECT_FALSE(ui().FileDialogs().back().request.open);
+        EXPECT_TRUE(app->GetRecentFileList().Files().isEmpty());
+        CloseAll();
+    }
+    // A recent file opens as itself.
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    app->AddToRecentFileList(reel);
+    ChooseInQuickStart(0, QStringLiteral("Reel.tqb"));
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
+}
+
+TEST_F(ShellTest, EnterInTheQuickStartMakesNothing)
+{
+    ui().AnswerDialog([this](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
+        std::unique_ptr<QDialog> window = dialog.CreateWindow();
+        window->show();
+        // With the focus on the dialog and then on a picture, as Tab leaves it.
+        for (QWidget* target : {static_cast<QWidget*>(window.get()),
+                                static_cast<QWidget*>(window->findChild<QPushButton*>(
+                                    QString::number(CQuickStartDlg::IDC_PORTRAIT_2)))}) {
+            target->setFocus();
+            for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(target, &release);
+            }
+        }
+        Settle();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(dialog.EndCode(), 0);
+        EXPECT_EQ(Doc(), nullptr);
+        dialog.OnCancel();
+        return dialog.EndCode();
+    });
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    Settle();
+    ASSERT_EQ(ui().Dialogs().size(), 1u);
+    EXPECT_EQ(Doc(), nullptr);
+    EXPECT_TRUE(app->GetDocTemplate()->Documents().empty());
+}
+
+TEST_F(ShellTest, QuickStartNeverShowsWhileAScoreIsActive)
+{
+    // The timer offers it on its own while nothing is open.
+    ui().AnswerDialog([](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
+        dialog.OnInitDialog();
+        dialog.OnPictureClicked(CQuickStartDlg::IDC_BLANK_PORTRAIT);
+        return dialog.EndCode();
+    });
+    ASSERT_TRUE(WaitFor([this] { return Doc() != nullptr; }));
+    ASSERT_EQ(ui().Dialogs().size(), 1u);
+
+    // Another window (an error box) takes the focus and goes again: the
+    // window system deactivates the tabs' area and its window, then
+    // activates the area again, which then names no current window while
+    // the score still shows.
+    auto* area = frame->Window()->findChild<QMdiArea*>();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(area, &deactivate);
+    QApplication::sendEvent(area->currentSubWindow(), &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(area, &activate);
+    ASSERT_EQ(area->currentSubWindow(), nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    frame->StartQuickStartTimer();
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    WaitFor([] { return false; }, 700);  // the timer's own turn too
+    EXPECT_EQ(ui().Dialogs().size(), 1u);
+    ASSERT_NE(frame->GetActiveFrame(), nullptr);
+    EXPECT_EQ(Doc(), &frame->GetActiveFrame()->GetDocument());
+}
+
+TEST_F(ShellTest, RecentDocumentsInTheApplicationMenuOpenAFile)
+{
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    const QString jig = MakeScore(QStringLiteral("Jig.tqb"));
+    app->AddToRecentFileList(reel);
+    app->AddToRecentFileList(jig);
+
+    frame->m_wndRibbonBar.OpenMainPanel();
+    Settle();
+    RibbonRecentFilesList* recent = frame->m_wndRibbonBar.GetMainPanel()->GetRecentFilesList();
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->GetShownFiles(), (QStringList{jig, reel}));
+    const QList<QToolButton*> entries = recent->findChildren<QToolButton*>();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 Reel.tqb"));
+    entries[1]->click();
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    EXPECT_EQ(app->GetRecentFileList().Files().front(), reel);
+}
+
+TEST_F(ShellTest, CloseClosesTheActiveScoreWithAllItsWindows)
+{
+    EXPECT_FALSE(app->UpdateCommand(ID_FILE_CLOSE).IsEnabled());  // nothing to close
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    const QString jig = MakeScore(QStringLiteral("Jig.tqb"));
+    ASSERT_NE(app->OpenDocumentFile(reel), nullptr);
+    ASSERT_NE(app->OpenDocumentFile(jig), nullptr);
+    ASSERT_TRUE(Command(ID_WINDOW_NEW));
+    ASSERT_EQ(frame->Frames().size(), 3u);
+
+    // A changed score asks first; Cancel keeps it open.
+    Doc()->SetModifiedFlag();
+    ui().AnswerMessageBox(IDCANCEL);
+    EXPECT_TRUE(Command(ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(frame->Frames().size(), 3u);
+
+    ui().AnswerMessageBox(IDNO);
+    EXPECT_TRUE(Command(ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui().MessageBoxes().size(), 2u);  // asked once for both windows
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    ASSERT_EQ(app->GetDocTemplate()->Documents().size(), 1u);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+}
+
+TEST_F(ShellTest, TabAndWindowTitleFollowSaveAs)
+{
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    const QString untitled = Doc()->GetTitle();
+    EXPECT_EQ(Title(), untitled);
+    EXPECT_EQ(frame->Window()->windowTitle(), untitled + QStringLiteral(" - TalvaskerrPro"));
+
+    ui().AnswerFileDialog(scoreDir.filePath(QStringLiteral("Reel.tqb")));
+    ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
+    EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
+    EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("Reel.tqb - TalvaskerrPro"));
+}
+
+TEST_F(ShellTest, WindowsDialogListsTheOpenScoresAndActivatesTheChosenOne)
+{
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    const QString jig = MakeScore(QStringLiteral("Jig.tqb"));
+    ASSERT_NE(app->OpenDocumentFile(reel), nullptr);
+    ASSERT_NE(app->OpenDocumentFile(jig), nullptr);
+    ASSERT_EQ(Doc()->GetPathName(), jig);
+
+    ui().AnswerDialog([](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CWindowsDlg&>(modal);
+        std::unique_ptr<QDialog> window = dialog.CreateWindow();
+        window->show();
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowContextHelpButtonHint);
+        auto* list = window->findChild<QListWidget*>();
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(dialog.WindowNames(), (QStringList{QStringLiteral("Reel.tqb"), QStringLiteral("Jig.tqb")}));
+        EXPECT_EQ(list->currentRow(), 1);  // the active one
+        QStringList buttons;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            buttons << button->text();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("&Activate")));
+        EXPECT_TRUE(buttons.contains(QStringLiteral("&Save")));
+        EXPECT_TRUE(buttons.contains(QStringLiteral("&Close Window(s)")));
+        EXPECT_FALSE(buttons.contains(QStringLiteral("&Help")));
+        list->setCurrentRow(0);
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("&Activate"))
+                button->click();
+        return dialog.EndCode();
+    });
+    ASSERT_TRUE(Command(ID_WINDOW_MANAGER));
+    ASSERT_EQ(ui().Dialogs().size(), 1u);
+    EXPECT_EQ(ui().Dialogs()[0].answer, IDOK);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    EXPECT_EQ(Hooks::ActiveView(), View());
+
+    // Close Window closes the chosen window; the list keeps the others.
+    ui().AnswerDialog([](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CWindowsDlg&>(modal);
+        dialog.OnInitDialog();
+        dialog.OnCloseWindows({0});
+        EXPECT_EQ(dialog.WindowNames(), QStringList{QStringLiteral("Jig.tqb")});
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_WINDOW_MANAGER));
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    EXPECT_EQ(Doc()->GetPathName(), jig);
+}
+
+TEST_F(ShellTest, NewWindowShowsTheSameScoreTwiceAndAnEditShowsInBoth)
+{
+    EXPECT_FALSE(app->UpdateCommand(ID_WINDOW_NEW).IsEnabled());
+    ui().AnswerFileDialog(MakeScore(QStringLiteral("Reel.tqb")));
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));  // the saved score has no page yet
+    CChildFrame* first = frame->GetActiveFrame();
+    CTalvaskerrProView* firstView = View();
+    ASSERT_TRUE(Command(ID_WINDOW_NEW));
+    CChildFrame* second = frame->GetActiveFrame();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(&second->GetDocument(), &first->GetDocument());
+    EXPECT_EQ(app->GetDocTemplate()->Documents().size(), 1u);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Reel.tqb:1"));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Reel.tqb:2"));
+    EXPECT_NE(View(), firstView);
+    EXPECT_EQ(Hooks::ActiveView(), View());
+
+    // A music area drawn in the second window shows in the first.
+    const QImage before = firstView->viewport()->grab().toImage();
+    ASSERT_EQ(Doc()->GetPageCount(), 1);
+    const RectF inner = Doc()->GetPages()[0]->GetInnerRect();
+    ASSERT_NE(DrawMusicArea(RectF(inner.x + 0.3f, inner.y + 0.5f, 5.0f, 2.0f)), nullptr);
+    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));  // F6: the other window
+    ASSERT_EQ(frame->GetActiveFrame(), first);
+    EXPECT_EQ(Hooks::ActiveView(), firstView);
+    EXPECT_NE(firstView->viewport()->grab().toImage(), before);
+
+    // A page added in one window is in reach of the other's scroll bar.
+    const int reach = second->GetActiveView()->verticalScrollBar()->maximum();
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    EXPECT_GT(second->GetActiveView()->verticalScrollBar()->maximum(), reach);
+
+    // Closing one window leaves the score open in the other without asking.
+    ASSERT_TRUE(Doc()->IsModified());
+    EXPECT_TRUE(first->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    EXPECT_EQ(frame->Frames()[0], second);
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Reel.tqb"));
+    EXPECT_EQ(app->GetDocTemplate()->Documents().size(), 1u);
+}
+
+TEST_F(ShellTest, HelpOpensTheUserGuideInTheBrowser)
+{
+    QStringList opened;
+    frame->m_openUrl = [&](const QString& url) { opened << url; };
+    const QString guide = Folders::SharedData() + QStringLiteral("Help/TalvaskerrPro.html");
+    QFile::remove(guide);
+    ASSERT_TRUE(Command(ID_HELP_FILE));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);  // no guide installed: said so
+    EXPECT_TRUE(ui().MessageBoxes()[0].text.contains(QStringLiteral("help file")));
+
+    QDir().mkpath(Folders::SharedData() + QStringLiteral("Help"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SOURCE_DIR "/data/help/TalvaskerrPro.html"), guide));
+    ASSERT_TRUE(Command(ID_HELP_FILE));
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(guide).toString()});
+    QFile::remove(guide);
+}
+
+TEST_F(ShellTest, ScoreDroppedOnTheWindowOpensAndTheWindowHasTheProgramsIcon)
+{
+    EXPECT_FALSE(frame->Window()->windowIcon().isNull());
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(reel)});
+    const QPointF centre = QRectF(frame->Window()->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(Window(), &move);
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(Window(), &drop);
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
+}
+
+}  // namespace
