@@ -597,6 +597,11 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     CTalvaskerrProView* previous = m_pActiveView;
     if (previous)
         previous->OnActivateView(false, view, previous);
+    // The score objects carry their selected mark themselves, so a window
+    // left for another on the same score lets go of its selection.
+    if (previous && view && previous->GetDocument() == view->GetDocument())
+        if (CSelection* selection = previous->GetSelection())
+            selection->Clear();
     m_pActiveView = view;
     view->OnActivateView(true, view, previous);
 }

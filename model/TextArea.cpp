@@ -168,6 +168,12 @@ void CTextArea::OnRectChanged(const RectF& old)
 void CTextArea::OnSelectionChanged(bool selected)
 {
     CPageArea::OnSelectionChanged(selected);
+    // Selected in another window on the score than the one its control
+    // lives in (or whose window has closed): the control is made again
+    // there, keeping what was typed.
+    if (selected && m_pEdit)
+        if (const ActiveViewHook* active = Hooks::ActiveView(); active && !active->HostsInPlaceEdit(m_pEdit.get()))
+            m_bEditCreated = false;
     if (!m_bEditCreated)
         CreateEditControl();
     ActiveViewHook* view = Hooks::ActiveView();

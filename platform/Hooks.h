@@ -77,6 +77,10 @@ public:
     // view: shown, with an empty rectangle, its text aligned as given
     // (InPlaceEdit::Alignment). Null when the view makes none.
     virtual std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* /*owner*/, int /*alignment*/) { return nullptr; }
+    // Whether an edit control this view's CreateInPlaceEdit made still lives
+    // in this view: a score shown in two windows has a view in each, and a
+    // text area's control belongs to one of them.
+    virtual bool HostsInPlaceEdit(const InPlaceEdit* /*edit*/) const { return true; }
 };
 
 // The main frame's fields and state used below it.

@@ -608,6 +608,12 @@ std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj*, int
     return std::make_unique<InPlaceTextEdit>(viewport(), alignment);
 }
 
+bool CTalvaskerrProView::HostsInPlaceEdit(const InPlaceEdit* edit) const
+{
+    const auto* textEdit = dynamic_cast<const InPlaceTextEdit*>(edit);
+    return textEdit && textEdit->GetControl() && textEdit->GetControl()->parentWidget() == viewport();
+}
+
 void CTalvaskerrProView::SetCursor(Qt::CursorShape shape)
 {
     viewport()->setCursor(shape);

@@ -223,6 +223,7 @@ public:
     QPoint PageToDevice(PointF page) const override { return PageToDevice(false, false, page.x, page.y); }
     void SetFocus() override { setFocus(); }
     std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* owner, int alignment) override;
+    bool HostsInPlaceEdit(const InPlaceEdit* edit) const override;
 
     CSelection* GetSelection() const { return m_pSelection; }
 

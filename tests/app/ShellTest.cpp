@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -354,6 +355,23 @@ TEST_F(ShellTest, NewWindowShowsTheSameScoreTwiceAndAnEditShowsInBoth)
     ASSERT_EQ(frame->GetActiveFrame(), first);
     EXPECT_EQ(Hooks::ActiveView(), firstView);
     EXPECT_NE(firstView->viewport()->grab().toImage(), before);
+
+    // A text area drawn in the second window is typed in place in the first.
+    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_EQ(frame->GetActiveFrame(), second);
+    const RectF band(inner.x + 1.0f, inner.y + 3.0f, 3.0f, 0.6f);
+    ASSERT_TRUE(Command(CTalvaskerrProView::ID_ADD_TEXT_AREA));
+    Drag(At(band.x, band.y), At(band.right(), band.bottom()));
+    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_EQ(frame->GetActiveFrame(), first);
+    Click(At(band.x + 0.5f, band.y + 0.3f));
+    const auto shownEdits = [](CTalvaskerrProView* view) {
+        int shown = 0;
+        for (QTextEdit* edit : view->viewport()->findChildren<QTextEdit*>())
+            shown += edit->isVisibleTo(view->viewport());
+        return shown;
+    };
+    EXPECT_EQ(shownEdits(firstView), 1);
 
     // A page added in one window is in reach of the other's scroll bar.
     const int reach = second->GetActiveView()->verticalScrollBar()->maximum();
