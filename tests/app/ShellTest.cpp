@@ -132,6 +132,9 @@ TEST_F(ShellTest, EachQuickStartChoiceGivesTheScoreItNames)
         ASSERT_EQ(int(areas.size()), c.tunes);
         for (CStaveArea* area : areas)
             EXPECT_EQ(area->GetStaveGroupCount(), c.lines);
+        if (c.tunes > 0)
+            TestSupport::SavePicture(View()->viewport()->grab().toImage(),
+                                     QStringLiteral("app-template-%1").arg(c.picture));
         // An untitled score, named so in its tab: the first save asks for a name.
         EXPECT_TRUE(Doc()->GetPathName().isEmpty());
         EXPECT_TRUE(Title().startsWith(QStringLiteral("TalvaskerrPro"))) << Title().toStdString();
