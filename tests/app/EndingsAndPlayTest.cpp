@@ -38,6 +38,13 @@ protected:
         }
         RealAppTest::SetUp();
     }
+    void TearDown() override
+    {
+        RealAppTest::TearDown();
+        // The other tests of the program run without samples.
+        for (int n = 1; n <= 9; ++n)
+            QFile::remove(Folders::InstrumentSamples() + QStringLiteral("bp%1.wav").arg(n));
+    }
 
     // A score of one music area, two notes in each of its first four bars,
     // opened through the Open command.
