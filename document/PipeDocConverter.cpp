@@ -16,6 +16,8 @@
 #include "model/TunePage.h"
 #include "platform/Hooks.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -120,8 +122,8 @@ void PipeDocConverter::Run()
     m_nFurtherPageMax = LinesThatFit(m_fInnerHeight);
 
     MakeHeaderTexts();
-    m_n = CountBarsPerLine();
-    m_nLinesToPlace = int(m_model.bars.size() / size_t(m_n));
+    CountBarsPerLine();
+    PlanLines();
     MakeFirstArea();
     ChooseTempo();
     if (m_bFromBww)
@@ -174,7 +176,7 @@ void PipeDocConverter::MakeHeaderTexts()
 
 // ---- Layout -----------------------------------------------------------------------
 
-int PipeDocConverter::CountBarsPerLine()
+void PipeDocConverter::CountBarsPerLine()
 {
     int count = 0;
     while (FindBar(1, count + 1))
@@ -183,8 +185,6 @@ int PipeDocConverter::CountBarsPerLine()
         m_model.barsPerLine = count;
         m_bWidened = true;
     }
-    // The per-line width tables hold 32 bars; a line needs at least one.
-    return std::clamp(m_model.barsPerLine, 1, kMaxBarsPerLine);
 }
 
 CStaveArea* PipeDocConverter::NewArea(CTunePage* page, float top, int lines)
@@ -201,6 +201,7 @@ void PipeDocConverter::MakeFirstArea()
     m_nTimeSigType = CTimeSig::TypeFromLegacyChar(m_model.timeSignatureText);
     const int lines = std::min(m_nLinesToPlace, m_nFirstPageMax);
     m_pArea = NewArea(m_pFirstPage, m_fTop + m_fUnit + kAreaGap, lines);
+    m_pFirstPageArea = m_pArea;
 }
 
 int PipeDocConverter::ChooseTempo(int timeSigType, const QString& title)
@@ -238,13 +239,51 @@ void PipeDocConverter::ChooseTempo()
     }
 }
 
+int PipeDocConverter::NoteCount(const CBar& bar)
+{
+    const int total = int(bar.notes.size());
+    QSet<int> places;
+    for (const auto& note : bar.notes) {
+        if (note->sequence >= 1 && note->sequence <= total)
+            places.insert(note->sequence);
+    }
+    return int(places.size());
+}
+
+bool PipeDocConverter::TakesColumn(const CBar& bar)
+{
+    return bar.active && NoteCount(bar) > 0;
+}
+
+void PipeDocConverter::PlanLines()
+{
+    // Every version-2 line in order, with its bars in order; a line with
+    // more bars than a stave holds goes on over the lines after it.
+    std::vector<const CBar*> bars(m_barIndex.cbegin(), m_barIndex.cend());
+    std::sort(bars.begin(), bars.end(), [](const CBar* a, const CBar* b) {
+        return std::pair(a->line, a->barInLine) < std::pair(b->line, b->barInLine);
+    });
+    for (const CBar* bar : bars) {
+        const bool column = TakesColumn(*bar);
+        if (m_lines.empty() || m_lines.back().number != bar->line
+            || (column && m_lines.back().columns == kMaxBarsPerLine)) {
+            m_lines.emplace_back();
+            m_lines.back().number = bar->line;
+        }
+        m_lines.back().bars.push_back(bar);
+        if (column)
+            ++m_lines.back().columns;
+    }
+    // A line of no notes gets no stave.
+    m_nLinesToPlace = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
+}
+
 void PipeDocConverter::PlacePages()
 {
     int remaining = m_nLinesToPlace;
-    int nextLine = 1;
     int planned = std::min(remaining, m_nFirstPageMax);
     remaining -= planned;
-    nextLine += FillPage(m_pArea, true, planned, nextLine);
+    FillPage(m_pArea, planned);
 
     CStaveArea* previous = m_pArea;
     int previousLines = planned;
@@ -257,51 +296,127 @@ void PipeDocConverter::PlacePages()
         const float top = page->m_rect.y + m_pFirstPage->m_fMarginTop + kAreaGap;
         m_pArea = NewArea(page, top, planned);
         m_pArea->m_bShowTimeSig = false;
-        const int placed = FillPage(m_pArea, false, planned, nextLine);
-        nextLine += placed;
+        FillPage(m_pArea, planned);
         if (previousLines > 0) {
             RectF r = m_pArea->m_rect;
-            r.height = float(placed) * (previousHeight / float(previousLines));
+            r.height = float(planned) * (previousHeight / float(previousLines));
             m_pArea->SetRect(r);
         }
-        m_pArea->ArrangeAll(false, true);
+        ArrangePage(m_pArea);
         previous = m_pArea;
-        previousLines = placed;
+        previousLines = planned;
     }
 }
 
-int PipeDocConverter::FillPage(CStaveArea* area, bool firstPage, int plannedLines, int firstLine)
+void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
 {
-    const int pageMax = firstPage ? m_nFirstPageMax : m_nFurtherPageMax;
-    int lines = plannedLines;
     float top = area->m_rect.y;
-    for (int j = 0; j < lines; ++j) {
-        Line line;
-        line.number = firstLine + j;
-        MakeLine(line, area, top);
-        ReadVersion2Widths(line);
-        if (j == 0) {
-            m_P = line.M;
-        } else if (line.M[0] == m_P[0] + m_P[1] && line.M[size_t(m_n - 1)] == 0.0) {
-            // A line that starts with a double-width bar and lacks its last
-            // bar takes the page's columns, shifted by one.
-            line.M = m_P;
-            line.columnOffset = -1;
-            if (lines < pageMax && j >= 2 && FindBar(firstLine + lines, 1)) {
-                ++lines;
-                RectF r = area->m_rect;
-                r.height = float(lines) * kLinePitch + kAreaExtra;
-                area->SetRect(r);
-            }
+    int placed = 0;
+    while (m_nNextLine < m_lines.size() && placed < plannedLines) {
+        Line& line = m_lines[m_nNextLine++];
+        // A line without notes still counts its parts and ends its endings.
+        if (line.columns > 0) {
+            MakeLine(line, area, top);
+            ReadVersion2Widths(line);
+            ScaleColumns(line);
+            top += kLinePitch;
+            ++placed;
         }
-        ScaleColumns(line);
         PlaceBars(line);
         EndTieAtLineEnd(line.number);
-        top += kLinePitch;
     }
-    if (firstPage)
-        area->ArrangeAll(false, true);
-    return lines;
+    if (area == m_pFirstPageArea)
+        ArrangePage(area);
+}
+
+void PipeDocConverter::ArrangePage(CStaveArea* area)
+{
+    area->ArrangeAll(false, true);
+    // The version-2 places only order the notes: each bar spaces its own,
+    // in a column wide enough to hold them side by side.
+    for (int i = 0; i < area->GetStaveGroupCount(); ++i) {
+        CStaveGroup* group = area->GetStaveGroup(i);
+        CStave* stave = group ? group->GetStave(0) : nullptr;
+        if (!stave)
+            continue;
+        for (int b = 0; b < stave->GetBarCount(); ++b)
+            NarrowGracenotes(*stave->GetBar(b));
+        FitColumnsToNotes(*stave);
+        for (int b = 0; b < stave->GetBarCount(); ++b)
+            stave->GetBar(b)->SpaceNotesEvenly();
+    }
+    // An ending that starts within a bar keeps its place in the bar.
+    for (const EndingAnchor& anchor : m_endingAnchors) {
+        const CStave* stave = anchor.bar->GetStave();
+        if (!stave || anchor.ending->GetOwnerArea() != area)
+            continue;
+        const RectF inner = stave->GetInnerRect();
+        const float x = anchor.bar->m_rect.x + anchor.place * anchor.bar->m_rect.width;
+        if (inner.width > 0.0f)
+            anchor.ending->m_fStart = (x - inner.x) / inner.width;
+    }
+}
+
+void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
+{
+    // A single gracenote takes the width of one note of a movement.
+    for (CTVQObj* child : bar.GetChildren()) {
+        auto* note = dynamic_cast<CNoteEx*>(child);
+        if (note && note->m_nType == CNoteEx::Gracenote) {
+            const RectF r = note->m_rect;
+            note->SetRect(r.x, r.y, kMovementNoteWidth, r.height);
+        }
+    }
+}
+
+void PipeDocConverter::FitColumnsToNotes(CStave& stave)
+{
+    const size_t n = size_t(stave.GetBarCount());
+    std::vector<double> widths(n), need(n);
+    double total = 0.0;
+    double needed = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        CBarEx* bar = stave.GetBar(int(i));
+        widths[i] = bar->m_rect.width;
+        need[i] = bar->GetEvenSpacingWidth();
+        total += widths[i];
+        needed += need[i];
+    }
+    if (!(total > 0.0))
+        return;
+
+    // A column too narrow for its notes gets what they need; the others
+    // share what is left in their own proportions. Notes that need more
+    // than the whole line share it by their needs.
+    std::vector<double> fitted(n);
+    if (needed >= total) {
+        for (size_t i = 0; i < n; ++i)
+            fitted[i] = total * need[i] / needed;
+    } else {
+        std::vector<bool> held(n, false);
+        for (bool changed = true; changed;) {
+            changed = false;
+            double heldSum = 0.0;
+            double freeSum = 0.0;
+            for (size_t i = 0; i < n; ++i)
+                (held[i] ? heldSum : freeSum) += held[i] ? need[i] : widths[i];
+            const double scale = freeSum > 0.0 ? (total - heldSum) / freeSum : 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                fitted[i] = held[i] ? need[i] : widths[i] * scale;
+                if (!held[i] && fitted[i] < need[i]) {
+                    held[i] = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+
+    float x = stave.GetBar(0)->m_rect.x;
+    for (size_t i = 0; i < n; ++i) {
+        CBarEx* bar = stave.GetBar(int(i));
+        bar->SetRect(x, bar->m_rect.y, float(fitted[i]), bar->m_rect.height);
+        x += float(fitted[i]);
+    }
 }
 
 void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
@@ -313,7 +428,7 @@ void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
     auto* stave = new CStave;
     stave->SetMargins(0.0f, 0.0f, 0.0f, 0.0f);
     group->AddChild(stave, true);
-    while (group->GetColumnCount() < m_n) {
+    while (group->GetColumnCount() < line.columns) {
         if (!group->InsertBar(group->GetColumnCount()))
             break;
     }
@@ -323,112 +438,95 @@ void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
 
 void PipeDocConverter::ReadVersion2Widths(Line& line) const
 {
-    Widths A{};
-    line.M.fill(0.0);
-    for (int i = 0; i < m_n; ++i) {
-        if (const CBar* bar = FindBar(line.number, i + 1)) {
-            if (bar->active)
-                A[size_t(i)] = bar->x;
-            A[size_t(i) + 1] = double(bar->x) + double(bar->width);
-        }
-        const double m = A[size_t(i) + 1] - A[size_t(i)];
-        line.M[size_t(i)] = m > 0.0 ? m : 0.0;
+    line.M.clear();
+    for (const CBar* bar : line.bars) {
+        if (TakesColumn(*bar))
+            line.M.push_back(std::max(0.0, double(bar->width)));
     }
 }
 
 void PipeDocConverter::ScaleColumns(Line& line)
 {
     line.W = line.M;
-    if (m_bWidened)
+    const size_t n = line.W.size();
+    // A header bar, narrower than the bar after it, is narrowed further on
+    // a score whose first line outgrew its bars per line.
+    const auto first = std::find_if(line.bars.begin(), line.bars.end(), [](const CBar* b) { return TakesColumn(*b); });
+    if (m_bWidened && n >= 2 && (*first)->barInLine == 1 && line.M[0] < line.M[1])
         line.W[0] = kWidenedFirstColumn * line.M[1];
     double sum = 0.0;
-    for (int i = 0; i < m_n; ++i)
-        sum += line.W[size_t(i)];
+    for (double w : line.W)
+        sum += w;
     const CStave* stave = line.group->GetStave(0);
     const double innerWidth = stave ? stave->GetInnerRect().width : 0.0;
     if (sum > 0.0) {
-        for (int i = 0; i < m_n; ++i)
-            line.W[size_t(i)] = innerWidth * line.W[size_t(i)] / sum;
+        for (double& w : line.W)
+            w = innerWidth * w / sum;
     }
-    for (int i = m_n - 1; i >= 1; --i)
-        line.group->MoveBarLine(i, float(line.W[size_t(i)]));
+    for (size_t i = n - 1; i >= 1 && i < n; --i)
+        line.group->MoveBarLine(int(i), float(line.W[i]));
 }
 
 void PipeDocConverter::PlaceBars(Line& line)
 {
-    CStave* stave = line.group->GetStave(0);
-    if (!stave)
-        return;
-    const int pairs = stave->GetBarCount();
-    int index = 0;
-    for (int p = 0; p < pairs; ++p) {
-        CBarEx* bar = stave->GetBar(index);
-        if (!bar)
-            break;
-        const int k = line.columnOffset + p;
-        const CBar* model = k >= 0 ? FindBar(line.number, k + 1) : nullptr;
-        HandleBar(line, bar, model, k);
-        if (!model || line.lastNoteCount == 0) {
-            const int before = line.group->GetColumnCount();
-            line.group->DeleteBar(index, false);
-            ++line.removedColumns;
-            if (line.group->GetColumnCount() == before)
-                ++index;  // the line's last column stays
-        } else {
-            ++index;
-        }
+    CStave* stave = line.group ? line.group->GetStave(0) : nullptr;
+    int column = 0;
+    for (const CBar* model : line.bars) {
+        CBarEx* bar = stave && TakesColumn(*model) ? stave->GetBar(column) : nullptr;
+        HandleBar(line, bar, *model, column);
+        if (bar)
+            ++column;
     }
 }
 
 // ---- Bars and notes --------------------------------------------------------------
 
-void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar* model, int k)
+void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar& model, int column)
 {
-    if (!model)
-        return;
-    if (m_nRepeatPass == 2)
+    if (m_nRepeatPass == 2 && bar)
         bar->GetConfig()->m_nMarkerNumber = 2;
-    if (!model->active)
+    if (!model.active)
         return;
 
-    if (model->startLine >= 12)
+    if (model.startLine >= 12)
         ++m_nPartsStarted;
-    line.group->SetBarLineFlags(model->barInLine - line.removedColumns - line.columnOffset, model->startLine,
-                                model->endLine);
 
-    // The notes by their place in the bar, the first note of each place.
-    const int noteTotal = int(model->notes.size());
-    QHash<int, const CNote*> bySequence;
-    for (auto it = model->notes.rbegin(); it != model->notes.rend(); ++it) {
-        if ((*it)->sequence >= 1 && (*it)->sequence <= noteTotal)
-            bySequence.insert((*it)->sequence, it->get());
+    if (bar) {
+        line.group->SetBarLineFlags(column + 1, model.startLine, model.endLine);
+
+        // The notes by their place in the bar, the first note of each place.
+        const int noteTotal = int(model.notes.size());
+        QHash<int, const CNote*> bySequence;
+        for (auto it = model.notes.rbegin(); it != model.notes.rend(); ++it) {
+            if ((*it)->sequence >= 1 && (*it)->sequence <= noteTotal)
+                bySequence.insert((*it)->sequence, it->get());
+        }
+        const int count = int(bySequence.size());
+
+        m_fOrigin = bar->m_rect.x + bar->m_fMarginLeft;
+        m_fCursor = m_fOrigin;
+        m_fBarTop = bar->m_rect.y;
+        m_fBarHeight = bar->m_rect.height;
+        m_pGroup = nullptr;
+
+        for (int q = 1; q <= count; ++q) {
+            if (const CNote* note = bySequence.value(q, nullptr))
+                HandleNote(line, bar, model, *note, column);
+        }
+        PlaceOpenGroup(bar);
     }
-    const int count = int(bySequence.size());
-    line.lastNoteCount = count;
-
-    m_fOrigin = bar->m_rect.x + bar->m_fMarginLeft;
-    m_fCursor = m_fOrigin;
-    m_fBarTop = bar->m_rect.y;
-    m_fBarHeight = bar->m_rect.height;
-    m_pGroup = nullptr;
-
-    for (int q = 1; q <= count; ++q) {
-        if (const CNote* note = bySequence.value(q, nullptr))
-            HandleNote(line, bar, *model, *note, k);
-    }
-    PlaceOpenGroup(bar);
 
     if (m_bInEnding) {
-        if (model->endLine == 2) {
+        if (model.endLine == 2) {
             m_nRepeatPass = 2;
-        } else if (model->endLine == 3) {
+        } else if (model.endLine == 3) {
             m_nRepeatPass = 0;
             m_bInEnding = false;
         }
     }
 }
 
-void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int k)
+void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int column)
 {
     if (!m_pTie)
         StartTieAt(note);
@@ -440,9 +538,8 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     }
 
     // A bar of no version-2 width gives its notes no offset.
-    const size_t column = size_t(std::clamp(k, 0, m_n - 1));
-    const double m = line.M[column];
-    const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[column]) : 0.0f;
+    const double m = line.M[size_t(column)];
+    const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[size_t(column)]) : 0.0f;
 
     FireEndingSource(model, bar, note, m_fOrigin + scaledX);
 
@@ -538,6 +635,8 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
         m_pArea->AddRepeatTiming(ending);
         ending->m_nId = m_nEndingsBegun;
         bar->m_pRepeatTiming = ending;
+        if (at > 0.0f && bar->m_rect.width > 0.0f)
+            m_endingAnchors.push_back({ending, bar, (at - bar->m_rect.x) / bar->m_rect.width});
     };
 
     switch (m_nSourceMode) {

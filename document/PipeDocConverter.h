@@ -1,19 +1,18 @@
 #pragma once
 // Builds the score of a version-2 model into a score document: the header
 // texts, one music area per page with one single-stave line per version-2
-// line, the bars with their bar lines, the notes, beamed groups, gracenote
-// movements, ties and first- and second-time endings, and the tempo. The
-// geometry is worked out again in inches from the version-2 bar widths; the
-// music areas space the notes themselves afterwards.
+// line, a column for each of its bars that has notes, the bar lines, the
+// notes, beamed groups, gracenote movements, ties and first- and second-time
+// endings, and the tempo. The geometry is worked out again in inches from
+// the version-2 bar widths, and each bar's notes are spaced evenly.
 //
-// Values from a file are checked where they feed the arithmetic: the bars
-// per line are kept to 1 .. 32, a bar of no width places its notes at its
-// start, and every page takes at least one line.
+// Values from a file are checked where they feed the arithmetic: a line of
+// more than 32 bars goes on over the next line, a bar of no width places its
+// notes at its start, and every page takes at least one line.
 
 #include <QHash>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 class CBar;
@@ -23,6 +22,8 @@ class CNoteEx;
 class CNoteGroupEx;
 class CPart;
 class CPipeDoc;
+class CRepeatTiming;
+class CStave;
 class CStaveArea;
 class CStaveGroup;
 class CTalvaskerrProDoc;
@@ -36,6 +37,7 @@ public:
     static constexpr float kLinePitch = 0.78f;
     static constexpr float kAreaExtra = 0.3f;
     static constexpr float kNoteWidth = 0.156f;
+    static constexpr float kMovementNoteWidth = 0.078f;
 
     PipeDocConverter(CTalvaskerrProDoc& document, CPipeDoc& model, bool fromBww);
 
@@ -47,34 +49,41 @@ public:
     static int ChooseTempo(int timeSigType, const QString& title);
 
 private:
-    using Widths = std::array<double, kMaxBarsPerLine + 1>;
-
-    // One line of music being filled.
+    // One version-2 line (or the part of one that fits a stave): its bars
+    // in order, and the columns of those that have notes.
     struct Line {
-        CStaveGroup* group = nullptr;
         int number = 0;  // the version-2 line
-        Widths M{};      // version-2 widths of the bars
-        Widths W{};      // new widths
-        int columnOffset = 0;
-        int removedColumns = 0;
-        int lastNoteCount = 0;
+        std::vector<const CBar*> bars;
+        int columns = 0;
+        CStaveGroup* group = nullptr;
+        std::vector<double> M;  // version-2 widths of the columns
+        std::vector<double> W;  // new widths
     };
 
     void JoinHeaderLines();
     void MakeHeaderTexts();
-    int CountBarsPerLine();
+    void CountBarsPerLine();
+    void PlanLines();
+    // How many places of the bar some note takes; a bar takes a column
+    // when it is active and has notes.
+    static int NoteCount(const CBar& bar);
+    static bool TakesColumn(const CBar& bar);
     void MakeFirstArea();
     void ChooseTempo();
     void ArmNextEndingSource();
     void PlacePages();
-    // Lays the lines of one page into its area; answers the lines placed.
-    int FillPage(CStaveArea* area, bool firstPage, int plannedLines, int firstLine);
+    // Lays the next lines into a page's area, up to the planned count.
+    void FillPage(CStaveArea* area, int plannedLines);
+    // Stacks the page's lines, then spaces the notes of every bar.
+    void ArrangePage(CStaveArea* area);
+    static void NarrowGracenotes(CBarEx& bar);
+    static void FitColumnsToNotes(CStave& stave);
     void MakeLine(Line& line, CStaveArea* area, float top);
     void ReadVersion2Widths(Line& line) const;
     void ScaleColumns(Line& line);
     void PlaceBars(Line& line);
-    void HandleBar(Line& line, CBarEx* bar, const CBar* model, int k);
-    void HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int k);
+    void HandleBar(Line& line, CBarEx* bar, const CBar& model, int column);
+    void HandleNote(Line& line, CBarEx* bar, const CBar& model, const CNote& note, int column);
     void StartTieAt(const CNote& note);
     void EndTieAtLineEnd(int line);
     void FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x);
@@ -105,11 +114,12 @@ private:
     int m_nFurtherPageMax = 1;
 
     bool m_bWidened = false;
-    int m_n = 1;  // bars per line
-    int m_nLinesToPlace = 0;
+    std::vector<Line> m_lines;
+    size_t m_nNextLine = 0;
+    int m_nLinesToPlace = 0;  // the lines with notes
     CStaveArea* m_pArea = nullptr;  // the music area being filled
+    CStaveArea* m_pFirstPageArea = nullptr;
     int m_nTimeSigType = 0;
-    Widths m_P{};  // the reference widths of the page's first line
 
     int m_nPartsStarted = 0;
     int m_nEndingsBegun = 0;
@@ -120,6 +130,14 @@ private:
     int m_nSourceMode = 0;
     int m_nSourceValue = 0;
     int m_nRememberedLine = 0;
+
+    // Endings that start at a note: their bar and place in it (0 .. 1).
+    struct EndingAnchor {
+        CRepeatTiming* ending;
+        CBarEx* bar;
+        float place;
+    };
+    std::vector<EndingAnchor> m_endingAnchors;
 
     CTieEx* m_pTie = nullptr;
     int m_tieIds[3] = {0, 0, 0};

@@ -189,10 +189,9 @@ void CBarEx::OnRectChanging(RectF& proposed)
     }
 }
 
-void CBarEx::SpaceNotesEvenly()
+CNoteArray CBarEx::SpacingItems() const
 {
-    UpdateMargins();
-
+    // Notes and movements stand alone; a beamed group's notes are spaced one by one.
     CNoteArray items;
     for (CTVQObj* child : m_children) {
         auto* note = dynamic_cast<CNoteBase*>(child);
@@ -207,6 +206,31 @@ void CBarEx::SpaceNotesEvenly()
                 items.push_back(member);
         }
     }
+    return items;
+}
+
+float CBarEx::EndSpace() const
+{
+    return IsFirstInStave() || IsLastInStave() ? 0.2f : 0.1f;
+}
+
+float CBarEx::GetEvenSpacingWidth()
+{
+    UpdateMargins();
+    const CNoteArray items = SpacingItems();
+    if (items.empty())
+        return 0.0f;
+    float total = 0.0f;
+    for (const CNoteBase* item : items)
+        total += item->GetWidth();
+    return m_fMarginLeft + m_fMarginRight + total + EndSpace();
+}
+
+void CBarEx::SpaceNotesEvenly()
+{
+    UpdateMargins();
+
+    CNoteArray items = SpacingItems();
     if (items.empty())
         return;
     float total = 0.0f;
@@ -215,8 +239,7 @@ void CBarEx::SpaceNotesEvenly()
     items.SortByPosition();
 
     const bool first = IsFirstInStave();
-    const float end = first || IsLastInStave() ? 0.2f : 0.1f;
-    const float gap = (GetInnerRect().width - total - end) / float(items.size());
+    const float gap = (GetInnerRect().width - total - EndSpace()) / float(items.size());
     float cursor = m_rect.x + m_fMarginLeft + gap / 2.0f + (first ? 0.2f : 0.1f);
     bool afterGrace = false;
     for (CNoteBase* item : items) {

@@ -9,6 +9,7 @@
 // of the line; the line owns them.
 
 #include "model/GraphObjContainer.h"
+#include "model/NoteArray.h"
 #include "platform/Graphics.h"
 
 #include <memory>
@@ -63,6 +64,10 @@ public:
     // Spaces the notes evenly; a gracenote or movement stands close to the
     // note after it, which takes the gap it gave up after itself.
     void SpaceNotesEvenly();
+    // The narrowest width in which even spacing sets the notes side by side
+    // without overlap: margins, the notes' widths and the end space; 0 for
+    // a bar without notes.
+    float GetEvenSpacingWidth();
     // Places the notes the paste code added after those already there,
     // keeping their layout, then spaces all evenly.
     void PlaceNewNotes();
@@ -95,6 +100,10 @@ public:
     bool m_bUseAreaColour = true;              // fill with the area's colour; not saved
 
 private:
+    // What even spacing moves, and the room it keeps at the bar's ends.
+    CNoteArray SpacingItems() const;
+    float EndSpace() const;
+
     // 4/4 for a bar outside any music area, made when first asked for.
     mutable std::unique_ptr<CTimeSig> m_pFallbackTimeSig;
 };

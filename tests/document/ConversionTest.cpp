@@ -201,17 +201,62 @@ TEST_F(ConversionTest, ColumnsTakeTheVersion2WidthsScaledToTheStave)
     EXPECT_EQ(doc->m_nTempo, 80);
 }
 
-TEST_F(ConversionTest, LongerFirstLineWidensBarsPerLine)
+TEST_F(ConversionTest, EachLineGetsAColumnForEachOfItsBarsWithNotes)
 {
-    auto model = Model(2, 5);
+    // Four bars a line, written as the importer lays them out: a first line
+    // with a lead-in header bar, one whose header bar stayed empty, one that
+    // starts with a double-width bar and has no header, a longer line and a
+    // short last one. Small paper puts two lines on each page, so the
+    // double-width line starts the second page.
+    SetPaper(8.0f, 3.0f);
+    auto model = std::make_unique<CPipeDoc>();
     model->barsPerLine = 4;
+    model->timeSignatureText = QStringLiteral("$");
+    const std::vector<std::vector<std::pair<int, int>>> lines = {  // (width, notes) of each bar
+        {{1275, 1}, {1831, 2}, {1831, 2}, {1831, 2}, {1831, 2}},
+        {{1275, 0}, {1831, 2}, {1831, 2}, {1831, 2}, {1831, 2}},
+        {{3106, 3}, {1831, 2}, {1831, 2}, {1831, 2}},
+        {{1500, 2}, {1500, 2}, {1500, 2}, {1500, 2}, {1500, 2}},
+        {{1831, 2}, {1831, 2}, {1831, 1}},
+    };
+    size_t written = 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int x = 500;
+        for (size_t b = 0; b < lines[l].size(); ++b) {
+            const auto [width, notes] = lines[l][b];
+            CBar& bar = AddBar(*model, int(l) + 1, int(b) + 1, x, width);
+            for (int n = 0; n < notes; ++n)
+                AddNote(bar, 2, 20 + n, 200 + 400 * n);
+            written += size_t(notes);
+            x += width;
+        }
+    }
     Convert(std::move(model));
-    CStave* stave = StaveOfLine(Areas()[0], 1);
-    ASSERT_EQ(stave->GetBarCount(), 5);
-    // The first column is 0.4 of the second's version-2 width: 0.4 : 1 : 1 : 1 : 1.
-    const float inner = stave->GetInnerRect().width;
-    EXPECT_NEAR(stave->GetBar(0)->m_rect.width, inner * 0.4f / 4.4f, 1e-3);
-    EXPECT_NEAR(stave->GetBar(1)->m_rect.width, inner / 4.4f, 1e-3);
+
+    std::vector<CStave*> staves;
+    for (CStaveArea* area : Areas())
+        for (int i = 0; i < area->GetStaveGroupCount(); ++i)
+            staves.push_back(StaveOfLine(area, i));
+    ASSERT_EQ(staves.size(), 5u);
+    EXPECT_EQ(doc->GetPageCount(), 3);
+    const int columns[] = {5, 4, 4, 5, 3};
+    size_t placed = 0;
+    for (size_t l = 0; l < staves.size(); ++l) {
+        ASSERT_EQ(staves[l]->GetBarCount(), columns[l]) << "line " << l + 1;
+        for (int b = 0; b < staves[l]->GetBarCount(); ++b)
+            placed += NotesOf(staves[l]->GetBar(b)).size();
+    }
+    EXPECT_EQ(placed, written);
+
+    const auto share = [](CStave* stave, int bar) { return stave->GetBar(bar)->m_rect.width / stave->GetInnerRect().width; };
+    // The first line outgrew four bars: its header bar narrows to 0.4 of the next.
+    EXPECT_NEAR(share(staves[0], 0), 0.4 / 4.4, 1e-3);
+    // The empty header bar leaves no gap; the bars share the line.
+    EXPECT_NEAR(staves[1]->GetBar(0)->m_rect.x, staves[1]->GetInnerRect().x, 1e-3);
+    EXPECT_NEAR(share(staves[1], 0), 0.25, 1e-3);
+    // The double-width bar keeps its width at the top of a page.
+    EXPECT_NEAR(share(staves[2], 0), 3106.0 / (3106.0 + 3 * 1831.0), 1e-3);
+    EXPECT_NEAR(share(staves[4], 2), 1.0 / 3.0, 1e-3);
 }
 
 TEST_F(ConversionTest, LinesFillPagesByTheirMaxima)
@@ -443,15 +488,19 @@ TEST_F(ConversionTest, EndingsOfOlderPartsStartAtTheirNoteOrOnTheLineAfterThePar
 
 TEST_F(ConversionTest, BarsMissingOrEmptyLoseTheirColumns)
 {
-    // Seven bars of four a line: one line is placed.
-    auto model = Model(2, 4);
+    // A line of no notes gets no stave.
+    auto model = Model(3, 4);
     model->bars[1]->notes.clear();               // empty
     model->bars.erase(model->bars.begin() + 2);  // missing
+    for (int b = 3; b < 7; ++b)
+        model->bars[size_t(b)]->notes.clear();   // the second line
     Convert(std::move(model));
+    ASSERT_EQ(Areas()[0]->GetStaveGroupCount(), 2);
     CStave* stave = StaveOfLine(Areas()[0], 0);
     ASSERT_EQ(stave->GetBarCount(), 2);
     EXPECT_EQ(NotesOf(stave->GetBar(0)).size(), 1u);
     EXPECT_EQ(NotesOf(stave->GetBar(1)).size(), 1u);
+    EXPECT_EQ(StaveOfLine(Areas()[0], 1)->GetBarCount(), 4);
 }
 
 TEST_F(ConversionTest, HostileValuesGiveASoundScore)

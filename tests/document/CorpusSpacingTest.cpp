@@ -1,0 +1,74 @@
+// Every tune of the shared corpus, imported: the notes, movements and beamed
+// notes of each bar stand side by side inside it wherever its line has room.
+
+#include "ConvertedDocumentTest.h"
+#include "model/FixedNoteGroup.h"
+#include "model/Stave.h"
+#include "model/StaveGroup.h"
+
+#include <QDir>
+
+namespace {
+
+class CorpusSpacingTest : public ConvertedDocumentTest {
+protected:
+    // What the bar spaces: its notes and movements, and a beamed group's notes.
+    static std::vector<RectF> Items(CBarEx* bar)
+    {
+        std::vector<RectF> items;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (dynamic_cast<CNoteEx*>(child) || dynamic_cast<CFixedNoteGroup*>(child))
+                items.push_back(child->GetRect());
+            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
+                for (CTVQObj* note : group->GetChildren())
+                    items.push_back(note->GetRect());
+        }
+        std::sort(items.begin(), items.end(), [](const RectF& a, const RectF& b) { return a.x < b.x; });
+        return items;
+    }
+};
+
+TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlapWhereTheLineHasRoom)
+{
+    const QDir corpus(QStringLiteral(TVQ_CORPUS_DIR));
+    const QFileInfoList files = corpus.entryInfoList({"*.bww", "*.bmw"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no tune corpus at " TVQ_CORPUS_DIR;
+    view.makesEdits = false;
+    constexpr float kTolerance = 1e-4f;
+    int linesChecked = 0;
+    for (const QFileInfo& file : files) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        doc = NewDocument();
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        ui.Clear();
+        doc->ImportBwwFile(file.filePath());
+        for (CStaveArea* area : Areas()) {
+            for (int l = 0; l < area->GetStaveGroupCount(); ++l) {
+                CStave* stave = area->GetStaveGroup(l)->GetStave(0);
+                float needed = 0.0f;
+                for (int b = 0; b < stave->GetBarCount(); ++b)
+                    needed += stave->GetBar(b)->GetEvenSpacingWidth();
+                if (needed > stave->GetInnerRect().width)
+                    continue;  // more notes than the line can hold side by side  // more notes than the line can hold side by side
+                ++linesChecked;
+                for (int b = 0; b < stave->GetBarCount(); ++b) {
+                    CBarEx* bar = stave->GetBar(b);
+                    const RectF inner = bar->GetInnerRect();
+                    const std::vector<RectF> items = Items(bar);
+                    for (size_t i = 0; i < items.size(); ++i) {
+                        EXPECT_GE(items[i].x, inner.x - kTolerance) << "line " << l << " bar " << b;
+                        EXPECT_LE(items[i].right(), inner.right() + kTolerance) << "line " << l << " bar " << b;
+                        if (i > 0) {
+                            EXPECT_LE(items[i - 1].right(), items[i].x + kTolerance)
+                                << "line " << l << " bar " << b << " item " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(linesChecked, 100);
+}
+
+}  // namespace
