@@ -483,6 +483,17 @@ void PipeDocConverter::PlaceBars(Line& line)
 
 void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar& model, int column)
 {
+    // A time change starts at its bar's column, or at the next column when
+    // its own bar has none.
+    if (!model.timeSignatureText.isEmpty())
+        m_strTimeChange = model.timeSignatureText;
+    if (bar && !m_strTimeChange.isEmpty()) {
+        const int type = CTimeSig::TypeFromLegacyChar(m_strTimeChange);
+        if (type != CTimeSig::None)
+            bar->GetConfig()->m_timeSig.SetType(type);
+        m_strTimeChange.clear();
+    }
+
     if (m_nRepeatPass == 2 && bar)
         bar->GetConfig()->m_nMarkerNumber = 2;
     if (!model.active)

@@ -143,6 +143,7 @@ private:
     int m_tieIds[3] = {0, 0, 0};
     int m_nTieState = 0;
     QString m_strPreviousMovement;
+    QString m_strTimeChange;  // a time change waiting for a column
     CNoteGroupEx* m_pGroup = nullptr;  // the beamed group being filled
 
     // Per bar.

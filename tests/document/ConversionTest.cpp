@@ -259,6 +259,25 @@ TEST_F(ConversionTest, EachLineGetsAColumnForEachOfItsBarsWithNotes)
     EXPECT_NEAR(share(staves[4], 2), 1.0 / 3.0, 1e-3);
 }
 
+TEST_F(ConversionTest, ATimeChangeStartsAtItsColumnOrTheNextWhenItsBarHasNone)
+{
+    auto model = Model(2, 3);
+    model->bars[1]->timeSignatureText = QStringLiteral("&");  // line 1, bar 2: Six Eight
+    model->bars[4]->timeSignatureText = QStringLiteral("#");  // line 2, bar 2: Three Four, no notes
+    model->bars[4]->notes.clear();
+    Convert(std::move(model));
+    const auto type = [this](int line, int bar) {
+        return StaveOfLine(Areas()[0], line)->GetBar(bar)->GetConfig()->m_timeSig.GetType();
+    };
+    EXPECT_EQ(Areas()[0]->GetTimeSig().GetType(), CTimeSig::FourFour);
+    EXPECT_EQ(type(0, 0), CTimeSig::None);
+    EXPECT_EQ(type(0, 1), CTimeSig::SixEight);
+    EXPECT_EQ(type(0, 2), CTimeSig::None);
+    ASSERT_EQ(StaveOfLine(Areas()[0], 1)->GetBarCount(), 2);
+    EXPECT_EQ(type(1, 0), CTimeSig::None);
+    EXPECT_EQ(type(1, 1), CTimeSig::ThreeFour);
+}
+
 TEST_F(ConversionTest, LinesFillPagesByTheirMaxima)
 {
     // Inner height 7.4 inches: 8 lines on the first page, 9 on the others.
