@@ -137,6 +137,11 @@ public:
     void OnStop() override;
     void OnNoteHighlight(CNoteEx* note, bool on) override;
     void KillPlayTimer() override;
+    // The template of a combined palette index; null outside the list.
+    CNoteBase* GetPaletteTemplate(int combinedIndex) const override;
+    // The combined index of the item last chosen in the gallery of a palette
+    // insert command, which its gallery button then shows; -1 for none.
+    int ChoosePaletteItem(int insertCommandId) override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;

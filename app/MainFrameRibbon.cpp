@@ -205,6 +205,41 @@ RibbonGallery* CMainFrame::AddPaletteGallery(RibbonCategory* category, RibbonPan
     return gallery;
 }
 
+CNoteBase* CMainFrame::GetPaletteTemplate(int combinedIndex) const
+{
+    if (!m_pPalettes || combinedIndex < 0 || combinedIndex >= int(m_pPalettes->m_buttons.size()))
+        return nullptr;
+    return m_pPalettes->m_buttons[size_t(combinedIndex)].m_pTemplate.get();
+}
+
+int CMainFrame::ChoosePaletteItem(int insertCommandId)
+{
+    // Each palette's items follow those of the palettes before it.
+    struct Palette {
+        RibbonGallery* gallery;
+        int first, count;
+    };
+    const int doublings = m_nNotesCount;
+    const int embellishments = doublings + m_nDoublingsCount;
+    const int piobaireachd = embellishments + m_nEmbellishmentsCount;
+    Palette palette{};
+    switch (insertCommandId) {
+    case ID_PALETTE_NOTES: palette = {m_pNotesGallery, 0, m_nNotesCount}; break;
+    case ID_PALETTE_DOUBLINGS: palette = {m_pDoublingsGallery, doublings, m_nDoublingsCount}; break;
+    case ID_PALETTE_EMBELLISHMENTS: palette = {m_pEmbellishmentsGallery, embellishments, m_nEmbellishmentsCount}; break;
+    case ID_PALETTE_PIOBAIREACHD: palette = {m_pPiobaireachdGallery, piobaireachd, m_nPiobaireachdCount}; break;
+    default: return -1;
+    }
+    if (!palette.gallery)
+        return -1;
+    const int item = palette.gallery->GetSelectedItem();
+    if (item < 0 || item >= palette.count)
+        return -1;
+    const int combined = palette.first + item;
+    palette.gallery->SetButtonImage(m_nInsertImageCount + combined);
+    return combined;
+}
+
 void CMainFrame::BuildEditCategory()
 {
     RibbonCategory* category = m_wndRibbonBar.AddCategory(QStringLiteral("Edit"), LoadBitmap(341), LoadBitmap(339));

@@ -135,6 +135,7 @@ void CTextArea::CreateEditControl()
         m_pEdit.reset();
     }
     m_pEdit = view->CreateInPlaceEdit(this, int(m_nAlignment));
+    m_bEditPlaced = false;
     if (!m_pEdit)
         return;
     m_font = m_logFont;
@@ -161,8 +162,18 @@ void CTextArea::OnRectChanged(const RectF& old)
     CPageArea::OnRectChanged(old);
     if (!m_bEditCreated)
         CreateEditControl();
-    if (m_pEdit && Hooks::ActiveView())
+    if (m_pEdit && Hooks::ActiveView()) {
         m_pEdit->Place(InnerClientRect(), false);
+        m_bEditPlaced = true;
+    }
+}
+
+void CTextArea::PlaceEditControl()
+{
+    // A control never placed keeps its empty rectangle until the area is
+    // resized or selected.
+    if (m_pEdit && m_bEditPlaced && Hooks::ActiveView())
+        m_pEdit->Place(InnerClientRect(), IsSelected());
 }
 
 void CTextArea::OnSelectionChanged(bool selected)
@@ -180,6 +191,7 @@ void CTextArea::OnSelectionChanged(bool selected)
     if (selected) {
         if (m_pEdit && view) {
             m_pEdit->Place(InnerClientRect(), true);
+            m_bEditPlaced = true;
             m_pEdit->SetVisible(true);
             m_pEdit->SetFocus();
         }

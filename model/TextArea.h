@@ -44,6 +44,10 @@ public:
     // Makes the edit control once, while the created flag is clear. Without
     // an active score view nothing is made and the flag stays clear.
     void CreateEditControl();
+    // Puts the edit control over the inner rectangle again, where the active
+    // view now shows it (after a zoom or a scroll): on top of the view's
+    // other controls while the area is selected, below them otherwise.
+    void PlaceEditControl();
     // The font dialog; OK takes its font and colour. False when cancelled.
     bool ChooseFont();
 
@@ -68,6 +72,7 @@ public:
     LogFont m_font;  // the description last handed to the edit control
     uint32_t m_crColour = 0;  // 0x00BBGGRR
     bool m_bEditCreated = false;
+    bool m_bEditPlaced = false;  // the control was put over the area
     QString m_strText;
     uint32_t m_nAlignment = InPlaceEdit::Centre;
 

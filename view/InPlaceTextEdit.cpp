@@ -19,7 +19,8 @@ Qt::Alignment TextAlignment(int alignment)
 }
 }  // namespace
 
-InPlaceTextEdit::InPlaceTextEdit(QWidget* parent, int alignment) : m_control(new QTextEdit(parent))
+InPlaceTextEdit::InPlaceTextEdit(QWidget* parent, CTVQObj* owner, int alignment)
+    : m_control(new CTVQEdit(owner, parent))
 {
     m_control->setAcceptRichText(false);
     m_control->setFrameShape(QFrame::NoFrame);
@@ -30,9 +31,6 @@ InPlaceTextEdit::InPlaceTextEdit(QWidget* parent, int alignment) : m_control(new
     QTextOption option = m_control->document()->defaultTextOption();
     option.setAlignment(TextAlignment(alignment));
     m_control->document()->setDefaultTextOption(option);
-    QPalette palette = m_control->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    m_control->setPalette(palette);
     m_control->setGeometry(QRect());
     m_control->show();
     QObject::connect(m_control, &QTextEdit::textChanged, m_control, [this] {
@@ -77,11 +75,8 @@ void InPlaceTextEdit::SetFont(const LogFont& description, bool redraw)
 
 void InPlaceTextEdit::SetTextColour(uint32_t colour)
 {
-    if (!m_control)
-        return;
-    QPalette palette = m_control->palette();
-    palette.setColor(QPalette::Text, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
-    m_control->setPalette(palette);
+    if (m_control)
+        m_control->SetTextColour(colour);
 }
 
 void InPlaceTextEdit::Place(const QRect& client, bool top)

@@ -9,13 +9,16 @@
 
 #include "platform/InPlaceEdit.h"
 
+#include "view/TVQEdit.h"
+
 #include <QPointer>
-#include <QTextEdit>
+
+class CTVQObj;
 
 class InPlaceTextEdit : public InPlaceEdit {
 public:
-    // Made shown, with an empty rectangle.
-    InPlaceTextEdit(QWidget* parent, int alignment);
+    // Made shown, with an empty rectangle, for the owner text area.
+    InPlaceTextEdit(QWidget* parent, CTVQObj* owner, int alignment);
     ~InPlaceTextEdit() override;
 
     QString GetText() const override;
@@ -27,9 +30,9 @@ public:
     bool IsVisible() const override;
     void SetFocus() override;
 
-    QTextEdit* GetControl() const { return m_control; }
+    CTVQEdit* GetControl() const { return m_control; }
 
 private:
-    QPointer<QTextEdit> m_control;
+    QPointer<CTVQEdit> m_control;
     QString m_lastText;
 };

@@ -105,6 +105,7 @@ void CTalvaskerrProView::OnUpdate(CTalvaskerrProView*, int, const Serializable* 
     if (m_bFitToWidth)
         ZoomToFitWidth();
     UpdateScrollSizes();
+    PlaceTextEditControls();
     if (auto* obj = dynamic_cast<const CTVQObj*>(hintObject))
         viewport()->update(PageToDeviceRect(obj->GetRect(), false, false));
     else
@@ -150,6 +151,20 @@ void CTalvaskerrProView::CreateTextEditControls()
             if (auto* text = dynamic_cast<CTextArea*>(area))
                 text->CreateEditControl();
         }
+    }
+}
+
+void CTalvaskerrProView::PlaceTextEditControls()
+{
+    // The controls take their places from the active view.
+    if (!m_pDocument || Hooks::ActiveView() != this)
+        return;
+    for (CTunePage* page : m_pDocument->GetPages()) {
+        if (!page)
+            continue;
+        for (CTVQObj* area : page->GetChildren())
+            if (auto* text = dynamic_cast<CTextArea*>(area))
+                text->PlaceEditControl();
     }
 }
 
@@ -306,6 +321,7 @@ void CTalvaskerrProView::scrollContentsBy(int dx, int dy)
 {
     // Moves the picture and the child controls (text editors) with it.
     viewport()->scroll(dx, dy);
+    PlaceTextEditControls();
 }
 
 void CTalvaskerrProView::resizeEvent(QResizeEvent* event)
@@ -603,9 +619,12 @@ PlaySequenceNotes* CTalvaskerrProView::RebuildPlaySequence()
     return m_pPlaySequence;
 }
 
-std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj*, int alignment)
+std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj* owner, int alignment)
 {
-    return std::make_unique<InPlaceTextEdit>(viewport(), alignment);
+    auto edit = std::make_unique<InPlaceTextEdit>(viewport(), owner, alignment);
+    // Presses on the control are told to the view first.
+    edit->GetControl()->viewport()->installEventFilter(this);
+    return edit;
 }
 
 bool CTalvaskerrProView::HostsInPlaceEdit(const InPlaceEdit* edit) const

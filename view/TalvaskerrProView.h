@@ -237,6 +237,13 @@ public:
     // default cursor applies.
     bool OnSetCursor(QPoint client);
     bool UpdateInsertPreview(PointF page);
+    // The preview goes (its place is redrawn); nothing is inserted until the
+    // pointer shows a new one.
+    void ClearInsertPreview();
+    // A mouse button went down on a child control of the view (a text area's
+    // edit control) at a client point of the view: the left button selects
+    // the object under it, the right one acts as on the view itself.
+    void OnParentNotify(Qt::MouseButton button, QPoint client);
     CBarEx* BarAtPoint(PointF page) override;
     void InsertNewArea(CTunePage* page, QPoint client);
     // Arm an area class or a palette item for the next click.
@@ -269,6 +276,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The centring translation (inches) of the drawing transform.
@@ -279,6 +287,8 @@ private:
     void DrawPages(Graphics& g, const RectF& clip, QPoint deviceOrigin);
     void DrawPreviewObject(Graphics& g);
     void CreateTextEditControls();
+    // The text areas' edit controls follow the pages on the screen.
+    void PlaceTextEditControls();
     void RunPrintJob(PrintInfo& info);
     CTVQObj* PasteTarget() const;
     void RegisterEditCommands();
@@ -296,6 +306,9 @@ private:
     void TrackBarWidth(CBarEx* bar);
     void TrackRepeatHandle(CRepeatTiming* ending, int handle);
     void AfterRubberBand(const RectF& band, CTunePage* page);
+    // The cursor and the preview follow the pointer (what a cursor update
+    // does); the default cursor where neither applies.
+    void UpdatePointer(QPoint client);
     void StartDrag(std::unique_ptr<QObject> drag);
 
     CTalvaskerrProDoc* m_pDocument;

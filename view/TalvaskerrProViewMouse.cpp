@@ -100,6 +100,7 @@ void CTalvaskerrProView::ArmArea(const ClassInfo* cls)
         return;
     m_pArmedAreaClass = cls;
     m_nArmedPaletteItem = -1;
+    ClearInsertPreview();
 }
 
 void CTalvaskerrProView::ArmPaletteItem(int commandId)
@@ -140,6 +141,11 @@ void CTalvaskerrProView::StartDrag(std::unique_ptr<QObject> drag)
 void CTalvaskerrProView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint client = event->position().toPoint();
+    // The pointer's place is taken up before every press: a click without a
+    // move before it has no preview of its own yet, and a preview left
+    // from earlier must not take the click.
+    if (!IsDragging())
+        UpdatePointer(client);
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(event->modifiers(), client);
     else if (event->button() == Qt::RightButton)
@@ -150,6 +156,8 @@ void CTalvaskerrProView::mousePressEvent(QMouseEvent* event)
 
 void CTalvaskerrProView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!IsDragging())
+        UpdatePointer(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(event->position().toPoint());
     // The right release does nothing; the menu comes from the press.
@@ -158,9 +166,27 @@ void CTalvaskerrProView::mouseReleaseEvent(QMouseEvent* event)
 
 void CTalvaskerrProView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!OnSetCursor(event->position().toPoint()))
-        viewport()->unsetCursor();
+    UpdatePointer(event->position().toPoint());
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CTalvaskerrProView::UpdatePointer(QPoint client)
+{
+    if (!OnSetCursor(client) && !IsDragging())
+        viewport()->unsetCursor();
+}
+
+bool CTalvaskerrProView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view hears of presses on its child controls before they do.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* child = qobject_cast<QWidget*>(watched);
+        if (child && child != viewport() && viewport()->isAncestorOf(child)) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            OnParentNotify(mouse->button(), child->mapTo(viewport(), mouse->position().toPoint()));
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void CTalvaskerrProView::keyPressEvent(QKeyEvent* event)
@@ -203,9 +229,26 @@ void CTalvaskerrProView::OnRButtonDown(QPoint client)
     SetCursor(Qt::ArrowCursor);
     if (m_nArmedPaletteItem != -1) {
         m_nArmedPaletteItem = -1;
+        ClearInsertPreview();
         return;
     }
     OnContextMenu(viewport()->mapToGlobal(client));
+}
+
+void CTalvaskerrProView::OnParentNotify(Qt::MouseButton button, QPoint client)
+{
+    if (button == Qt::RightButton) {
+        OnRButtonDown(client);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    const PointF p = DeviceToPage(false, client.x(), client.y());
+    CTunePage* page = PageAtPoint(p);
+    if (CTVQObj* obj = page ? page->ChildAtPoint(p.x, p.y) : nullptr) {
+        m_pSelection->Clear();
+        m_pSelection->Add(obj);
+    }
 }
 
 void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint client)
@@ -324,7 +367,7 @@ void CTalvaskerrProView::OnLButtonUp(QPoint client)
         return;
     if (!PageAtDevicePoint(client))
         return;
-    if (m_pPreviewObject && m_pPreviewBar) {
+    if (m_nArmedPaletteItem != -1 && m_pPreviewObject && m_pPreviewBar) {
         std::unique_ptr<CNoteBase> copy = m_pPreviewObject->Clone();
         m_pPreviewBar->AddChildSortedByX(copy.release());
         MarkModified();
@@ -398,12 +441,16 @@ bool CTalvaskerrProView::UpdateInsertPreview(PointF p)
         m_pPreviewBar = bar;
         return true;
     }
-    if (m_pPreviewObject) {
-        InvalidateObject(m_pPreviewObject);
-        m_pPreviewObject = nullptr;
-        m_pPreviewBar = nullptr;
-    }
+    ClearInsertPreview();
     return false;
+}
+
+void CTalvaskerrProView::ClearInsertPreview()
+{
+    if (m_pPreviewObject)
+        InvalidateObject(m_pPreviewObject);
+    m_pPreviewObject = nullptr;
+    m_pPreviewBar = nullptr;
 }
 
 CBarEx* CTalvaskerrProView::BarAtPoint(PointF p)

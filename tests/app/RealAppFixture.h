@@ -54,7 +54,8 @@ protected:
         });
         ASSERT_TRUE(app->InitInstance({}));
         ASSERT_NE(frame, nullptr);
-        frame->Window()->resize(1280, 1000);
+        frame->Window()->showNormal();  // room for a page at 200 per cent
+        frame->Window()->resize(1800, 1200);
         Settle();
     }
     void TearDown() override
@@ -151,14 +152,25 @@ protected:
     Qt::CursorShape Cursor() const { return View()->viewport()->cursor().shape(); }
 
     QWindow* Window() const { return frame->Window()->windowHandle(); }
-    void Settle() { QApplication::processEvents(); }
+    // Events waiting are handled and the ribbon shows the commands' states,
+    // as it does whenever the program is idle.
+    void Settle()
+    {
+        QApplication::processEvents();
+        // Windows closed go, as they do once the event loop has them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->m_wndRibbonBar.UpdateCommandUI();
+    }
     // Lets the event loop run until the condition holds or the time is up.
     bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < ms)
+        Settle();
+        while (!condition() && timer.elapsed() < ms) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
+            Settle();
+        }
         return condition();
     }
 
@@ -175,6 +187,7 @@ private:
         else if (type == QEvent::MouseButtonRelease)
             held &= ~Qt::MouseButtons(button);
         QWidget* viewport = View()->viewport();
+        EXPECT_TRUE(viewport->rect().contains(client)) << "off the view: " << client.x() << ", " << client.y();
         const QPointF local = QPointF(viewport->mapTo(frame->Window(), client));
         const QPointF global = QPointF(viewport->mapToGlobal(client));
         QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);

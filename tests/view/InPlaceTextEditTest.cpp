@@ -9,6 +9,11 @@
 #include "model/TextArea.h"
 #include "view/InPlaceTextEdit.h"
 
+#include "view/Selection.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QTextEdit>
 
 namespace {
@@ -93,6 +98,56 @@ TEST_F(InPlaceTextEditTest, TypedTextOutlivesTheViewAndTheControlGoesWithItsArea
     QPointer<QTextEdit> control = edit->GetControl();
     delete other;
     EXPECT_TRUE(control.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InPlaceTextEditTest, PlacedControlsFollowTheZoomAndOnlyTheyAreShown)
+{
+    // A control made at the first activation has no place until its area is
+    // resized or selected, and is left so by a zoom.
+    view->SetZoom(2.0f);
+    view->Update();
+    EXPECT_TRUE(Control()->geometry().isEmpty());
+
+    text->SetRect(1.0f, 1.5f, 4.0f, 1.0f);  // placed, not selected
+    for (float zoom : {1.0f, 1.5f}) {
+        view->SetZoom(zoom);
+        view->Update();
+        EXPECT_EQ(Control()->geometry(), view->PageToDeviceRect(text->GetInnerRect(), false, false)) << zoom;
+    }
+}
+
+TEST_F(InPlaceTextEditTest, APressOnTheControlIsToldToTheView)
+{
+    text->SetRect(1.0f, 1.5f, 4.0f, 1.0f);  // placed and shown, its area not selected
+    QTextEdit* control = Control();
+    ASSERT_FALSE(control->geometry().isEmpty());
+    const auto press = [&](Qt::MouseButton button) {
+        const QPointF at(10, 10);
+        QMouseEvent event(QEvent::MouseButtonPress, at, control->viewport()->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(control->viewport(), &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, control->viewport()->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control->viewport(), &release);
+    };
+    press(Qt::LeftButton);
+    EXPECT_EQ(view->GetSelection()->GetItems(), std::vector<CTVQObj*>{text});
+    EXPECT_TRUE(app.popups.empty());
+
+    // The right button shows the view's menu once: the control hands its own
+    // context-menu request to the view, which has answered the press already.
+    press(Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(control->viewport(), &request);
+    ASSERT_EQ(app.popups.size(), 1u);
+    EXPECT_EQ(app.popups[0].menuId, CTalvaskerrProView::IDR_CONTEXT_MENU);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(control->viewport(), &key);
+    EXPECT_EQ(app.popups.size(), 2u);
 }
 
 }  // namespace

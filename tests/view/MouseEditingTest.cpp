@@ -97,10 +97,14 @@ protected:
         return At(obj->m_rect.x + obj->m_rect.width / 2, obj->m_rect.y + obj->m_rect.height / 2);
     }
 
+    // A move carries the buttons held since their presses.
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        if (type == QEvent::MouseButtonPress)
+            held |= button;
+        else if (type == QEvent::MouseButtonRelease)
+            held &= ~Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
                           type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
         QApplication::sendEvent(view->viewport(), &event);
@@ -109,7 +113,18 @@ protected:
     {
         Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
     }
-    void Move(QPoint at) { Mouse(QEvent::MouseMove, at); }
+    // A move while a button is held (a drag).
+    void Move(QPoint at)
+    {
+        EXPECT_NE(held, Qt::NoButton);
+        Mouse(QEvent::MouseMove, at);
+    }
+    // A move with no button held.
+    void Hover(QPoint at)
+    {
+        EXPECT_EQ(held, Qt::NoButton);
+        Mouse(QEvent::MouseMove, at);
+    }
     void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at); }
     void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -123,6 +138,7 @@ protected:
     }
     KeyRecordingView* Keys() const { return static_cast<KeyRecordingView*>(view.get()); }
 
+    Qt::MouseButtons held;
     PaletteFrame palette;
     CStaveArea* music = nullptr;
     CBarEx* bar0 = nullptr;
@@ -280,7 +296,7 @@ TEST_F(MouseEditingTest, AnArmedPaletteItemPreviewsAndIsInsertedOnEachRelease)
     selection->Add(note);
     const RectF inner = bar0->GetInnerRect();
     const QPoint over = At(inner.x + inner.width / 2, inner.y + inner.height / 2);
-    Move(over);
+    Hover(over);
     EXPECT_EQ(view->m_pPreviewBar, bar0);
     EXPECT_EQ(view->m_pPreviewObject, &palette.templ);
     const int before = bar0->GetChildCount();
@@ -291,7 +307,7 @@ TEST_F(MouseEditingTest, AnArmedPaletteItemPreviewsAndIsInsertedOnEachRelease)
     EXPECT_EQ(bar0->GetChildCount(), before + 2);
     EXPECT_TRUE(doc->IsModified());
 
-    Move(At(20.0f, 3.0f));  // off the page: no preview, nothing inserted
+    Hover(At(20.0f, 3.0f));  // off the page: no preview, nothing inserted
     EXPECT_EQ(view->m_pPreviewObject, nullptr);
     Click(At(20.0f, 3.0f));
     EXPECT_EQ(bar0->GetChildCount(), before + 2);
@@ -308,7 +324,7 @@ TEST_F(MouseEditingTest, AnArmedIndexOutsideThePalettesIsDisarmed)
     palette.chosenIndex = 7;
     view->OnCmdMsg(CTalvaskerrProView::ID_INSERT_NOTES);
     const RectF inner = bar0->GetInnerRect();
-    Move(At(inner.x + inner.width / 2, inner.y + inner.height / 2));
+    Hover(At(inner.x + inner.width / 2, inner.y + inner.height / 2));
     EXPECT_EQ(view->m_nArmedPaletteItem, -1);
     EXPECT_EQ(view->m_pPreviewObject, nullptr);
 }
