@@ -180,6 +180,7 @@ TEST_F(WritingMusicTest, AHoverPreviewsTheArmedNoteAndAClickPutsItInTheBarAtTheP
     Click(OverBar(next, 0.8f, CNoteEx::D), Qt::RightButton);
     EXPECT_EQ(View()->m_nArmedPaletteItem, -1);
     EXPECT_EQ(View()->m_pPreviewObject, nullptr);
+    EXPECT_EQ(app->UpdateCommand(CMainFrame::ID_PALETTE_NOTES).GetCheck(), 0);
     EXPECT_TRUE(popups.empty());
     Click(OverBar(next, 0.8f, CNoteEx::D));
     Click(OverBar(bar, 2.5f, CNoteEx::B));
