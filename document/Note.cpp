@@ -141,8 +141,11 @@ CNote::TypeInfo CNote::TypeInfoFor(int typeId)
         return info;
     }
     for (const MovementTable& table : kMovementTables) {
+        // Compared before subtracting: a stored id may be anywhere in the range of int.
+        if (typeId < table.firstId || typeId >= table.firstId + table.count)
+            continue;
         const int index = typeId - table.firstId;
-        if (index >= 0 && index < table.count && table.names[index]) {
+        if (table.names[index]) {
             info.typeCode = table.typeCode;
             info.movementName = QString::fromUtf8(table.names[index]);
             return info;

@@ -65,7 +65,8 @@ QString FolderOf(const QString& path)
 
 bool UsablePaper(float width, float height)
 {
-    return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
+    const auto side = [](float v) { return v > 0.0f && v <= CTVQObj::kMaxPageSide; };  // false for NaN
+    return side(width) && side(height);
 }
 
 template <class T> void DestroyFromTail(std::vector<T*>& list)

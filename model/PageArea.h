@@ -29,6 +29,7 @@ public:
     void Draw(Graphics& g, int mode) override;
     bool IsSelectable() const override { return true; }
     bool HasResizeHandles() const override { return true; }
+    bool IsPageSized() const override { return true; }
 
     // A new area of the same class and content, owned by the caller.
     virtual std::unique_ptr<CPageArea> Clone() const;

@@ -5,6 +5,11 @@
 #include "platform/Graphics.h"
 #include "platform/Hooks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
 TVQ_IMPLEMENT_SERIAL(CTVQObj, Serializable, 1)
 
 namespace {
@@ -35,7 +40,27 @@ void CTVQObj::Serialize(Archive& ar)
     } else {
         ar >> m_rect.x >> m_rect.y >> m_rect.width >> m_rect.height
            >> m_fMarginLeft >> m_fMarginTop >> m_fMarginRight >> m_fMarginBottom;
+        CheckLoadedGeometry();
     }
+}
+
+void CTVQObj::CheckLoadedGeometry() const
+{
+    const float values[] = {m_rect.x,      m_rect.y,     m_rect.width,    m_rect.height,
+                            m_fMarginLeft, m_fMarginTop, m_fMarginRight, m_fMarginBottom};
+    for (float v : values) {
+        // Also false for NaN.
+        if (!(std::fabs(v) <= kMaxCoordinate))
+            Archive::Fail(ArchiveException::Generic,
+                          std::string(GetRuntimeClass()->name) + " lies beyond any page");
+    }
+    if (!IsPageSized())
+        return;
+    const auto withinSheet = [](float v) { return v >= 0.0f && v <= kMaxPageSide; };
+    const float sizes[] = {m_rect.width, m_rect.height, m_fMarginLeft, m_fMarginTop, m_fMarginRight, m_fMarginBottom};
+    if (!std::all_of(std::begin(sizes), std::end(sizes), withinSheet))
+        Archive::Fail(ArchiveException::Generic,
+                      std::string(GetRuntimeClass()->name) + " has a size or margin no page can have");
 }
 
 RectF CTVQObj::GetRect() const

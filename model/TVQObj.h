@@ -22,7 +22,14 @@ public:
 
     // Eight floats: x, y, width, height, then the margins left, top, right,
     // bottom. A play-only export writes them in an order of its own.
+    // Loading refuses a rectangle or margin that is no number or lies beyond
+    // any page, and a page or page area of a size no page can have.
     void Serialize(Archive& ar) override;
+
+    // Farther from the origin than any coordinate of a score, in inches.
+    static constexpr float kMaxCoordinate = 100000.0f;
+    // Larger than any sheet of paper, in inches.
+    static constexpr float kMaxPageSide = 200.0f;
 
     virtual RectF GetRect() const;
     // This object or its nearest container of the class, or null.
@@ -31,6 +38,8 @@ public:
     virtual bool IsMovable() const { return false; }
     virtual bool CanAutoArrange() const { return false; }
     virtual bool HasResizeHandles() const { return false; }
+    // A page or an area on it: its size and margins are those of a sheet.
+    virtual bool IsPageSized() const { return false; }
     // The unit of thin line widths, inherited from the container.
     virtual float GetScale() const;
     virtual PointF DropAt(float x, float y);
@@ -79,6 +88,9 @@ public:
     float m_fMarginBottom = 0.0f;
 
 protected:
+    // Raises an archive error for geometry no score can have.
+    void CheckLoadedGeometry() const;
+
     CGraphObjContainer* m_pParent = nullptr;
     bool m_bSelected = false;
 

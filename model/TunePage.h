@@ -16,6 +16,7 @@ public:
     // On screen: the sheet with its shadow, outline and margin hatching;
     // in every mode the areas.
     void Draw(Graphics& g, int mode) override;
+    bool IsPageSized() const override { return true; }
     // Moves every area by the page's vertical move.
     void OnRectChanged(const RectF& old) override;
     const ClassInfo* GetChildClass() const override;

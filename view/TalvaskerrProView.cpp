@@ -34,6 +34,14 @@ CTalvaskerrProView::ImportFunction& ImportHook()
     return import;
 }
 
+// Pixels from inches times dots: truncated towards zero and kept well inside
+// the range of int, whatever a score's geometry holds (NaN is 0).
+int ToPixels(double v)
+{
+    constexpr double kLimit = 1e9;
+    return std::isnan(v) ? 0 : int(std::clamp(v, -kLimit, kLimit));
+}
+
 // Off-screen pictures start on a multiple of eight document pixels, so the
 // eight-pixel hatch of the page margins lines up across partial repaints.
 int AlignDown8(int v)
@@ -212,8 +220,8 @@ QPoint CTalvaskerrProView::PageToDevice(bool noScroll, bool noZoom, float x, flo
     const float scale = noZoom ? 1.0f : m_fZoom;
     const PointF t = CentringOffset();
     const QPoint scroll = noScroll ? QPoint() : ScrollPosition();
-    // int() truncates towards zero.
-    return QPoint(int((x + t.x) * scale * GetDpiX()) - scroll.x(), int((y + t.y) * scale * GetDpiY()) - scroll.y());
+    return QPoint(ToPixels((double(x) + t.x) * scale * GetDpiX()) - scroll.x(),
+                  ToPixels((double(y) + t.y) * scale * GetDpiY()) - scroll.y());
 }
 
 RectF CTalvaskerrProView::DeviceToPageRect(const QRect& client, bool noScroll) const
@@ -277,8 +285,8 @@ void CTalvaskerrProView::CalcExtent()
 
 void CTalvaskerrProView::UpdateScrollSizes()
 {
-    const int totalWidth = int(GetDpiX() * m_fDocWidth * m_fZoom);
-    const int totalHeight = int(GetDpiY() * m_fDocHeight * m_fZoom);
+    const int totalWidth = ToPixels(double(GetDpiX()) * m_fDocWidth * m_fZoom);
+    const int totalHeight = ToPixels(double(GetDpiY()) * m_fDocHeight * m_fZoom);
     const QSize client = viewport()->size();
     // A page step of the window's extent sizes the bars' thumbs; a line is a
     // hundredth of the document.
@@ -312,7 +320,7 @@ void CTalvaskerrProView::ScrollToPlayPosition(float y)
     const float band = float(height) / 5.0f;
     const int pos = verticalScrollBar()->value();
     if (yPix > float(pos + height) - band || float(pos) > yPix) {
-        verticalScrollBar()->setValue(int(std::max(0.0f, yPix - band)));
+        verticalScrollBar()->setValue(ToPixels(std::max(0.0f, yPix - band)));
         viewport()->update();
     }
 }

@@ -177,6 +177,7 @@ TEST_F(DocumentTest, UnusableValuesFromAFileLoadAsDefaults)
         {1.0f, 8.5f, -2.0f, 90, 1.0f, true, 90},
         {1.0f, nan, 11.0f, 90, 1.0f, true, 90},
         {1.0f, 8.5f, inf, 90, 1.0f, true, 90},
+        {1.0f, 1e30f, 11.0f, 90, 1.0f, true, 90},  // larger than any paper
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(testing::Message() << t.zoom << " " << t.width << "x" << t.height << " " << t.tempo);

@@ -1,0 +1,139 @@
+// Files whose values lie beyond anything the program writes: a few bytes of a
+// file our own code saved are changed, and the readers refuse or tolerate
+// them without undefined behaviour (the sanitizer build turns any into a
+// failure).
+
+#include "DocumentFixture.h"
+#include "Version2Writer.h"
+
+#include "document/Note.h"
+#include "document/PipeDoc.h"
+#include "model/TextArea.h"
+#include "model/TunePage.h"
+
+#include <QtEndian>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <class T> QByteArray LittleBytes(T v)
+{
+    QByteArray out(sizeof(T), Qt::Uninitialized);
+    qToLittleEndian<T>(v, out.data());
+    return out;
+}
+
+// The bytes with the one occurrence of a value's bytes replaced.
+template <class T> QByteArray Patched(const QByteArray& bytes, T from, T to)
+{
+    const QByteArray needle = LittleBytes(from);
+    const qsizetype at = bytes.indexOf(needle);
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(bytes.indexOf(needle, at + 1), -1) << "the marker value is not unique";
+    QByteArray out = bytes;
+    if (at >= 0)
+        out.replace(at, needle.size(), LittleBytes(to));
+    return out;
+}
+
+using HostileFileTest = DocumentTest;
+
+TEST_F(HostileFileTest, Version2NoteTypeIdsAtTheEndsOfIntAreUnknownTypes)
+{
+    constexpr int32_t kMarker = 0x5EEDF00D;
+    V2::File file;
+    V2::Bar bar;
+    bar.notes = {V2::Note{.id = 1, .typeId = kMarker}};
+    file.bars = {bar};
+    const QByteArray saved = V2::Write(file);
+
+    for (int32_t typeId : {INT_MIN, INT_MIN + 1, INT_MIN + 40, -1, 177, INT_MAX - 10, INT_MAX}) {
+        SCOPED_TRACE(typeId);
+        WriteFile(Path("types.tqa"), Patched(saved, kMarker, typeId));
+        const std::unique_ptr<CPipeDoc> doc = CPipeDoc::ReadVersion2File(Path("types.tqa"));
+        ASSERT_NE(doc, nullptr);
+        const CNote& note = *doc->bars.at(0)->notes.at(0);
+        ASSERT_EQ(note.typeId, typeId);
+        EXPECT_EQ(CNote::TypeInfoFor(note.typeId).typeCode, CNote::kUnknownType);
+    }
+    // The ids at the edges of the movement tables still name their movements.
+    EXPECT_EQ(CNote::TypeInfoFor(40).movementName, "Low G");
+    EXPECT_EQ(CNote::TypeInfoFor(63).movementName, "High A");
+    EXPECT_EQ(CNote::TypeInfoFor(165).movementName, "Movement 5");
+    EXPECT_EQ(CNote::TypeInfoFor(39).typeCode, CNote::kUnknownType);
+}
+
+// A page and a text area with values that occur once in the file.
+class HostileScoreTest : public DocumentTest {
+protected:
+    static constexpr float kPageWidth = 8.3125f, kPageHeight = 11.6875f, kPageMargin = 0.4375f;
+    static constexpr float kAreaX = 1.0625f, kAreaWidth = 5.1875f, kAreaMargin = 0.046875f;
+
+    QByteArray SavedScore()
+    {
+        auto doc = NewDocument();
+        CTunePage* page = doc->GetPages()[0];
+        page->m_rect.width = kPageWidth;
+        page->m_rect.height = kPageHeight;
+        page->m_fMarginTop = kPageMargin;
+        auto* text = new CTextArea;
+        page->AddChild(text, true);
+        text->m_rect = RectF(kAreaX, 2.0f, kAreaWidth, 1.5f);
+        text->m_fMarginRight = kAreaMargin;
+        EXPECT_TRUE(doc->OnSaveDocument(Path("saved.tqb")));
+        return ReadFile(Path("saved.tqb"));
+    }
+};
+
+TEST_F(HostileScoreTest, GeometryNoPageCanHaveIsRefusedAsDamaged)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QByteArray saved = SavedScore();
+    struct Case {
+        const char* what;
+        float value, replacement;
+    };
+    const Case cases[] = {
+        {"infinite page width", kPageWidth, inf},
+        {"page height no number", kPageHeight, nan},
+        {"huge page height", kPageHeight, 1e30f},
+        {"negative page width", kPageWidth, -8.5f},
+        {"page wider than any paper", kPageWidth, 500.0f},
+        {"negative page margin", kPageMargin, -0.5f},
+        {"page margin no number", kPageMargin, -nan},
+        {"area far beyond the pages", kAreaX, 3e9f},
+        {"area x no number", kAreaX, nan},
+        {"negative area width", kAreaWidth, -5.0f},
+        {"infinite area margin", kAreaMargin, inf},
+    };
+
+    auto doc = NewDocument();
+    doc->m_nTempo = 120;
+    ASSERT_TRUE(doc->OnSaveDocument(Path("mine.tqb")));
+    doc->SetPathName(Path("mine.tqb"));
+    const CTunePage* page0 = doc->GetPages()[0];
+    ui.Clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectOpenRefused(*doc, Patched(saved, c.value, c.replacement));
+        EXPECT_EQ(doc->GetPageCount(), 1);
+        EXPECT_EQ(doc->GetPages()[0], page0);
+        EXPECT_EQ(doc->m_nTempo, 120);
+    }
+    // The refusal is the damaged file's.
+    WriteFile(Path("bad.tqb"), Patched(saved, kPageWidth, inf));
+    EXPECT_FALSE(doc->OnOpenDocument(Path("bad.tqb")));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("It is damaged or is not a file of this kind"));
+
+    // The file as saved, and with values a page may have, opens.
+    WriteFile(Path("fine.tqb"), Patched(saved, kAreaX, 0.0f));
+    ASSERT_TRUE(doc->OnOpenDocument(Path("fine.tqb")));
+    EXPECT_EQ(doc->GetPages()[0]->m_rect.width, kPageWidth);
+}
+
+}  // namespace
