@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Ui.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -37,12 +38,19 @@ std::unique_ptr<CPipeDoc> CPipeDoc::ReadVersion2File(const QString& path)
         ShowMessage(QStringLiteral("Error opening the file"), true);
         return nullptr;
     }
-    auto doc = std::make_unique<CPipeDoc>();
-    {
-        Archive ar(&file, Archive::Load, &FileClasses());
-        doc->Serialize(ar);
-    }
+    // Read whole first: the archive then takes its values from memory.
+    QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
+    auto doc = std::make_unique<CPipeDoc>();
+    if (readWhole) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Archive ar(&buffer, Archive::Load, &FileClasses());
+        doc->Serialize(ar);
+    } else {
+        doc->valid = false;
+    }
     if (!doc->valid) {
         ShowMessage(QStringLiteral("File does not appear to be v2.3 format"), true);
         doc->DeleteContents();

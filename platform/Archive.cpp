@@ -55,6 +55,9 @@ struct Archive::MapEntry {
 Archive::Archive(QIODevice* device, Mode mode, const ClassRegistry* registry, ArchiveDocument* document)
     : m_device(device), m_mode(mode), m_registry(registry), m_document(document)
 {
+    // Asked once: a file answers its size with a system call.
+    if (mode == Load && !device->isSequential())
+        m_loadSize = device->size();
 }
 
 Archive::~Archive() = default;
@@ -78,7 +81,7 @@ quint64 Archive::BytesRemaining() const
 {
     if (m_device->isSequential())
         return quint64(std::max<qint64>(0, m_device->bytesAvailable()));
-    return quint64(std::max<qint64>(0, m_device->size() - m_device->pos()));
+    return quint64(std::max<qint64>(0, m_loadSize - m_device->pos()));
 }
 
 // ---------------------------------------------------------------------------

@@ -175,6 +175,8 @@ private:
     Mode m_mode;
     const ClassRegistry* m_registry;
     ArchiveDocument* m_document;
+    // Loading from a device of known size: its size when the archive began.
+    qint64 m_loadSize = 0;
 
     // Storing: the index of every class and object written so far.
     std::unordered_map<const void*, uint32_t> m_storeMap;

@@ -5,6 +5,7 @@
 #include "platform/Hooks.h"
 #include "platform/Ui.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QCursor>
@@ -96,8 +97,17 @@ bool Document::OnOpenDocument(const QString& path)
         ReportFileError(OpenErrorText(path, file.errorString()));
         return false;
     }
+    // Read whole first: the archive then takes its values from memory.
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ReportFileError(OpenErrorText(path, file.errorString()));
+        return false;
+    }
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     try {
-        ReadContents(file);
+        ReadContents(buffer);
     } catch (const ArchiveException& e) {
         ReportFileError(OpenErrorText(
             path, QStringLiteral("It is damaged or is not a file of this kind (%1).").arg(e.what())));
