@@ -17,11 +17,16 @@
 //         ...file.ErrorString()...
 //
 // Destroying it without Commit leaves the target alone.
+//
+// The temporary file is named "<name>.tvq-save.<process id>.<six letters>".
+// A save that was killed leaves one behind; the next save of the same file
+// removes those whose process no longer runs.
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 class AtomicFile {
 public:
@@ -43,10 +48,16 @@ public:
     // Open, the bytes, Commit. The reason of a failure goes to errorText when given.
     static bool Write(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
+    // The temporaries of the file at path, by the pattern of their names.
+    static QStringList TemporariesOf(const QString& path);
+
 private:
     bool WriteAll();  // false when any byte could not be written
+    void RemoveStaleTemporaries() const;
+    bool Discard();   // removes the temporary file; always false
 
-    QSaveFile m_file;
+    QString m_path;   // the file replaced, symbolic links followed
+    QFile m_file;     // the temporary file
     QByteArray m_content;
     QBuffer m_buffer;
     QString m_error;
