@@ -1,0 +1,300 @@
+// Figures of this machine for the score's heavy paths, printed one a line.
+//
+//     tvq_bench            BWW imports, a 20-page score's load and save, drawing
+//                          a dense page, printing to PDF, WAV rendering
+//     tvq_bench memory     peak memory with ten 20-page scores open
+
+#include "FuzzEnvironment.h"
+#include "common/FakeActiveView.h"
+
+#include "document/TalvaskerrProDoc.h"
+#include "model/BarEx.h"
+#include "model/NoteEx.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TunePage.h"
+#include "platform/Archive.h"
+#include "platform/Folders.h"
+#include "platform/Graphics.h"
+#include "platform/ScriptedUi.h"
+#include "model/ScoreClasses.h"
+#include "playback/PlaySequence.h"
+#include "playback/TunePlayer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kLinesPerPage = 10;
+constexpr int kBarsPerLine = 4;
+constexpr int kNotesPerBar = 19;  // 760 notes a page, 15,200 in the score
+
+class FirstPageView : public FakeActiveView {
+public:
+    CTunePage* FirstVisiblePage() const override { return page; }
+    CTunePage* page = nullptr;
+};
+
+double Milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+std::unique_ptr<CTalvaskerrProDoc> NewScore()
+{
+    auto doc = std::make_unique<CTalvaskerrProDoc>();
+    doc->OnNewDocument();
+    doc->m_fPaperWidth = 8.267f;
+    doc->m_fPaperHeight = 11.692f;
+    doc->LayoutPages();
+    return doc;
+}
+
+// Twenty pages, each a music area of ten lines of four bars filled with notes.
+std::unique_ptr<CTalvaskerrProDoc> DenseScore()
+{
+    auto doc = NewScore();
+    while (doc->GetPageCount() < kPages)
+        doc->AddPage(doc->GetPageCount());
+    for (CTunePage* page : doc->GetPages()) {
+        auto* music = new CStaveArea;
+        page->AddChild(music, true);
+        const RectF inner = page->GetInnerRect();
+        music->SetRect(inner.x, inner.y, inner.width, inner.height);
+        music->InitLayout();
+        music->SetStaveGroupCount(kLinesPerPage);
+        for (int i = 0; i < music->GetStaveGroupCount(); ++i) {
+            CStave* stave = music->GetStaveGroup(i)->GetStave(0);
+            for (int b = 0; b < kBarsPerLine; ++b) {
+                if (b >= stave->GetBarCount() && !music->GetStaveGroup(i)->InsertBar(b))
+                    break;
+                CBarEx* bar = stave->GetBar(b);
+                const float step = bar->m_rect.width / float(kNotesPerBar + 1);
+                for (int n = 0; n < kNotesPerBar; ++n) {
+                    auto* note = new CNoteEx(n % 3 ? CNoteEx::Quaver : CNoteEx::Crotchet);
+                    note->m_rect = RectF(bar->m_rect.x + step * float(n + 1), bar->m_rect.y, 0.1f, bar->m_rect.height);
+                    note->m_nStavePosition = CNoteEx::E + (n * 3 + b) % 9 - 2;
+                    bar->AddChildSortedByX(note);
+                }
+            }
+        }
+    }
+    return doc;
+}
+
+int NoteCount(const CTalvaskerrProDoc& doc)
+{
+    int notes = 0;
+    std::function<void(CTVQObj*)> count = [&](CTVQObj* obj) {
+        if (dynamic_cast<CNoteEx*>(obj))
+            ++notes;
+        if (auto* container = dynamic_cast<CGraphObjContainer*>(obj))
+            for (CTVQObj* child : container->GetChildren())
+                count(child);
+    };
+    for (CTunePage* page : doc.GetPages())
+        count(page);
+    return notes;
+}
+
+// The nearest shared/corpus/bww in a folder above the checkout.
+QString CorpusDir()
+{
+    for (QDir dir(QStringLiteral(TVQ_SOURCE_DIR)); dir.cdUp();) {
+        if (dir.exists(QStringLiteral("shared/corpus/bww")))
+            return dir.filePath(QStringLiteral("shared/corpus/bww"));
+    }
+    return QString();
+}
+
+void BwwFigures()
+{
+    const QDir corpus(CorpusDir());
+    std::vector<double> times;
+    QString slowest;
+    for (const QString& name : corpus.entryList({QStringLiteral("*.bww"), QStringLiteral("*.BWW")}, QDir::Files)) {
+        auto doc = NewScore();
+        FirstPageView view;
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        ActiveViewScope active(&view);
+        const QString path = corpus.filePath(name);
+        times.push_back(Milliseconds([&] { doc->ImportBwwFile(path); }));
+        if (times.back() >= *std::max_element(times.begin(), times.end()))
+            slowest = name;
+    }
+    if (times.empty()) {
+        std::printf("BWW import and conversion: no corpus beside the checkout\n");
+        return;
+    }
+    std::printf("BWW import and conversion, %zu corpus files: median %.2f ms, max %.2f ms (%s)\n", times.size(),
+                Median(times), *std::max_element(times.begin(), times.end()), qPrintable(slowest));
+}
+
+void LoadSaveFigures(CTalvaskerrProDoc& score)
+{
+    const QString path = FuzzEnvironment::TempPath(QStringLiteral("bench.tqb"));
+    std::vector<double> saves, loads, memoryLoads;
+    for (int i = 0; i < 7; ++i)
+        saves.push_back(Milliseconds([&] { score.OnSaveDocument(path); }));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (int i = 0; i < 7; ++i) {
+        CTalvaskerrProDoc doc;
+        loads.push_back(Milliseconds([&] { doc.OnOpenDocument(path); }));
+    }
+    for (int i = 0; i < 7; ++i) {
+        CTalvaskerrProDoc doc;
+        memoryLoads.push_back(Milliseconds([&] {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            Archive ar(&buffer, Archive::Load, &ScoreClassRegistry(), &doc);
+            doc.Serialize(ar);
+        }));
+    }
+    std::printf("20-page score, %d notes, %lld bytes: save %.1f ms, load from file %.1f ms, "
+                "load from memory %.1f ms (medians of 7)\n",
+                NoteCount(score), qint64(bytes.size()), Median(saves), Median(loads), Median(memoryLoads));
+}
+
+void DrawFigures(CTalvaskerrProDoc& score)
+{
+    CTunePage* page = score.GetPages().front();
+    QImage image(int(page->m_rect.width * 96), int(page->m_rect.height * 96), QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i) {
+        image.fill(0xFFFFFFFF);
+        times.push_back(Milliseconds([&] {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            Graphics g(&painter, 96.0f, 96.0f, Graphics::Screen);
+            g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+            page->Draw(g, Graphics::Screen);
+        }));
+    }
+    std::printf("Drawing one dense page at 100 per cent (%dx%d pixels): median %.2f ms, min %.2f ms of 30\n",
+                image.width(), image.height(), Median(times), *std::min_element(times.begin(), times.end()));
+    image.save(FuzzEnvironment::TempPath(QStringLiteral("dense-page.png")));
+}
+
+void PrintFigures(CTalvaskerrProDoc& score)
+{
+    const QString path = FuzzEnvironment::TempPath(QStringLiteral("bench.pdf"));
+    const double ms = Milliseconds([&] {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QSizeF(score.m_fPaperWidth, score.m_fPaperHeight), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        bool first = true;
+        for (CTunePage* page : score.GetPages()) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            Graphics g(&painter, 600.0f, 600.0f, Graphics::Printing);
+            g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+            page->Draw(g, Graphics::Printing);
+        }
+    });
+    std::printf("Printing 20 pages to PDF: %.0f ms (%lld bytes)\n", ms, QFileInfo(path).size());
+}
+
+void WaveFigures(CTalvaskerrProDoc& score)
+{
+    CPlaySequence sequence(&score);
+    sequence.Build(nullptr);
+    CTunePlayer player;
+    player.SetPlaySequence(&sequence, nullptr);
+    player.SetTempo(uint32_t(score.m_nTempo));
+    const QString path = FuzzEnvironment::TempPath(QStringLiteral("bench.wav"));
+    const double ms = Milliseconds([&] { player.ExportWaveFile(path); });
+    const double seconds = double(std::max<qint64>(0, QFileInfo(path).size() - 44)) / (44100.0 * 4.0);
+    if (seconds <= 0.0) {
+        std::printf("WAV rendering: nothing rendered (no instrument samples?)\n");
+        return;
+    }
+    std::printf("WAV rendering of the 20-page score: %.1f s of sound in %.0f ms, %.0f times real time\n", seconds,
+                ms, seconds * 1000.0 / ms);
+}
+
+long PeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void MemoryFigures()
+{
+    const QString path = FuzzEnvironment::TempPath(QStringLiteral("memory.tqb"));
+    DenseScore()->OnSaveDocument(path);
+    const long before = PeakKilobytes();
+    std::vector<std::unique_ptr<CTalvaskerrProDoc>> open;
+    for (int i = 0; i < 10; ++i) {
+        open.push_back(std::make_unique<CTalvaskerrProDoc>());
+        open.back()->OnOpenDocument(path);
+    }
+    std::printf("Peak memory with 10 open 20-page scores: %.1f MiB (%.1f MiB before opening them)\n",
+                double(PeakKilobytes()) / 1024.0, double(before) / 1024.0);
+}
+
+// The build's instrument samples where the player looks for them.
+void InstallSamples()
+{
+    const QDir built(QStringLiteral(TVQ_BUILD_DIR "/samples"));
+    QDir().mkpath(Folders::InstrumentSamples());
+    for (const QString& name : built.entryList({QStringLiteral("*.wav")}, QDir::Files))
+        QFile::copy(built.filePath(name), Folders::InstrumentSamples() + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    FuzzEnvironment::Init();
+    InstallSamples();
+    ScriptedUi ui;
+    Ui::Scoped scope{ui};
+    if (argc > 1 && QByteArray(argv[1]) == "memory") {
+        MemoryFigures();
+        return 0;
+    }
+    BwwFigures();
+    auto score = DenseScore();
+    LoadSaveFigures(*score);
+    DrawFigures(*score);
+    PrintFigures(*score);
+    WaveFigures(*score);
+    return 0;
+}
