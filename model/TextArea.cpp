@@ -7,6 +7,7 @@
 #include "platform/Hooks.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -61,6 +62,9 @@ void CTextArea::Serialize(Archive& ar)
     ar >> m_strText >> m_crColour;
     m_logFont.Read(ar);
     ar >> m_nAlignment;
+    // The editor and the drawing know three alignments only; a value beyond
+    // them would be shown one way and drawn another.
+    m_nAlignment = std::min(m_nAlignment, uint32_t(InPlaceEdit::Right));
 }
 
 QString CTextArea::GetText() const

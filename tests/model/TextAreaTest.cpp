@@ -98,6 +98,17 @@ TEST(TextArea, RecordIsTheContainerThenTextColourFontAndAlignment)
     EXPECT_EQ(loaded.m_nAlignment, 2u);
     EXPECT_EQ(RecordTest::StoreRecord(loaded), bytes);
 
+    // An alignment beyond right, from a damaged file, is held to right, so
+    // the editor and the drawing agree.
+    for (uint32_t stored : {3u, 7u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(stored);
+        QByteArray odd = bytes;
+        odd.replace(odd.size() - 4, 4, TestSupport::U32(stored));
+        CTextArea held;
+        EXPECT_EQ(RecordTest::LoadRecord(held, odd), 0u);
+        EXPECT_EQ(held.m_nAlignment, 2u);
+    }
+
     // A record cut short leaves the font description as it was.
     CTextArea cut;
     const LogFont before = cut.m_logFont;
