@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Graphics.h"
 #include "platform/Hooks.h"
+#include "platform/PictureDepth.h"
 #include "platform/Ui.h"
 
 #include <QFile>
@@ -181,17 +182,17 @@ void CImageArea::LinkImageFile(bool force)
         return;
     }
 
-    m_strPath = LibraryPathFor(m_strPath);
-
-    QImageReader reader(m_strPath);
-    QImage picture = reader.read();
+    // Read before copying: a file that is no picture must not be left in
+    // the library.
+    QImage picture = QImageReader(m_strPath).read();
     if (picture.isNull()) {
         Ui::Get().AppMessageBox(LinkErrorText(m_strPath), MB_OKCANCEL);
         Empty();
         return;
     }
+    m_nBitsPerPixel = BitsPerPixel(m_strPath, picture);
     m_image = std::move(picture);
-    m_nBitsPerPixel = BitsPerPixel(m_image);
+    m_strPath = LibraryPathFor(m_strPath);
 }
 
 QString CImageArea::LibraryPathFor(const QString& path)
@@ -209,9 +210,9 @@ void CImageArea::SetImage(const QString& path, QImage* picture)
     m_strPath = path;
     m_nState = kPictureSet;
     if (picture) {
+        m_nBitsPerPixel = BitsPerPixel(path, *picture);
         m_image = std::move(*picture);
         *picture = QImage();
-        m_nBitsPerPixel = BitsPerPixel(m_image);
     }
     OnImageChanged();
 }
@@ -223,18 +224,11 @@ void CImageArea::OnImageChanged()
         doc->MarkModified();
 }
 
-int CImageArea::BitsPerPixel(const QImage& image)
+int CImageArea::BitsPerPixel(const QString& path, const QImage& image)
 {
-    // Pictures load as 32-bit pixels whatever the file held: a picture
-    // without alpha came from a 24-bit file.
-    switch (image.format()) {
-    case QImage::Format_Invalid: return 0;
-    case QImage::Format_RGB32:
-    case QImage::Format_RGB888:
-    case QImage::Format_BGR888: return 24;
-    case QImage::Format_RGB16: return 16;
-    default: return image.depth();
-    }
+    if (const int stored = PictureFileDepth(path))
+        return stored;
+    return image.isNull() ? 0 : image.depth();
 }
 
 QString CImageArea::GetImageInfoText() const

@@ -37,8 +37,8 @@ public:
 
     // Links the picture file once (every time when forced): a missing file
     // empties the area silently; a file from outside the image library is
-    // copied into it first; a file that cannot be read as a picture is
-    // reported and empties the area.
+    // copied into it once it has been read; a file that cannot be read as a
+    // picture is reported and empties the area, and is not copied.
     void LinkImageFile(bool force);
     // Sets the path (state 0) and, when given, takes over the picture's
     // pixels, leaving the given one empty.
@@ -50,8 +50,9 @@ public:
     // Where the picture is drawn inside an inner rectangle: as large as
     // fits, keeping the aspect, centred across the spare direction.
     static RectF FitPicture(const RectF& inner, float pictureWidth, float pictureHeight);
-    // The file's bits per pixel as the loaded picture shows them.
-    static int BitsPerPixel(const QImage& image);
+    // The bits per pixel the picture file stores; for a kind of file whose
+    // header is not read, the loaded picture's own.
+    static int BitsPerPixel(const QString& path, const QImage& image);
     // The path a picture file is linked from: the file itself when it lies
     // in the image library, else its copy there (never replacing a
     // different picture of that name); the file itself when no copy can be

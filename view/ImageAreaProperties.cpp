@@ -73,18 +73,17 @@ void CImageAreaProperties::OnBnClickedBrowse()
     if (chosen.answer != IDOK)
         return;
 
-    QString path = chosen.path;
-    if (QFileInfo::exists(path))
-        path = CImageArea::LibraryPathFor(path);
-
     // Only a plain file is read: a folder, device or pipe would never end.
+    // It is read before it is copied, so that a file that is no picture is
+    // never left in the library.
     QImage picture;
-    if (QFileInfo(path).isFile())
-        picture = QImageReader(path).read();
+    if (QFileInfo(chosen.path).isFile())
+        picture = QImageReader(chosen.path).read();
     if (picture.isNull()) {
         Ui::Get().AppMessageBox(LoadErrorText(), MB_OKCANCEL);
         return;
     }
+    const QString path = CImageArea::LibraryPathFor(chosen.path);
     Item<QLabel>(IDC_NEW_IMAGE)->setText(path);
     m_pArea->SetImage(path, &picture);
     m_pArea->m_bLinked = true;

@@ -189,6 +189,20 @@ TEST_F(ImageAreaTest, AnUnreadablePictureIsReportedAndEmptiesTheArea)
         EXPECT_TRUE(area->m_image.isNull());
     }
     EXPECT_EQ(LibraryFiles(library), (QStringList{"cut.png", "empty.png", "good.png", "notes.png"}));
+
+    // From outside the library such a file is read where it lies and never
+    // copied in.
+    ui.Clear();
+    QFile outside(library.Outside() + "letter.png");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("Dear Sir");
+    outside.close();
+    auto area = AreaFor(outside.fileName());
+    area->LinkImageFile(false);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "Error linking to image file: \n" + outside.fileName());
+    EXPECT_EQ(area->m_nState, -1);
+    EXPECT_EQ(LibraryFiles(library), (QStringList{"cut.png", "empty.png", "good.png", "notes.png"}));
 }
 
 // With no library to copy into, the picture stays linked where it is
@@ -242,20 +256,55 @@ TEST_F(ImageAreaTest, LinkingIsOnceUnlessForced)
     EXPECT_EQ(none.m_nState, -1);
 }
 
+// A bitmap file written by hand: the file header, the 40-byte information
+// header (no compression) and rows of one grey, each padded to 4 bytes.
+QByteArray HandMadeBitmap(int width, int height, int bitsPerPixel)
+{
+    const int row = (width * bitsPerPixel / 8 + 3) / 4 * 4;
+    const int pixelBytes = row * height;
+    Bytes b;
+    b << uint8_t('B') << uint8_t('M') << uint32_t(14 + 40 + pixelBytes) << uint32_t(0) << uint32_t(14 + 40);
+    b << uint32_t(40) << int32_t(width) << int32_t(height) << uint16_t(1) << uint16_t(bitsPerPixel) << uint32_t(0)
+      << uint32_t(pixelBytes) << int32_t(3780) << int32_t(3780) << uint32_t(0) << uint32_t(0);
+    return b.data() + QByteArray(pixelBytes, char(0x40));
+}
+
+// The depth is the file's, not that of the pixels it loads into: a 32-bit
+// bitmap without alpha, a 24-bit one and a colour PNG all load as the same
+// 32-bit pixels.
 TEST_F(ImageAreaTest, DepthIsThatOfThePictureFile)
 {
     ImageLibraryScope library;
     struct Case {
         const char* name;
-        QImage::Format format;
         int depth;
     };
-    for (const Case& c : {Case{"rgb.png", QImage::Format_RGB888, 24}, Case{"argb.png", QImage::Format_ARGB32, 32},
-                          Case{"grey.png", QImage::Format_Grayscale8, 8}}) {
+    for (int bits : {32, 24, 16}) {
+        const QString name = QStringLiteral("grey%1.bmp").arg(bits);
+        QFile f(library.Library() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(HandMadeBitmap(5, 7, bits));
+    }
+    struct Written {
+        const char* name;
+        QImage::Format format;
+        const char* kind;
+    };
+    for (const Written& w : {Written{"rgb.png", QImage::Format_RGB888, "PNG"},
+                             Written{"argb.png", QImage::Format_ARGB32, "PNG"},
+                             Written{"grey.png", QImage::Format_Grayscale8, "PNG"},
+                             Written{"colour.jpg", QImage::Format_RGB32, "JPEG"},
+                             Written{"grey.jpg", QImage::Format_Grayscale8, "JPEG"}}) {
+        QImage image(5, 7, w.format);
+        image.fill(qRgb(50, 60, 70));
+        ASSERT_TRUE(image.save(library.Library() + w.name, w.kind));
+    }
+    for (const Case& c : {Case{"grey32.bmp", 32}, Case{"grey24.bmp", 24}, Case{"grey16.bmp", 16}, Case{"rgb.png", 24},
+                          Case{"argb.png", 32}, Case{"grey.png", 8}, Case{"colour.jpg", 24}, Case{"grey.jpg", 8}}) {
         SCOPED_TRACE(c.name);
-        auto area = AreaFor(ImageLibraryScope::WritePicture(library.Library() + c.name, 5, 7, qRgb(50, 60, 70),
-                                                            c.format));
+        auto area = AreaFor(library.Library() + c.name);
         area->LinkImageFile(false);
+        EXPECT_TRUE(ui.MessageBoxes().empty());
         EXPECT_EQ(area->GetImageInfoText(),
                   QStringLiteral("%1%2\nWidth: 5, Height: 7, Depth: %3-bit").arg(library.Library(), c.name).arg(c.depth));
     }

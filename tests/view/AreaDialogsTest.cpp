@@ -514,7 +514,7 @@ TEST_F(ImageAreaDialogTest, AFileThatIsNoPictureIsReportedAndLeavesTheAreaAsItWa
 {
     const QString old = ImageLibraryScope::WritePicture(library.Library() + "old.png", 2, 2, qRgb(0, 0, 200));
     area.SetImage(old, nullptr);
-    QFile bad(library.Library() + "notes.png");
+    QFile bad(library.Outside() + "notes.png");
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
@@ -530,6 +530,8 @@ TEST_F(ImageAreaDialogTest, AFileThatIsNoPictureIsReportedAndLeavesTheAreaAsItWa
     EXPECT_EQ(ui.MessageBoxes()[0].text, "Error loading the file");
     EXPECT_EQ(ui.MessageBoxes()[0].type, MB_OKCANCEL);
     EXPECT_EQ(area.m_strPath, old);
+    // The file from outside was read where it lies and never copied in.
+    EXPECT_EQ(QDir(library.Library()).entryList(QDir::Files), QStringList{"old.png"});
 }
 
 }  // namespace
