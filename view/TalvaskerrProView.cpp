@@ -653,7 +653,7 @@ bool CTalvaskerrProView::CanEditCut() const
     // Taking a bar out of one stave would leave the line's columns uneven,
     // so a selection holding a bar is not cut (bars go with Delete).
     const auto& items = m_pSelection->GetItems();
-    return !items.empty() && std::none_of(items.begin(), items.end(), [](const CTVQObj* obj) {
+    return !items.empty() && !IsOnlyPageSelected() && std::none_of(items.begin(), items.end(), [](const CTVQObj* obj) {
         return obj->IsKindOf(RUNTIME_CLASS(CBarEx));
     });
 }

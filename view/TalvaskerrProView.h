@@ -153,6 +153,9 @@ public:
     void OnEditPaste();
     bool CanEditCut() const;
     bool CanEditCopy() const;
+    // The selection is the document's only page, which neither Delete nor
+    // Cut takes (the Delete key still may, after asking).
+    bool IsOnlyPageSelected() const;
     bool CanEditPaste() const;
 
     // ---- Edit commands ----

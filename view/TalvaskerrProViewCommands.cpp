@@ -138,7 +138,12 @@ bool CTalvaskerrProView::CanEditDelete() const
     if (m_pSelection->IsEmpty() || m_pDocument->IsLocked())
         return false;
     // The last page stays (the Delete key may still take it).
-    return !(IsExactly(m_pSelection->GetHead(), RUNTIME_CLASS(CTunePage)) && m_pDocument->GetPageCount() == 1);
+    return !IsOnlyPageSelected();
+}
+
+bool CTalvaskerrProView::IsOnlyPageSelected() const
+{
+    return IsExactly(m_pSelection->GetHead(), RUNTIME_CLASS(CTunePage)) && m_pDocument->GetPageCount() == 1;
 }
 
 bool CTalvaskerrProView::CanAutoOrganise() const

@@ -455,6 +455,27 @@ TEST_F(ClipboardTest, CommandStatesFollowTheSelectionAndTheClipList)
     EXPECT_TRUE(doc->IsModified());
 }
 
+// A selected page is cut without asking, but not the only page: Cut keeps
+// Delete's rule for it.
+TEST_F(ClipboardTest, CutTakesAPageButNeverTheOnlyOne)
+{
+    doc->AddPage(1);
+    Page(1)->SetSelected(true);
+    ASSERT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
+    view->OnEditCut();
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_TRUE(Messages().empty());
+
+    doc->SetModifiedFlag(false);
+    Page(0)->SetSelected(true);
+    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
+    EXPECT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_COPY));
+    view->OnEditCut();
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(Page(0)->GetChildCount(), 1);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(ClipboardTest, ClosingAnyViewTurnsPasteOff)
 {
     AddNote(Bar(1), CNoteEx::E)->SetSelected(true);
