@@ -377,6 +377,15 @@ Document* CTalvaskerrProApp::NewDocument()
     return OpenDocumentFile(QString());
 }
 
+void CTalvaskerrProApp::NewImportDocument()
+{
+    NewDocument();
+    // The new document took the path as its own; when none could be made,
+    // the path must not wait for the next new score.
+    if (m_pMainWnd)
+        m_pMainWnd->m_strImportPath.clear();
+}
+
 CommandRouter::Route CTalvaskerrProApp::GetCommandRoute(CommandTarget* first) const
 {
     CommandRouter::Route route;
@@ -486,7 +495,7 @@ void CTalvaskerrProApp::OnImportVersion2()
     if (m_pMainWnd)
         m_pMainWnd->m_strImportPath = path;
     const QString title = ImportTitle(path);
-    NewDocument();
+    NewImportDocument();
     if (m_pMainWnd)
         if (Document* active = m_pMainWnd->GetActiveDocument())
             active->SetTitle(title);  // its frames follow
@@ -499,7 +508,7 @@ void CTalvaskerrProApp::OnImportBww()
         return;
     if (m_pMainWnd)
         m_pMainWnd->m_strImportPath = path;
-    NewDocument();
+    NewImportDocument();
 }
 
 void CTalvaskerrProApp::OnOpenRecentFile(int id)

@@ -288,6 +288,7 @@ void CTalvaskerrProDoc::WriteContents(QIODevice& device)
 
 bool CTalvaskerrProDoc::OnNewDocument()
 {
+    m_strImportPath = Hooks::MainFrame().TakeImportPath();
     if (!Document::OnNewDocument())
         return false;
     return AddPage(GetPageCount()) != nullptr;
@@ -332,7 +333,7 @@ bool CTalvaskerrProDoc::PromptSaveFileName(const QString& defaultExtension, QStr
 
 CTunePage* CTalvaskerrProDoc::AddPage(int index)
 {
-    if (index == 0 && Hooks::MainFrame().GetImportPath().isEmpty())
+    if (index == 0 && m_strImportPath.isEmpty())
         OnPageSetup();
     auto* page = new CTunePage;
     if (index < 0 || index >= GetPageCount())

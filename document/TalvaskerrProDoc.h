@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPipeDoc;
@@ -51,7 +52,9 @@ public:
     void LinkImageAreas();
 
     // Document.
-    bool OnNewDocument() override;  // one page, through the page setup
+    // One page, through the page setup unless the document is made for an
+    // import: it takes the main frame's pending import path as its own.
+    bool OnNewDocument() override;
     void SetPathName(const QString& path, bool addToRecentFiles = true) override;
     bool OnCloseDocument() override;  // refused, silently, while sound plays
 
@@ -64,7 +67,7 @@ public:
 
     // A page with 0.4-inch margins after the page at index (at the end when
     // index is at least the page count); index 0 runs the page setup first
-    // unless an import is pending.
+    // unless an import into this document is pending.
     CTunePage* AddPage(int index);
     void DeletePage(CTunePage* page);
     void LayoutPages();
@@ -76,6 +79,9 @@ public:
     std::pair<float, float> GetDefaultPaperSize();
     CTieEx* HitTestTie(float x, float y) const;
 
+    // The file this document was made to import, emptied as its first view
+    // takes it; so an import never lands in another document.
+    QString TakeImportPath() { return std::exchange(m_strImportPath, QString()); }
     // Imports a version-2 score (.tqa) into this new document; a file that
     // cannot be read is reported and changes nothing.
     void ImportVersion2File(const QString& path);
@@ -115,6 +121,7 @@ public:
     int32_t m_nTempo = kDefaultTempo;
     float m_fStoredZoom = 1.0f;
     int32_t m_bApplyZoom = 0;
+    QString m_strImportPath;
 
 protected:
     void DeleteContents() override;

@@ -350,7 +350,7 @@ void CTalvaskerrProView::OnDraw(QPainter& painter, const QRect& clip)
 {
     if (!m_pDocument)
         return;
-    const QString importPath = Hooks::MainFrame().TakeImportPath();
+    const QString importPath = m_pDocument->TakeImportPath();
 
     // The clip in pixels of the scrolled document picture, and a picture
     // that covers it.

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "document/TalvaskerrProDoc.h"
 #include "platform/DocTemplate.h"
 
 #include <QCoreApplication>
@@ -75,21 +76,23 @@ TEST_F(AppCommandsTest, Version2ImportIsTitledAfterItsFileAndBwwStaysUntitled)
     app->OnImportVersion2();
     EXPECT_EQ(ui().FileDialogs().at(0).request.filter, QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||"));
     EXPECT_EQ(ui().FileDialogs().at(0).request.initialFolder, Folders::SharedData());
-    EXPECT_EQ(frame->m_strImportPath, tqa);
     EXPECT_EQ(app->m_strUserTQA, QStringLiteral("/pipes/old.scores/"));
     EXPECT_EQ(Setting(QStringLiteral("UserTQA")), QStringLiteral("/pipes/old.scores/"));
     ASSERT_EQ(frame->frames.size(), 1u);
     EXPECT_EQ(frame->frames[0]->GetTitle(), QStringLiteral("Jig.No.1"));
     EXPECT_TRUE(ui().Dialogs().empty());
+    // The path is the new document's, no longer the frame's.
+    EXPECT_TRUE(frame->m_strImportPath.isEmpty());
+    EXPECT_EQ(dynamic_cast<CTalvaskerrProDoc&>(*frame->frames[0]).m_strImportPath, tqa);
 
-    frame->m_strImportPath.clear();
     const QString bww = QStringLiteral("/pipes/bww/Scotland.bww");
     ui().AnswerFileDialog(bww);
     app->OnImportBww();
     EXPECT_EQ(ui().FileDialogs().at(1).request.filter,
               QStringLiteral("Talvaskerr files (*.bmw;*.bww)|*.bmw;*.bww||"));
     EXPECT_EQ(ui().FileDialogs().at(1).request.initialFolder, Folders::MusicScores());
-    EXPECT_EQ(frame->m_strImportPath, bww);
+    EXPECT_TRUE(frame->m_strImportPath.isEmpty());
+    EXPECT_EQ(dynamic_cast<CTalvaskerrProDoc&>(*frame->frames[1]).m_strImportPath, bww);
     EXPECT_EQ(app->m_strUserIMP, QStringLiteral("/pipes/bww/"));
     ASSERT_EQ(frame->frames.size(), 2u);
     EXPECT_TRUE(frame->frames[1]->GetTitle().startsWith(QStringLiteral("TalvaskerrPro")));

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/ChildFrame.h"
+#include "document/TalvaskerrProDoc.h"
 #include "app/MainFrame.h"
 #include "app/RibbonComboBox.h"
 #include "app/RibbonEdit.h"
@@ -94,10 +95,46 @@ TEST_F(MainFrameTest, Version2ImportTitlesItsTab)
     app->OnImportVersion2();
     ASSERT_EQ(frame->Frames().size(), 1u);
     EXPECT_EQ(frame->Frames()[0]->windowTitle(), QStringLiteral("Jig.No.1"));
-    // The view takes the pending import when it first paints.
-    EXPECT_EQ(frame->m_strImportPath, QStringLiteral("/pipes/Jig.No.1.tqa"));
-    EXPECT_EQ(frame->TakeImportPath(), QStringLiteral("/pipes/Jig.No.1.tqa"));
+    // The document made for the import holds its path until its view
+    // first paints; the frame keeps none.
     EXPECT_TRUE(frame->GetImportPath().isEmpty());
+    auto& document = dynamic_cast<CTalvaskerrProDoc&>(frame->Frames()[0]->GetDocument());
+    EXPECT_EQ(document.m_strImportPath, QStringLiteral("/pipes/Jig.No.1.tqa"));
+}
+
+// Another score's view that paints before the new one's never takes the
+// import: the tune lands in the document made for it.
+TEST_F(MainFrameTest, AnImportLandsInTheDocumentMadeForIt)
+{
+    const QString tune = scoreDir.filePath(QStringLiteral("Brave.bww"));
+    {
+        QFile file(tune);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Bagpipe Reader:1.0\r\n\"Brave\",(T,L)\r\n\"March\",(Y,C)\r\n\"Trad.\",(M,R)\r\n"
+                   "& 2_4 I! LA_4 D_4 ! E_4 F_4 !I\r\n");
+    }
+    app->OnFileNew();
+    ASSERT_EQ(frame->Frames().size(), 1u);
+    CChildFrame* other = frame->Frames()[0];
+    ui().AnswerFileDialog(tune);
+    app->OnImportBww();
+    ASSERT_EQ(frame->Frames().size(), 2u);
+    CChildFrame* imported = frame->Frames()[1];
+    auto pageChildren = [](CChildFrame* child) {
+        return child->GetDocument().GetPages().at(0)->GetChildren().size();
+    };
+
+    frame->Window()->showNormal();
+    other->GetActiveView()->viewport()->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageChildren(other), 0u);
+    EXPECT_EQ(pageChildren(imported), 0u);
+
+    imported->GetActiveView()->viewport()->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageChildren(other), 0u);
+    EXPECT_GT(pageChildren(imported), 0u);
+    EXPECT_EQ(ui().UnscriptedCount(), 0);
 }
 
 TEST_F(MainFrameTest, ClosingAFrameClosesItsDocumentUnlessTheSaveIsCancelled)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 class RecordingApp : public AppHook {
 public:
@@ -39,6 +40,7 @@ class RecordingFrame : public MainFrameHook {
 public:
     bool IsPlaying() const override { return playing; }
     QString GetImportPath() const override { return importPath; }
+    QString TakeImportPath() override { return std::exchange(importPath, QString()); }
     void SetZoomDisplay(int percent) override { zoomDisplays.push_back(percent); }
     void UpdateAllViews() override { ++viewUpdates; }
 

@@ -130,11 +130,21 @@ TEST_F(DocumentTest, AddPageAtTheFirstIndexRunsThePageSetupAndInsertsAfterTheFir
     EXPECT_EQ(last->m_fMarginTop, 2.0f);
     EXPECT_EQ(added->m_fMarginTop, 0.4f);  // made after the page setup
 
-    // While an import is pending there is no page setup.
+    // A document made for an import takes the frame's pending path as its
+    // own and, while it holds it, runs no page setup.
     frame.importPath = "tune.bww";
-    doc->AddPage(0);
+    ui.Clear();
+    CTalvaskerrProDoc imported;
+    EXPECT_TRUE(imported.OnNewDocument());
+    EXPECT_TRUE(frame.importPath.isEmpty());
+    imported.AddPage(0);
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(imported.GetPageCount(), 2);
+    EXPECT_EQ(imported.TakeImportPath(), "tune.bww");
+    EXPECT_TRUE(imported.TakeImportPath().isEmpty());
+    ui.AnswerDialog(IDCANCEL);
+    doc->AddPage(0);  // another document: the page setup as ever
     EXPECT_EQ(ui.Dialogs().size(), 1u);
-    EXPECT_EQ(doc->GetPageCount(), 4);
 }
 
 TEST_F(DocumentTest, PageSetupFollowsThePaperPreference)

@@ -375,9 +375,9 @@ TEST_F(ViewTest, APendingImportIsReadOnceAfterThePaintByItsEnding)
         area->SetSelected(true);
         ASSERT_FALSE(view->GetSelection()->IsEmpty());
 
-        frame.importPath = c.path;
+        doc->m_strImportPath = c.path;
         view->viewport()->grab();
-        EXPECT_TRUE(frame.importPath.isEmpty());
+        EXPECT_TRUE(doc->m_strImportPath.isEmpty());
         QApplication::processEvents();
         ASSERT_EQ(imports.size(), 1u);
         EXPECT_EQ(imports[0].path, c.path);
@@ -413,7 +413,7 @@ TEST_F(ViewTest, AnImportedTuneShowsPrintsAndSavesItsTitles)
     MakeDocument(1);
     MakeView(800, 1100);
     view->OnActivateView(true, view.get(), view.get());
-    frame.importPath = tune;
+    doc->m_strImportPath = tune;
     view->viewport()->grab();
     QApplication::processEvents();
 
