@@ -170,6 +170,24 @@ void CSelection::Clear()
             area->RedrawInActiveView();
     }
     m_notePitch.clear();
+    UnmarkEndings();
+}
+
+void CSelection::UnmarkEndings()
+{
+    const CTalvaskerrProDoc* document = m_pView ? m_pView->GetDocument() : nullptr;
+    if (!document)
+        return;
+    for (const CTunePage* page : document->GetPages()) {
+        for (CTVQObj* child : page->GetChildren()) {
+            auto* area = dynamic_cast<CStaveArea*>(child);
+            if (!area)
+                continue;
+            for (CRepeatTiming* ending : area->GetRepeatTimings())
+                if (ending->IsSelected())
+                    ending->SetSelected(false);
+        }
+    }
 }
 
 bool CSelection::Contains(const CTVQObj* obj) const

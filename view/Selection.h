@@ -56,7 +56,8 @@ public:
     void Add(CTVQObj* obj);
     // Takes the object off the list and unmarks it when it is still marked.
     void Remove(CTVQObj* obj);
-    // Empties the selection from the tail, unmarking and redrawing.
+    // Empties the selection from the tail, unmarking and redrawing; a repeat
+    // ending marked by a click on its line is unmarked too.
     void Clear();
     bool Contains(const CTVQObj* obj) const;
 
@@ -151,6 +152,9 @@ public:
     QString m_strClipFormat;
 
 private:
+    // Endings are marked selected without entering the list (they have no
+    // parent to select through): the document's marked ones are unmarked.
+    void UnmarkEndings();
     // Takes the objects inside one that is about to be destroyed off the list.
     void ForgetDescendantsOf(const CTVQObj* obj);
     void ToggleDotCut(int value);

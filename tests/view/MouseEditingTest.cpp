@@ -8,6 +8,7 @@
 #include "model/AbbreviationArea.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -369,6 +370,41 @@ TEST_F(MouseEditingTest, AClickOutsideTheCheckedAreaEndsTheValueCheck)
     Click(At(4.0f, 8.0f));
     EXPECT_FALSE(doc->IsValueCheck());
     EXPECT_EQ(view->m_pValueCheckArea, nullptr);
+}
+
+// A click on an ending's bracket line marks it (it never enters the list);
+// the next click elsewhere unmarks it, as it does every selected object.
+TEST_F(MouseEditingTest, AnEndingSelectedByItsLineIsDeselectedByTheNextClick)
+{
+    auto* ending = new CRepeatTiming(music, bar0, false, 0, 0.0f);
+    music->AddRepeatTiming(ending);
+    view->viewport()->repaint();  // the bracket's shapes come from drawing
+    CStave* stave = nullptr;
+    const float x = (ending->LineX(0, stave, ending->m_fStart) + ending->LineX(0, stave, ending->m_fSplit)) / 2;
+    ASSERT_NE(stave, nullptr);
+    // The middle of the band of points that lie on the line.
+    float top = stave->m_rect.y - 1.0f;
+    while (top < stave->m_rect.y && !ending->HitTestLine(x, top))
+        top += 0.005f;
+    float bottom = top;
+    while (ending->HitTestLine(x, bottom + 0.005f))
+        bottom += 0.005f;
+    ASSERT_LT(top, stave->m_rect.y);
+    const float y = (top + bottom) / 2;
+
+    Click(At(x, y));
+    EXPECT_TRUE(ending->IsSelected());
+    EXPECT_TRUE(selection->IsEmpty());
+    const RectF inner = bar0->GetInnerRect();
+    Click(At(inner.x + inner.width / 2, inner.y + inner.height / 2));
+    EXPECT_EQ(selection->GetItems(), std::vector<CTVQObj*>{bar0});
+    EXPECT_FALSE(ending->IsSelected());
+
+    // Clicked again, then the empty page: unmarked as the page is selected.
+    Click(At(x, y));
+    ASSERT_TRUE(ending->IsSelected());
+    Click(At(4.0f, 8.0f));
+    EXPECT_FALSE(ending->IsSelected());
 }
 
 TEST_F(MouseEditingTest, SingleKeysRunTheirCommandsButClipboardChordsDoNot)
