@@ -88,14 +88,21 @@ TEST_F(ViewTest, FitToWidthClampsToHalfAndThreeTimes)
         int width;
         float zoom;
     };
-    for (const Case& c : {Case{960, 960.0f / (96.0f * kA4Width)}, Case{100, 0.5f}, Case{5000, 3.0f}}) {
+    // 960 pixels at 96 per inch over an A4 page's 8.267 inches.
+    for (const Case& c : {Case{960, 1.20963f}, Case{100, 0.5f}, Case{5000, 3.0f}}) {
         MakeDocument(1);
         MakeView(c.width, 400);
         view->m_bFitToWidth = true;
         view->Update();
         EXPECT_NEAR(view->m_fZoom, c.zoom, 1e-5) << c.width;
+        // The page then fills the window's width.
+        const QPoint left = view->PageToDevice(false, false, 0.0f, 0.0f);
+        const QPoint right = view->PageToDevice(false, false, kA4Width, 0.0f);
+        if (c.width == 960) {
+            EXPECT_LE(std::abs(left.x()), 1);
+            EXPECT_LE(std::abs(right.x() - 960), 1);
+        }
     }
-    EXPECT_NEAR(960.0f / (96.0f * kA4Width), 1.2096f, 1e-4);
 
     // A window with no width keeps its zoom.
     view->resize(0, 400);
@@ -243,7 +250,8 @@ protected:
     // Two pages; a music area of two lines with notes on the first.
     void MakeScore()
     {
-        fonts = TestSupport::RegisterBuildFonts();
+        // The build makes the music font; without it nothing here is drawn.
+        ASSERT_TRUE(TestSupport::RegisterBuildFonts());
         MakeDocument(2);
         auto* area = new CStaveArea;
         Page(0)->AddChild(area, false);
@@ -257,8 +265,6 @@ protected:
     }
 
     QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    bool fonts = false;
 };
 
 constexpr QRgb kGrey = 0xFF646464;
@@ -336,14 +342,21 @@ TEST_F(ViewPaintTest, PalettePreviewDrawsBlue)
     view->m_pPreviewObject = nullptr;
     EXPECT_EQ(preview.GetColour(), CTalvaskerrProView::kPreviewColour);
 
-    int blue = 0;
+    // The blue ink is the preview's: inside its rectangle, its head on the
+    // row of B (row 9 of the 20 in its height), and nowhere else.
+    QRect blue;
+    int blueCount = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qBlue(picture.pixel(x, y)) > 200 && qRed(picture.pixel(x, y)) < 100) {
+                blue |= QRect(x, y, 1, 1);
+                ++blueCount;
+            }
+    EXPECT_GT(blueCount, 10);
     const QRect spot = view->PageToDeviceRect(preview.GetRect(), false, false);
-    for (int y = spot.top(); y <= spot.bottom(); ++y)
-        for (int x = spot.left(); x <= spot.right(); ++x)
-            blue += qBlue(picture.pixel(x, y)) > 200 && qRed(picture.pixel(x, y)) < 100;
-    if (fonts) {
-        EXPECT_GT(blue, 10);
-    }
+    EXPECT_TRUE(spot.adjusted(-2, -2, 2, 2).contains(blue)) << blue.x() << "," << blue.y();
+    const int rowB = view->PageToDevice(false, false, 3.0f, 5.0f + 9 * 0.5f / 19).y();
+    EXPECT_LE(std::abs(blue.bottom() - rowB), 6);  // the head hangs from the stem down to B
 }
 
 // ---- Import after the first paint -----------------------------------------------
@@ -396,7 +409,7 @@ TEST_F(ViewTest, APendingImportIsReadOnceAfterThePaintByItsEnding)
 // the in-place editors each area makes hold the area's own text.
 TEST_F(ViewTest, AnImportedTuneShowsPrintsAndSavesItsTitles)
 {
-    const bool fonts = TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString tune = dir.filePath(QStringLiteral("brave.bww"));
@@ -433,19 +446,33 @@ TEST_F(ViewTest, AnImportedTuneShowsPrintsAndSavesItsTitles)
         EXPECT_EQ(areas[size_t(i)]->GetText().toStdString(), expected[i]);
     }
 
-    // In print the title's rectangle holds ink.
-    CTextArea* title = areas[1];
-    const RectF r = title->GetInnerRect();
-    const QImage print = TestSupport::Paint(int(r.width * 100), int(r.height * 100), 100, [&](Graphics& g) {
-        g.TranslateTransform(-r.x, -r.y);
-        title->Draw(g, Graphics::Printing);
-    });
-    if (fonts) {
-        int ink = 0;
-        for (int y = 0; y < print.height(); ++y)
-            for (int x = 0; x < print.width(); ++x)
-                ink += qGray(print.pixel(x, y)) < 128;
-        EXPECT_GT(ink, 20);
+    // The view draws each title in its own rectangle: the dark ink of each
+    // area's inner rectangle, in the view's own picture (its editors left
+    // out), begins where the area's alignment puts it.
+    QImage shown(view->viewport()->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        view->OnDraw(painter, shown.rect());
+    }
+    const auto inkIn = [&](const CTextArea* area) {
+        const QRect box = view->PageToDeviceRect(area->GetInnerRect(), false, false);
+        QRect ink;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (shown.rect().contains(x, y) && qGray(shown.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return std::make_pair(box, ink);
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i]);
+        const auto [box, ink] = inkIn(areas[size_t(i)]);
+        ASSERT_FALSE(ink.isEmpty());
+        const int leftGap = ink.left() - box.left(), rightGap = box.right() - ink.right();
+        switch (areas[size_t(i)]->m_nAlignment) {
+        case 0: EXPECT_LT(leftGap, rightGap); break;
+        case 1: EXPECT_LE(std::abs(leftGap - rightGap), 4); break;
+        default: EXPECT_GT(leftGap, rightGap); break;
+        }
     }
 
     const QString saved = dir.filePath(QStringLiteral("brave.tqb"));
