@@ -75,6 +75,125 @@ protected:
     }
 };
 
+// A file built byte by byte from the record layouts (see the script beside
+// it), so that the reader is checked against the format rather than against
+// our own writer of test files.
+TEST_F(Version2ReadTest, ReadsAFileBuiltFromTheRecordLayouts)
+{
+    auto doc = CPipeDoc::ReadVersion2File(QStringLiteral(TVQ_TEST_DATA_DIR "/version2/small-tune.tqa"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    EXPECT_DOUBLE_EQ(doc->pageWidth, 8.5);
+    EXPECT_DOUBLE_EQ(doc->pageHeight, 11.0);
+    EXPECT_DOUBLE_EQ(doc->titleHeight, 1.1);
+    EXPECT_EQ((std::vector<double>{doc->storedLeftMargin, doc->storedRightMargin, doc->storedTopMargin,
+                                   doc->storedBottomMargin}),
+              (std::vector<double>{0.75, 0.6, 0.8, 0.7}));
+    EXPECT_EQ((std::vector<double>{doc->leftMargin, doc->rightMargin, doc->topMargin, doc->bottomMargin}),
+              (std::vector<double>(4, 0.5)));
+    EXPECT_EQ(doc->barsPerLine, 4);
+    EXPECT_EQ(doc->linesPerPage, 10);
+    EXPECT_EQ(doc->nextLine, 2);
+    EXPECT_EQ(doc->nextBarInLine, 3);
+    EXPECT_DOUBLE_EQ(doc->reservedValue, -1.0);
+    EXPECT_EQ(doc->layoutStyle, 0);
+    EXPECT_EQ(doc->timeSignatureText, "&");
+    EXPECT_EQ(doc->groupIdCounter, 1);
+    EXPECT_EQ(doc->noteIdCounter, 5);
+    EXPECT_EQ(doc->version, 3);
+    EXPECT_EQ(doc->extraValue, 120);
+    EXPECT_EQ(doc->optionFlag, 1);  // forced before version 4
+    EXPECT_EQ(doc->storedWord, 7);
+
+    // Texts: an alignment below 3 turns into 3 and loses its style; word3 is
+    // always dropped; the style gives the weight, italic and underline.
+    const CText* texts[] = {&doc->titleText, &doc->typeText, &doc->composerText};
+    const struct {
+        const char* text;
+        const char* face;
+        int left, right;
+        double points;
+        int alignment, style, weight;
+        bool italic, underline;
+    } want[] = {{"The Brown Haired Maiden", "Times New Roman", 500, 8000, 18.0, 3, 0, 400, false, false},
+                {"Jig", "Arial", 500, 2500, 12.0, 4, 2, 400, true, false},
+                {"Trad.", "Arial", 6000, 8000, 12.0, 3, 5, 700, false, true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(want[i].text);
+        EXPECT_EQ(texts[i]->text, want[i].text);
+        EXPECT_EQ(texts[i]->faceName, want[i].face);
+        EXPECT_EQ(texts[i]->left, want[i].left);
+        EXPECT_EQ(texts[i]->right, want[i].right);
+        EXPECT_DOUBLE_EQ(texts[i]->pointSize, want[i].points);
+        EXPECT_EQ(texts[i]->alignment, want[i].alignment);
+        EXPECT_EQ(texts[i]->style, want[i].style);
+        EXPECT_EQ(texts[i]->word3, 0);
+        EXPECT_EQ(texts[i]->font.weight, want[i].weight);
+        EXPECT_EQ(texts[i]->font.italic != 0, want[i].italic);
+        EXPECT_EQ(texts[i]->font.underline != 0, want[i].underline);
+    }
+
+    // Two bars of one line: the closing line is stored before the opening
+    // one; a bar of record version 1 has no scale.
+    ASSERT_EQ(doc->bars.size(), 2u);
+    const CBar& first = *doc->bars[0];
+    const CBar& second = *doc->bars[1];
+    EXPECT_EQ((std::vector<int>{first.x, first.y, first.width, first.height}), (std::vector<int>{500, 1900, 1800, 990}));
+    EXPECT_EQ(second.x, 2300);
+    EXPECT_DOUBLE_EQ(first.fontBase, 82.0);
+    EXPECT_EQ(first.startLine, 12);
+    EXPECT_EQ(first.endLine, 1);
+    EXPECT_EQ(second.startLine, 11);
+    EXPECT_EQ(second.endLine, 2);
+    EXPECT_EQ(first.barInLine, 1);
+    EXPECT_EQ(second.barInLine, 2);
+    EXPECT_EQ(second.line, 1);
+    EXPECT_DOUBLE_EQ(first.scale, 1.25);
+    EXPECT_DOUBLE_EQ(second.scale, 1.0);
+
+    // Notes: id, pitch, type, x, dot and weighting as written; sequences
+    // renumbered by x; a note of record version 1 weighs 1.0.
+    struct Note {
+        int id, sequence, pitch, typeId, x, dotCut;
+        double weighting;
+    };
+    const std::vector<std::vector<Note>> notes = {
+        {{1, 1, 20, 2, 300, 0, 1.0}, {2, 2, 20, 3, 800, 1, 0.8}, {3, 3, 23, 3, 1200, 0, 1.0}},
+        {{4, 2, 20, 2, 300, 0, 1.0}, {5, 1, 26, 30, 100, 0, 1.0}}};
+    for (size_t b = 0; b < 2; ++b) {
+        ASSERT_EQ(doc->bars[b]->notes.size(), notes[b].size());
+        for (size_t n = 0; n < notes[b].size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "bar " << b << " note " << n);
+            const CNote& got = *doc->bars[b]->notes[n];
+            const Note& w = notes[b][n];
+            EXPECT_EQ((std::vector<int>{got.id, got.sequence, got.pitch, got.typeId, got.x, got.dotCut}),
+                      (std::vector<int>{w.id, w.sequence, w.pitch, w.typeId, w.x, w.dotCut}));
+            EXPECT_DOUBLE_EQ(got.weighting, w.weighting);
+        }
+    }
+    ASSERT_EQ(first.groups.size(), 1u);
+    const CNoteGroup& group = *first.groups[0];
+    EXPECT_EQ((std::vector<int>{group.count, group.maxPitch, group.minPitch, group.maxX, group.minX, group.id,
+                                group.linkId, group.flag}),
+              (std::vector<int>{2, 23, 20, 1200, 800, 1, 1, 1}));
+    EXPECT_EQ(group.noteIds, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(second.groups.empty());
+
+    // The part names its first note; the tie joins the two Low A crotchets.
+    ASSERT_EQ(doc->parts.size(), 1u);
+    const CPart& part = *doc->parts[0];
+    EXPECT_EQ((std::vector<int>{part.number, part.repeatAtEnd, part.barCount, part.kind, part.lineShape,
+                                part.hasEndings}),
+              (std::vector<int>{1, 1, 2, 2, 2, 0}));
+    EXPECT_EQ(part.note, first.notes[0].get());
+    EXPECT_EQ(part.noteBar, &first);
+    ASSERT_EQ(doc->ties.size(), 1u);
+    const CTie& tie = *doc->ties[0];
+    EXPECT_EQ((std::vector<int>{tie.firstId, tie.middleId, tie.lastId, tie.kind, tie.flag}),
+              (std::vector<int>{1, 0, 4, 0, 1}));
+}
+
 TEST_F(Version2ReadTest, ReadsHeaderTextsListsAndLinksThem)
 {
     auto doc = Read(V2::Write(SampleFile()));
