@@ -51,19 +51,6 @@ protected:
     static int Px(float inches) { return int(inches * kDpi); }
 };
 
-TEST_F(NoteDraw, Pictures)
-{
-    const QImage sheet = TestSupport::Paint(Px(4.0f), Px(2.8f), kDpi, [&](Graphics& g) {
-        int i = 0;
-        for (int type : {1, 2, 4, 8, 16, 32, 64, 256}) {
-            auto note = Placed(type, 3 + i % 9, i % 2);
-            note->m_rect.x = 0.1f + 0.45f * float(i++);
-            note->Draw(g, 0);
-        }
-    });
-    TestSupport::SavePicture(sheet, "notes");
-}
-
 // The vertical centre of the ink in a band of columns, in inches.
 float InkCentreY(const QImage& image, float fromX, float toX)
 {
@@ -76,6 +63,43 @@ float InkCentreY(const QImage& image, float fromX, float toX)
 bool InkAt(const QImage& image, float x, float y)
 {
     return qGray(image.pixel(int(x * kDpi), int(y * kDpi))) < 128;
+}
+
+// Every kind of note side by side, each on another row: each head's ink
+// lies on its own row, in the middle of the head's width.
+TEST_F(NoteDraw, Pictures)
+{
+    std::vector<std::unique_ptr<CNoteEx>> notes;
+    int i = 0;
+    for (int type : {1, 2, 4, 8, 16, 32, 64, 256}) {
+        notes.push_back(Placed(type, 3 + i % 9, i % 2));
+        notes.back()->m_rect.x = 0.1f + 0.45f * float(i++);
+    }
+    const QImage sheet = TestSupport::Paint(Px(4.0f), Px(2.8f), kDpi, [&](Graphics& g) {
+        for (auto& note : notes)
+            note->Draw(g, 0);
+    });
+    TestSupport::SavePicture(sheet, "notes");
+
+    for (const auto& note : notes) {
+        SCOPED_TRACE(testing::Message() << "type " << note->m_nType);
+        const RectF head = note->m_headRect;
+        const float row = Row(float(note->m_nStavePosition));
+        const int x0 = Px(head.x + head.width / 4), x1 = Px(head.x + 3 * head.width / 4);
+        const auto inkedRows = [&](float from, float to) {
+            int rows = 0;
+            for (int y = Px(from); y <= Px(to); ++y) {
+                bool inked = false;
+                for (int x = x0; x <= x1; ++x)
+                    inked = inked || qGray(sheet.pixel(x, y)) < 128;
+                rows += inked;
+            }
+            return rows;
+        };
+        // Across the middle of the head, ink fills most of the one-gap box of
+        // its row (a hollow head's ring at its top and bottom).
+        EXPECT_GE(inkedRows(row - kGap / 2, row + kGap / 2), Px(kGap) / 3);
+    }
 }
 
 // On a line the dot goes into the space above; in a space it stays there.

@@ -400,14 +400,50 @@ TEST_F(Ending, SelectedEndingsAreBlue)
     EXPECT_EQ(inkOf(Drawn(*ending)), QColor(Qt::blue));
 }
 
+// Whether the picture has dark ink within two pixels of a point (inches).
+bool InkNear(const QImage& image, float x, float y)
+{
+    for (int py = int(y * kDpi) - 2; py <= int(y * kDpi) + 2; ++py)
+        for (int px = int(x * kDpi) - 2; px <= int(x * kDpi) + 2; ++px)
+            if (image.rect().contains(px, py) && qGray(image.pixel(px, py)) < 128)
+                return true;
+    return false;
+}
+
+// Whether there is dark ink in a box (inches).
+bool InkIn(const QImage& image, const RectF& box)
+{
+    for (int py = int(box.y * kDpi); py <= int(box.bottom() * kDpi); ++py)
+        for (int px = int(box.x * kDpi); px <= int(box.right() * kDpi); ++px)
+            if (image.rect().contains(px, py) && qGray(image.pixel(px, py)) < 128)
+                return true;
+    return false;
+}
+
 TEST_F(Ending, Pictures)
 {
     // One ending at a time, drawn with its area: over one line, over two
-    // (from the last bar of a line), and over three.
+    // (from the last bar of a line), and over three. On every line it spans
+    // the bracket runs two line gaps above the line's first stave, and the
+    // labels hang below it to the right of the start and split ticks.
     const auto picture = [&](CRepeatTiming* ending, const char* name) {
+        SCOPED_TRACE(name);
         area->AddRepeatTiming(ending);
-        TestSupport::SavePicture(Drawn(*area), name);
-        EXPECT_FALSE(ending->m_bracketLine.IsEmpty()) << name;
+        const QImage image = Drawn(*area);
+        TestSupport::SavePicture(image, name);
+        const auto top = [&](int line) { return FirstStave(line)->m_rect.y - H(line); };
+        const float xS = X(ending->m_nFirstLine, ending->m_fStart);
+        const float xP = X(ending->m_nSplitLine, ending->m_fSplit);
+        const float xE = X(ending->m_nLastLine, ending->m_fEnd);
+        for (int line = ending->m_nFirstLine; line <= ending->m_nLastLine; ++line) {
+            const float from = line == ending->m_nFirstLine ? xS : X(line, 0.0f);
+            const float to = line == ending->m_nLastLine ? xE : X(line, 1.0f);
+            EXPECT_TRUE(InkNear(image, (from + to) / 2, top(line))) << "line " << line;
+            EXPECT_FALSE(InkNear(image, (from + to) / 2, top(line) - 0.1f)) << "line " << line;
+        }
+        const float h = H();
+        EXPECT_TRUE(InkIn(image, RectF(xS + h / 2, top(ending->m_nFirstLine) + 0.02f, h, h - 0.04f)));
+        EXPECT_TRUE(InkIn(image, RectF(xP + h / 2, top(ending->m_nSplitLine) + 0.02f, h, h - 0.04f)));
         delete ending;
     };
     picture(new CRepeatTiming(area.get(), Bar(*area, 0, 0, 1), false, 0, 0.0f), "repeat-ending-one-line");

@@ -9,6 +9,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,16 +263,46 @@ TEST_F(Tie, AnUnlistedTieOutlivesItsNotes)
 
 TEST_F(Tie, Pictures)
 {
-    TestSupport::RegisterBuildFonts();
     // A tie of two pitches, a triplet, and a tie across a bar line.
-    Tied({AddNote(Bar(*area, 0, 0, 0), 0.15f, CNoteEx::LowA), AddNote(Bar(*area, 0, 0, 0), 0.6f, CNoteEx::D)});
-    Tied({AddNote(Bar(*area, 0, 0, 1), 0.1f, CNoteEx::E), AddNote(Bar(*area, 0, 0, 1), 0.4f, CNoteEx::C),
-          AddNote(Bar(*area, 0, 0, 1), 0.7f, CNoteEx::LowA)});
-    Tied({AddNote(Bar(*area, 0, 0, 2), 0.75f, CNoteEx::HighG), AddNote(Bar(*area, 0, 0, 3), 0.1f, CNoteEx::HighG)});
+    const std::vector<std::vector<CNoteEx*>> tied = {
+        {AddNote(Bar(*area, 0, 0, 0), 0.15f, CNoteEx::LowA), AddNote(Bar(*area, 0, 0, 0), 0.6f, CNoteEx::D)},
+        {AddNote(Bar(*area, 0, 0, 1), 0.1f, CNoteEx::E), AddNote(Bar(*area, 0, 0, 1), 0.4f, CNoteEx::C),
+         AddNote(Bar(*area, 0, 0, 1), 0.7f, CNoteEx::LowA)},
+        {AddNote(Bar(*area, 0, 0, 2), 0.75f, CNoteEx::HighG), AddNote(Bar(*area, 0, 0, 3), 0.1f, CNoteEx::HighG)}};
+    for (const auto& notes : tied) {
+        CTieEx* tie = Tied({});
+        for (CNoteEx* note : notes)
+            tie->AddNote(note);
+    }
     const QImage image = TestSupport::Paint(int(8.0f * kDpi), int(2.2f * kDpi), kDpi,
                                             [&](Graphics& g) { area->Draw(g, Graphics::Screen); });
     TestSupport::SavePicture(image, "ties");
     EXPECT_EQ(doc.ties.size(), 3u);
+
+    // Each arc passes over the middle between its end notes at the height
+    // of the curve's middle: three quarters of six rows above the highest
+    // note, an eighth of each end one and a half rows above its note.
+    const float s = Row(0, 1) - Row(0, 0);
+    for (const auto& notes : tied) {
+        const CNoteEx* first = notes.front();
+        const CNoteEx* last = notes.back();
+        int highest = 11;
+        for (const CNoteEx* note : notes)
+            highest = std::min(highest, note->m_nStavePosition);
+        const float x1 = first->m_rect.x + first->m_rect.width / 2.0f;
+        const float x2 = last->m_rect.x + last->m_rect.width / 2.0f;
+        const float peak = 0.75f * Row(0, highest - 6) + 0.125f * (Row(0, first->m_nStavePosition) - 1.5f * s)
+                           + 0.125f * (Row(0, last->m_nStavePosition) - 1.5f * s);
+        const int mid = int((x1 + x2) / 2.0f * kDpi);
+        bool inked = false;
+        for (int y = int(peak * kDpi) - 2; y <= int(peak * kDpi) + 2; ++y)
+            inked = inked || qGray(image.pixel(mid, y)) < 128;
+        EXPECT_TRUE(inked) << x1 << " to " << x2;
+        // Nothing of the tie above its arc but a triplet's number.
+        if (notes.size() == 2) {
+            EXPECT_GT(TopInk(image, mid, mid), int(peak * kDpi) - 3) << x1 << " to " << x2;
+        }
+    }
 }
 
 }  // namespace
