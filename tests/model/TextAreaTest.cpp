@@ -205,7 +205,11 @@ TEST(TextArea, AlignmentPlacesTheTextInTheInnerRectangle)
     for (uint32_t alignment : {0u, 1u, 2u}) {
         auto area = MakeArea(QStringLiteral("Pipe tune"), alignment);
         const QImage picture = Draw(*area);
-        const QRect ink = InkBounds(picture);
+        QRect ink;  // every pixel the text darkens, grey text included
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 200)
+                    ink |= QRect(x, y, 1, 1);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_GE(ink.top(), int(0.53f * kDpi) - 1);
         EXPECT_LT(ink.top(), int(0.53f * kDpi) + 10);  // the first line at the top
@@ -280,7 +284,26 @@ TEST(TextArea, PictureOfStylesAndColours)
         area->m_logFont.strikeOut = s.strikeOut;
         area->m_crColour = s.colour;
         const QImage picture = Draw(*area);
-        EXPECT_FALSE(InkBounds(picture).isEmpty() && s.colour == 0);
+        // The text's ink lies in the inner rectangle, on the side its
+        // alignment gives it.
+        SCOPED_TRACE(s.text);
+        QRect ink;  // every pixel the text darkens, grey text included
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 200)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        const RectF inner = area->GetInnerRect();
+        const QRect box(int(inner.x * kDpi), int(inner.y * kDpi), int(inner.width * kDpi), int(inner.height * kDpi));
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink));
+        const int leftGap = ink.left() - box.left(), rightGap = box.right() - ink.right();
+        if (s.alignment == 0) {
+            EXPECT_LT(leftGap, 5);
+        } else if (s.alignment == 2) {
+            EXPECT_LT(rightGap, 5);
+        } else {
+            EXPECT_LE(std::abs(leftGap - rightGap), 4);
+        }
         painter.drawImage(0, row++ * int(kDpi), picture.copy(0, 0, picture.width(), int(kDpi)));
     }
     painter.end();
