@@ -269,14 +269,32 @@ TEST_F(GroupDraw, Pictures)
     ASSERT_TRUE(fonts);
     const int D = CNoteEx::Dotted;
     const int C = CNoteEx::Cut;
-    AddGroup(0, {{8}, {8}, {8}, {8}}, CNoteEx::LowA);
-    AddGroup(1, {{16}, {16}, {16}, {16}}, CNoteEx::E);
-    AddGroup(2, {{8, D}, {8, C}, {8, C}, {8, D}}, CNoteEx::F);
+    CNoteGroupEx* quavers = AddGroup(0, {{8}, {8}, {8}, {8}}, CNoteEx::LowA);
+    CNoteGroupEx* semiquavers = AddGroup(1, {{16}, {16}, {16}, {16}}, CNoteEx::E);
+    CNoteGroupEx* dotted = AddGroup(2, {{8, D}, {8, C}, {8, C}, {8, D}}, CNoteEx::F);
     CNoteGroupEx* mixed = AddGroup(3, {{16}, {32}, {8}, {8}, {16}, {8}}, CNoteEx::HighA);
     mixed->SetSelected(true);
     const QImage image = TestSupport::Paint(int(8.0f * kDpi), int(1.6f * kDpi), kDpi,
                                             [&](Graphics& g) { stave->Draw(g, Graphics::Screen); });
     EXPECT_FALSE(TestSupport::SavePicture(image, "beamed-groups").isEmpty());
+
+    // Every beam is drawn where the group laid it out, black, or blue for the
+    // selected group: a segment from each note on one level for quavers, on
+    // two for semiquavers.
+    EXPECT_EQ(Segments(quavers->m_beamPath).size(), 4u);
+    EXPECT_EQ(Segments(semiquavers->m_beamPath).size(), 8u);
+    for (CNoteGroupEx* group : {quavers, semiquavers, dotted, mixed}) {
+        for (const Segment& beam : Segments(group->m_beamPath)) {
+            SCOPED_TRACE(testing::Message() << beam.x1 << " to " << beam.x2 << " at " << beam.y);
+            const QColor ink = image.pixelColor(int((beam.x1 + beam.x2) / 2.0f * kDpi), int(beam.y * kDpi));
+            if (group == mixed) {
+                EXPECT_GT(ink.blue(), 200);
+                EXPECT_LT(ink.red(), 100);
+            } else {
+                EXPECT_LT(qGray(ink.rgb()), 128);
+            }
+        }
+    }
 }
 
 }  // namespace
