@@ -421,4 +421,9 @@ TEST_F(StaveSymbolsTest, PictureOfStaveHeaders)
     });
     TestSupport::SavePicture(strip, QStringLiteral("time-signature-combo"));
     EXPECT_FALSE(path.isEmpty());
+    // Each signature draws in its own cell, and "None" draws nothing.
+    for (int type = 0; type < CTimeSig::TypeCount; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(InkBounds(strip.copy(type * 32, 0, 32, 32)).isEmpty(), type == CTimeSig::None);
+    }
 }
