@@ -259,18 +259,24 @@ void CPipeDoc::AddPartLines(int partNumber)
             } else {
                 bar->width = int(barWidth);
             }
-            bar->height = int(lineHeight);
-
-            bar->x = int(runningX);
-            bar->document = this;
-            bar->y = int((bar->line - 1) * bar->height + (topMargin + titleHeight) * 1000.0 + bar->height * 0.5);
-            bar->SetupFont();
-            runningX = bar->x + bar->width;
-            bars.push_back(std::move(bar));
+            PlaceBar(std::move(bar), lineHeight, runningX);
             ++nextBarInLine;
         }
         ++nextLine;
     }
+}
+
+// Puts a bar of its line at the running x, one line height below the line
+// before, and takes it into the bar list.
+void CPipeDoc::PlaceBar(std::unique_ptr<CBar> bar, double lineHeight, double& runningX)
+{
+    bar->height = int(lineHeight);
+    bar->x = int(runningX);
+    bar->document = this;
+    bar->y = int((bar->line - 1) * bar->height + (topMargin + titleHeight) * 1000.0 + bar->height * 0.5);
+    bar->SetupFont();
+    runningX = bar->x + bar->width;
+    bars.push_back(std::move(bar));
 }
 
 void CPipeDoc::AddLinesOfBars(const std::vector<int>& barsInLines)
@@ -291,13 +297,7 @@ void CPipeDoc::AddLinesOfBars(const std::vector<int>& barsInLines)
             bar->line = nextLine;
             bar->barInLine = b;
             bar->width = int(b == 1 ? barWidth + leadWidth : barWidth);
-            bar->height = int(lineHeight);
-            bar->x = int(runningX);
-            bar->document = this;
-            bar->y = int((bar->line - 1) * bar->height + (topMargin + titleHeight) * 1000.0 + bar->height * 0.5);
-            bar->SetupFont();
-            runningX = bar->x + bar->width;
-            bars.push_back(std::move(bar));
+            PlaceBar(std::move(bar), lineHeight, runningX);
         }
         ++nextLine;
     }

@@ -101,6 +101,7 @@ public:
     static void ShowMessage(const QString& text, bool okCancel);
 
 private:
+    void PlaceBar(std::unique_ptr<CBar> bar, double lineHeight, double& runningX);
     void ReadContent(Archive& ar);
     int TotalNotes() const;
     int TotalGroups() const;

@@ -655,17 +655,6 @@ TEST_F(EditCommandsTest, EndingsGoSafelyAfterANoteOfThemWasDeleted)
     }
 }
 
-class PlayingFrame : public ViewFrame {
-public:
-    bool IsPlaying() const override { return playing; }
-    void OnStop() override
-    {
-        ViewFrame::OnStop();
-        playing = false;
-    }
-    bool playing = false;
-};
-
 // Every command that changes the music stops the play first, takes the
 // highlight off the sounding notes and drops the play records: the edit
 // may destroy the notes they name.

@@ -10,17 +10,6 @@
 
 namespace {
 
-class PlayingFrame : public ViewFrame {
-public:
-    bool IsPlaying() const override { return playing; }
-    void OnStop() override
-    {
-        ViewFrame::OnStop();
-        playing = false;
-    }
-    bool playing = false;
-};
-
 class ViewPlaySequenceTest : public ViewTest {};
 
 TEST_F(ViewPlaySequenceTest, ViewOwnsItsSequenceAndRebuildsItStoppingAPlayFirst)

@@ -53,6 +53,18 @@ public:
     bool autoZoom = false;
 };
 
+// A frame whose tune plays until the view stops it.
+class PlayingFrame : public ViewFrame {
+public:
+    bool IsPlaying() const override { return playing; }
+    void OnStop() override
+    {
+        ViewFrame::OnStop();
+        playing = false;
+    }
+    bool playing = false;
+};
+
 class ViewApp : public AppHook {
 public:
     int GetPaperPreference() const override { return 2; }  // A4 portrait, no dialog
