@@ -5,6 +5,7 @@
 // a main frame that records what the application asks of it.
 
 #include "app/AppMainFrame.h"
+#include "app/MainFrame.h"
 #include "app/TalvaskerrProApp.h"
 #include "common/TestSupport.h"
 #include "document/TalvaskerrProDoc.h"
@@ -59,6 +60,20 @@ protected:
             auto frame = std::make_unique<RecordingMainFrame>();
             lastFrame = frame.get();
             return frame;
+        });
+        return app;
+    }
+
+    // An application whose main frame is the real one, which `frame` points
+    // at once the application has made it.
+    std::unique_ptr<CTalvaskerrProApp> MakeAppWithMainFrame(CMainFrame*& frame)
+    {
+        auto app = MakeApp();
+        CTalvaskerrProApp& made = *app;
+        app->SetMainFrameFactory([&made, &frame] {
+            auto main = std::make_unique<CMainFrame>(made);
+            frame = main.get();
+            return main;
         });
         return app;
     }

@@ -38,12 +38,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        app = MakeApp();
-        app->SetMainFrameFactory([this] {
-            auto made = std::make_unique<CMainFrame>(*app);
-            frame = made.get();
-            return made;
-        });
+        app = MakeAppWithMainFrame(frame);
         ASSERT_TRUE(app->InitInstance({}));
         app->m_nPaperPreference = 1;
     }
@@ -218,12 +213,7 @@ TEST_F(MainFrameTest, VisualStyleDefaultsToOffice2007BlueAndIsKeptAcrossStarts)
 
     app.reset();
     g_nAppLook = 0;
-    app = MakeApp();
-    app->SetMainFrameFactory([this] {
-        auto made = std::make_unique<CMainFrame>(*app);
-        frame = made.get();
-        return made;
-    });
+    app = MakeAppWithMainFrame(frame);
     ASSERT_TRUE(app->InitInstance({}));
     EXPECT_EQ(g_nAppLook, 216);
     EXPECT_EQ(Update(216).GetCheck(), 1);

@@ -46,12 +46,7 @@ protected:
             popups.push_back({menu.title(), screen});
             return 0;
         });
-        app = MakeApp();
-        app->SetMainFrameFactory([this] {
-            auto made = std::make_unique<CMainFrame>(*app);
-            frame = made.get();
-            return made;
-        });
+        app = MakeAppWithMainFrame(frame);
         ASSERT_TRUE(app->InitInstance({}));
         ASSERT_NE(frame, nullptr);
         frame->Window()->showNormal();  // room for a page at 200 per cent

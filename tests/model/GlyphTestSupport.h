@@ -20,13 +20,14 @@ inline QImage Render(float widthInches, float heightInches, const std::function<
     return TestSupport::Paint(int(widthInches * kDpi), int(heightInches * kDpi), kDpi, paint);
 }
 
-// The bounding box of every pixel darker than mid grey (empty when none).
-inline QRect InkBounds(const QImage& image)
+// The bounding box of every pixel darker than the given grey, mid grey by
+// default (empty when none).
+inline QRect InkBounds(const QImage& image, int below = 128)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
+            if (qGray(image.pixel(x, y)) < below)
                 box |= QRect(x, y, 1, 1);
     return box;
 }

@@ -205,11 +205,7 @@ TEST(TextArea, AlignmentPlacesTheTextInTheInnerRectangle)
     for (uint32_t alignment : {0u, 1u, 2u}) {
         auto area = MakeArea(QStringLiteral("Pipe tune"), alignment);
         const QImage picture = Draw(*area);
-        QRect ink;  // every pixel the text darkens, grey text included
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (qGray(picture.pixel(x, y)) < 200)
-                    ink |= QRect(x, y, 1, 1);
+        const QRect ink = InkBounds(picture, 200);  // every pixel the text darkens, grey text included
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_GE(ink.top(), int(0.53f * kDpi) - 1);
         EXPECT_LT(ink.top(), int(0.53f * kDpi) + 10);  // the first line at the top
@@ -287,11 +283,7 @@ TEST(TextArea, PictureOfStylesAndColours)
         // The text's ink lies in the inner rectangle, on the side its
         // alignment gives it.
         SCOPED_TRACE(s.text);
-        QRect ink;  // every pixel the text darkens, grey text included
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (qGray(picture.pixel(x, y)) < 200)
-                    ink |= QRect(x, y, 1, 1);
+        const QRect ink = InkBounds(picture, 200);  // every pixel the text darkens, grey text included
         ASSERT_FALSE(ink.isEmpty());
         const RectF inner = area->GetInnerRect();
         const QRect box(int(inner.x * kDpi), int(inner.y * kDpi), int(inner.width * kDpi), int(inner.height * kDpi));
