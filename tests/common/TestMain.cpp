@@ -1,6 +1,6 @@
-// Shared main of the test executables: a headless Qt application, private
-// settings and data folders, a scripted ui so that no prompt can wait for a
-// user, then GoogleTest.
+// Shared main of the test executables: a headless Qt application with the
+// build's fonts, private settings and data folders, a scripted ui so that no
+// prompt can wait for a user, then GoogleTest.
 
 #include "TestSupport.h"
 
@@ -30,5 +30,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     TestSupport::InstallDefaultUi();
+    // As the program's main does, before any score object exists: the music
+    // font's family is looked up by the first glyph owner and kept while any
+    // lives, and a fixture's members are made before its SetUp runs.
+    TestSupport::RegisterBuildFonts();
     return RUN_ALL_TESTS();
 }
