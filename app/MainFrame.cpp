@@ -606,6 +606,15 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     view->OnActivateView(true, view, previous);
 }
 
+std::vector<ActiveViewHook*> CMainFrame::ViewsShowing(const CTVQObj* obj) const
+{
+    std::vector<ActiveViewHook*> views;
+    for (CChildFrame* frame : Frames())
+        if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView(); view && view->ShowsObject(obj))
+            views.push_back(view);
+    return views;
+}
+
 void CMainFrame::UpdateAllViews()
 {
     // Every view fits its extent to the pages again, also the views in the

@@ -142,6 +142,9 @@ public:
     // The combined index of the item last chosen in the gallery of a palette
     // insert command, which its gallery button then shows; -1 for none.
     int ChoosePaletteItem(int insertCommandId) override;
+    // The views of the open windows (not those closing) whose document holds
+    // the object.
+    std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* obj) const override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;

@@ -14,12 +14,6 @@
 TVQ_IMPLEMENT_SERIAL(CTextArea, CPageArea, 1)
 
 namespace {
-float ActiveZoom()
-{
-    const ActiveViewHook* view = Hooks::ActiveView();
-    return view ? view->GetZoom() : 1.0f;
-}
-
 TextAlign HorizontalAlign(uint32_t alignment)
 {
     switch (alignment) {
@@ -114,7 +108,7 @@ void CTextArea::Draw(Graphics& g, int mode)
         CreateEditControl();
     const QString text = GetText();
 
-    const float zoom = ActiveZoom();
+    const float zoom = EditZoom();
     m_font = ScaledFont(zoom);
     if (m_pEdit)
         m_pEdit->SetFont(m_font, false);
@@ -125,13 +119,42 @@ void CTextArea::Draw(Graphics& g, int mode)
 
 // ---- The edit control ------------------------------------------------------
 
+ActiveViewHook* CTextArea::ViewForEdit() const
+{
+    ActiveViewHook* active = Hooks::ActiveView();
+    if (active && active->ShowsObject(this))
+        return active;
+    // The window in use shows another score: a window on the area's own.
+    const std::vector<ActiveViewHook*> views = Hooks::MainFrame().ViewsShowing(this);
+    return views.empty() ? nullptr : views.front();
+}
+
+ActiveViewHook* CTextArea::EditHost() const
+{
+    if (!m_pEdit)
+        return nullptr;
+    ActiveViewHook* active = Hooks::ActiveView();
+    if (active && active->ShowsObject(this) && active->HostsInPlaceEdit(m_pEdit.get()))
+        return active;
+    for (ActiveViewHook* view : Hooks::MainFrame().ViewsShowing(this))
+        if (view->HostsInPlaceEdit(m_pEdit.get()))
+            return view;
+    return nullptr;
+}
+
+float CTextArea::EditZoom() const
+{
+    const ActiveViewHook* view = m_pEdit ? EditHost() : ViewForEdit();
+    return view ? view->GetZoom() : 1.0f;
+}
+
 void CTextArea::CreateEditControl()
 {
     if (m_bEditCreated)
         return;
-    ActiveViewHook* view = Hooks::ActiveView();
+    ActiveViewHook* view = ViewForEdit();
     if (!view)
-        return;  // made when a view is there to hold it
+        return;  // made when a view of its score is there to hold it
     m_bEditCreated = true;
     if (m_pEdit) {
         // Remaking the control (a new alignment) keeps what was typed in it.
@@ -150,14 +173,11 @@ void CTextArea::CreateEditControl()
         m_pEdit->SetVisible(false);
 }
 
-QRect CTextArea::InnerClientRect() const
+QRect CTextArea::InnerClientRect(const ActiveViewHook& view) const
 {
-    const ActiveViewHook* view = Hooks::ActiveView();
-    if (!view)
-        return QRect();
     const RectF inner = GetInnerRect();
-    const QPoint topLeft = view->PageToDevice(PointF(inner.left(), inner.top()));
-    const QPoint bottomRight = view->PageToDevice(PointF(inner.right(), inner.bottom()));
+    const QPoint topLeft = view.PageToDevice(PointF(inner.left(), inner.top()));
+    const QPoint bottomRight = view.PageToDevice(PointF(inner.right(), inner.bottom()));
     return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
 }
 
@@ -166,8 +186,8 @@ void CTextArea::OnRectChanged(const RectF& old)
     CPageArea::OnRectChanged(old);
     if (!m_bEditCreated)
         CreateEditControl();
-    if (m_pEdit && Hooks::ActiveView()) {
-        m_pEdit->Place(InnerClientRect(), false);
+    if (const ActiveViewHook* view = EditHost()) {
+        m_pEdit->Place(InnerClientRect(*view), false);
         m_bEditPlaced = true;
     }
 }
@@ -176,25 +196,26 @@ void CTextArea::PlaceEditControl()
 {
     // A control never placed keeps its empty rectangle until the area is
     // resized or selected.
-    if (m_pEdit && m_bEditPlaced && Hooks::ActiveView())
-        m_pEdit->Place(InnerClientRect(), IsSelected());
+    if (!m_bEditPlaced)
+        return;
+    if (const ActiveViewHook* view = EditHost())
+        m_pEdit->Place(InnerClientRect(*view), IsSelected());
 }
 
 void CTextArea::OnSelectionChanged(bool selected)
 {
     CPageArea::OnSelectionChanged(selected);
-    // Selected in another window on the score than the one its control
-    // lives in (or whose window has closed): the control is made again
-    // there, keeping what was typed.
-    if (selected && m_pEdit)
-        if (const ActiveViewHook* active = Hooks::ActiveView(); active && !active->HostsInPlaceEdit(m_pEdit.get()))
-            m_bEditCreated = false;
-    if (!m_bEditCreated)
-        CreateEditControl();
-    ActiveViewHook* view = Hooks::ActiveView();
     if (selected) {
-        if (m_pEdit && view) {
-            m_pEdit->Place(InnerClientRect(), true);
+        // Selected in another window on the score than the one its control
+        // lives in (or whose window has closed): the control is made again
+        // there, keeping what was typed.
+        if (m_pEdit)
+            if (const ActiveViewHook* target = ViewForEdit(); target && !target->HostsInPlaceEdit(m_pEdit.get()))
+                m_bEditCreated = false;
+        if (!m_bEditCreated)
+            CreateEditControl();
+        if (const ActiveViewHook* view = EditHost()) {
+            m_pEdit->Place(InnerClientRect(*view), true);
             m_bEditPlaced = true;
             m_pEdit->SetVisible(true);
             m_pEdit->SetFocus();
@@ -205,8 +226,8 @@ void CTextArea::OnSelectionChanged(bool selected)
         m_strText = m_pEdit->GetText();
         m_pEdit->SetVisible(false);
     }
-    if (view)
-        view->SetFocus();
+    if (ActiveViewHook* active = Hooks::ActiveView())
+        active->SetFocus();
 }
 
 bool CTextArea::ChooseFont()
@@ -219,7 +240,7 @@ bool CTextArea::ChooseFont()
     m_logFont = dialog.m_logFont;
     m_logFont.quality = kNaturalQuality;
     if (m_pEdit) {
-        m_font = ScaledFont(ActiveZoom());
+        m_font = ScaledFont(EditZoom());
         m_pEdit->SetFont(m_font, true);
         m_pEdit->SetTextColour(dialog.m_colour);
     }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+class ActiveViewHook;
+
 class CTextArea : public CPageArea {
     TVQ_DECLARE_SERIAL(CTextArea)
 
@@ -41,12 +43,14 @@ public:
     // unsaved text), made by copying, so its edit control starts hidden.
     std::unique_ptr<CPageArea> Clone() const override;
 
-    // Makes the edit control once, while the created flag is clear. Without
-    // an active score view nothing is made and the flag stays clear.
+    // Makes the edit control once, while the created flag is clear, in a
+    // view of the area's own score: the active view when it shows that
+    // score, else the score's first window. Without one nothing is made and
+    // the flag stays clear.
     void CreateEditControl();
-    // Puts the edit control over the inner rectangle again, where the active
-    // view now shows it (after a zoom or a scroll): on top of the view's
-    // other controls while the area is selected, below them otherwise.
+    // Puts the edit control over the inner rectangle again, where the view
+    // it lives in now shows it (after a zoom or a scroll): on top of the
+    // view's other controls while the area is selected, below them otherwise.
     void PlaceEditControl();
     // The font dialog; OK takes its font and colour. False when cancelled.
     bool ChooseFont();
@@ -77,6 +81,15 @@ public:
     uint32_t m_nAlignment = InPlaceEdit::Centre;
 
 private:
-    // The inner rectangle in client pixels of the active view.
-    QRect InnerClientRect() const;
+    // The view a new edit control is made in (see CreateEditControl); null
+    // when no view shows the area's score.
+    ActiveViewHook* ViewForEdit() const;
+    // The view the edit control lives in; null without a control or when
+    // its window has gone.
+    ActiveViewHook* EditHost() const;
+    // The zoom of the view the control lives in, or would be made in; 1
+    // without one.
+    float EditZoom() const;
+    // The inner rectangle in client pixels of a view.
+    QRect InnerClientRect(const ActiveViewHook& view) const;
 };

@@ -13,6 +13,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <memory>
+#include <vector>
 
 class CTVQObj;
 class CTunePage;
@@ -81,6 +82,8 @@ public:
     // in this view: a score shown in two windows has a view in each, and a
     // text area's control belongs to one of them.
     virtual bool HostsInPlaceEdit(const InPlaceEdit* /*edit*/) const { return true; }
+    // Whether the view's document holds the object (on one of its pages).
+    virtual bool ShowsObject(const CTVQObj* /*obj*/) const { return true; }
 };
 
 // The main frame's fields and state used below it.
@@ -119,6 +122,8 @@ public:
     virtual int ChoosePaletteItem(int /*insertCommandId*/) { return -1; }
     // Playback starts again from the beginning of the selection.
     virtual void OnRewind() {}
+    // The score views whose document holds the object, in window order.
+    virtual std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* /*obj*/) const { return {}; }
 };
 
 // The application's settings.

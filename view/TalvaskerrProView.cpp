@@ -164,8 +164,9 @@ void CTalvaskerrProView::CreateTextEditControls()
 
 void CTalvaskerrProView::PlaceTextEditControls()
 {
-    // The controls take their places from the active view.
-    if (!m_pDocument || Hooks::ActiveView() != this)
+    // Each control takes its place from the view it lives in, this one or
+    // another window on the score.
+    if (!m_pDocument)
         return;
     for (CTunePage* page : m_pDocument->GetPages()) {
         if (!page)
@@ -639,6 +640,16 @@ bool CTalvaskerrProView::HostsInPlaceEdit(const InPlaceEdit* edit) const
 {
     const auto* textEdit = dynamic_cast<const InPlaceTextEdit*>(edit);
     return textEdit && textEdit->GetControl() && textEdit->GetControl()->parentWidget() == viewport();
+}
+
+bool CTalvaskerrProView::ShowsObject(const CTVQObj* obj) const
+{
+    if (!obj || !m_pDocument)
+        return false;
+    while (obj->GetParent())
+        obj = obj->GetParent();
+    const std::vector<CTunePage*>& pages = m_pDocument->GetPages();
+    return std::find(pages.begin(), pages.end(), obj) != pages.end();
 }
 
 void CTalvaskerrProView::SetCursor(Qt::CursorShape shape)

@@ -227,6 +227,8 @@ public:
     void SetFocus() override { setFocus(); }
     std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* owner, int alignment) override;
     bool HostsInPlaceEdit(const InPlaceEdit* edit) const override;
+    // The object lies on a page of the view's document.
+    bool ShowsObject(const CTVQObj* obj) const override;
 
     CSelection* GetSelection() const { return m_pSelection; }
 

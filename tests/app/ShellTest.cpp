@@ -12,8 +12,10 @@
 #include "app/WindowsDlg.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
+#include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "platform/DocTemplate.h"
+#include "view/Selection.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +24,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -106,6 +109,30 @@ protected:
         return areas.empty() ? nullptr : areas.back();
     }
     QString Title() const { return frame->GetActiveFrame()->windowTitle(); }
+
+    // A text area drawn on the active score's first page and typed in.
+    CTextArea* DrawTitle(const RectF& r, const QString& text)
+    {
+        EXPECT_TRUE(Command(CTalvaskerrProView::ID_ADD_TEXT_AREA));
+        Drag(At(r.x, r.y), At(r.right(), r.bottom()));
+        auto* title = dynamic_cast<CTextArea*>(View()->GetSelection()->GetHead());
+        if (title)
+            Type(text);
+        return title;
+    }
+    // The text editors a view holds.
+    static QList<QTextEdit*> Editors(const CTalvaskerrProView* view)
+    {
+        return view->viewport()->findChildren<QTextEdit*>();
+    }
+    // Where a text area's editor belongs in a view: over its inner rectangle.
+    static QRect InnerOn(const CTalvaskerrProView* view, const CTextArea* area)
+    {
+        const RectF inner = area->GetInnerRect();
+        const QPoint topLeft = view->PageToDevice(PointF(inner.left(), inner.top()));
+        const QPoint bottomRight = view->PageToDevice(PointF(inner.right(), inner.bottom()));
+        return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    }
 };
 
 TEST_F(ShellTest, EachQuickStartChoiceGivesTheScoreItNames)
@@ -390,6 +417,93 @@ TEST_F(ShellTest, NewWindowShowsTheSameScoreTwiceAndAnEditShowsInBoth)
     EXPECT_EQ(frame->Frames()[0], second);
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Reel.tqb"));
     EXPECT_EQ(app->GetDocTemplate()->Documents().size(), 1u);
+}
+
+// A text area's editor lives in a window on its own score. Another score's
+// window in use gets none when a text area of the score behind is made or
+// moved (as an import or a layout of that score does).
+TEST_F(ShellTest, AnotherScoresTextAreaKeepsItsEditorInItsOwnWindow)
+{
+    ui().AnswerFileDialog(MakeScore(QStringLiteral("Jig.tqb")));
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    CTalvaskerrProView* jigView = View();
+    CTunePage* jigPage = Doc()->GetPages().at(0);
+    ui().AnswerFileDialog(MakeScore(QStringLiteral("Reel.tqb")));
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    CTalvaskerrProView* reelView = View();
+    ASSERT_NE(reelView, jigView);
+    // The score in use shown larger, so that its places differ from the Jig's.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(frame->ZoomSlider(), &end);
+    Settle();
+    ASSERT_FLOAT_EQ(reelView->m_fZoom, 3.0f);
+    ASSERT_TRUE(Editors(reelView).isEmpty());
+    ASSERT_TRUE(Editors(jigView).isEmpty());
+
+    auto* title = new CTextArea;
+    title->m_strText = QStringLiteral("Jig");
+    jigPage->AddChild(title, false);
+    const RectF inner = jigPage->GetInnerRect();
+    title->SetRect(inner.x + 1.0f, inner.y + 0.5f, 3.0f, 0.6f);
+    EXPECT_TRUE(Editors(reelView).isEmpty());
+    ASSERT_EQ(Editors(jigView).size(), 1);
+    QTextEdit* editor = Editors(jigView)[0];
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Jig"));
+    EXPECT_EQ(editor->geometry(), InnerOn(jigView, title));
+
+    title->SetRect(inner.x + 2.0f, inner.y + 1.5f, 3.0f, 0.6f);
+    EXPECT_TRUE(Editors(reelView).isEmpty());
+    EXPECT_EQ(editor->geometry(), InnerOn(jigView, title));
+    EXPECT_EQ(View(), reelView);
+
+    // Back on the Jig, the title is typed in where it shows.
+    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_EQ(View(), jigView);
+    Click(At(inner.x + 2.5f, inner.y + 1.8f));
+    EXPECT_TRUE(title->IsSelected());
+    EXPECT_TRUE(editor->isVisibleTo(jigView->viewport()));
+    Key(Qt::Key_End);
+    Type(QStringLiteral(" Tune"));
+    EXPECT_EQ(title->GetText(), QStringLiteral("Jig Tune"));
+}
+
+// With two windows on one score, an editor stays in the window it was made
+// in, placed as that window shows its area, while the other window zooms;
+// selected in the other window it is made again there.
+TEST_F(ShellTest, ATextEditorKeepsItsPlaceInItsWindowWhileAnotherWindowOnTheScoreZooms)
+{
+    ui().AnswerFileDialog(MakeScore(QStringLiteral("Reel.tqb")));
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    CTalvaskerrProView* firstView = View();
+    const RectF inner = Doc()->GetPages().at(0)->GetInnerRect();
+    CTextArea* title = DrawTitle(RectF(inner.x + 1.0f, inner.y + 0.5f, 3.0f, 0.6f), QStringLiteral("Reel"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(Editors(firstView).size(), 1);
+    QTextEdit* editor = Editors(firstView)[0];
+    ASSERT_EQ(editor->geometry(), InnerOn(firstView, title));
+
+    ASSERT_TRUE(Command(ID_WINDOW_NEW));
+    CTalvaskerrProView* secondView = View();
+    ASSERT_NE(secondView, firstView);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(frame->ZoomSlider(), &end);
+    Settle();
+    ASSERT_FLOAT_EQ(secondView->m_fZoom, 3.0f);
+    ASSERT_NE(InnerOn(secondView, title), InnerOn(firstView, title));
+    EXPECT_TRUE(Editors(secondView).isEmpty());
+    EXPECT_EQ(editor->geometry(), InnerOn(firstView, title));
+
+    // Selected in the second window, the title is typed in there.
+    Click(At(inner.x + 1.5f, inner.y + 0.8f));
+    ASSERT_TRUE(title->IsSelected());
+    ASSERT_EQ(Editors(secondView).size(), 1);
+    EXPECT_EQ(Editors(secondView)[0]->geometry(), InnerOn(secondView, title));
+    Key(Qt::Key_End);
+    Type(QStringLiteral(" Tune"));
+    EXPECT_EQ(title->GetText(), QStringLiteral("Reel Tune"));
 }
 
 TEST_F(ShellTest, HelpOpensTheUserGuideInTheBrowser)
