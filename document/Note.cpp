@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 TVQ_IMPLEMENT_SERIAL(CNote, Serializable, 1)
 
@@ -187,6 +188,50 @@ QString CNote::PaletteOfTypeCode(int typeCode)
     }
 }
 
+namespace {
+
+// The movement the registry store defines for a type, or null when it
+// defines none; an unknown type looks under "unknown".
+std::unique_ptr<CFixedNoteGroup> BuildMovement(const CNote::TypeInfo& info, int repeatPass, int repeatMarkerId)
+{
+    QStringList keyPath = MovementDefinitions::RootPath();
+    if (info.typeCode == CNote::kUnknownType)
+        keyPath << QStringLiteral("unknown");
+    else
+        keyPath << CNote::PaletteOfTypeCode(info.typeCode) << info.movementName;
+
+    // The lookup writes the defaults of missing values, as every registry
+    // read of the program does.
+    const RegKey key = Registry::Get().CreateKey(keyPath);
+    if (!key)
+        return nullptr;
+    const QString chars = key.ReadString(QStringLiteral("Chars"), QString());
+    const QString positions = key.ReadString(QStringLiteral("RelativeNotePositions"), QString());
+    const auto fixedPosition = int32_t(key.ReadDword(QStringLiteral("FixedStavePosition"), uint32_t(-1)));
+    if (fixedPosition < 0 || chars.isEmpty() || positions.isEmpty())
+        return nullptr;
+    auto movement = std::make_unique<CFixedNoteGroup>(info.movementName);
+    movement->Build(chars, positions, repeatPass, repeatMarkerId);
+    return movement;
+}
+
+}  // namespace
+
+float CNote::ObjectWidth(QString& previousMovement) const
+{
+    const TypeInfo info = TypeInfoFor(typeId);
+    if (!previousMovement.isEmpty() && info.typeCode < 0)
+        return 0.0f;
+    previousMovement.clear();
+    if (info.typeCode >= 0)
+        return kNoteWidth;
+    const std::unique_ptr<CFixedNoteGroup> movement = BuildMovement(info, 0, 0);
+    if (!movement)
+        return 0.0f;
+    previousMovement = info.movementName;
+    return float(movement->GetNoteCount()) * kMovementNoteWidth;
+}
+
 QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*/, float height, CTieEx* tie,
                                    int repeatPass, int repeatMarkerId, const QString& previousMovement,
                                    int& noteCount) const
@@ -221,34 +266,17 @@ QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*
         return QString();
     }
 
-    QStringList keyPath = MovementDefinitions::RootPath();
     if (info.typeCode == kUnknownType) {
         CPipeDoc::ShowMessage(
             QStringLiteral("Unknown note type [%1]. This will be ignored.").arg(GetTypeAbbreviation(typeId)), true);
-        keyPath << QStringLiteral("unknown");
-    } else {
-        keyPath << PaletteOfTypeCode(info.typeCode) << info.movementName;
     }
-
-    // The lookup writes the defaults of missing values, as every registry
-    // read of the program does.
-    const RegKey key = Registry::Get().CreateKey(keyPath);
-    if (!key)
+    std::unique_ptr<CFixedNoteGroup> movement = BuildMovement(info, repeatPass, repeatMarkerId);
+    if (!movement)
         return QString();
-    const QString chars = key.ReadString(QStringLiteral("Chars"), QString());
-    const QString positions = key.ReadString(QStringLiteral("RelativeNotePositions"), QString());
-    const auto fixedPosition = int32_t(key.ReadDword(QStringLiteral("FixedStavePosition"), uint32_t(-1)));
-    if (fixedPosition < 0 || chars.isEmpty() || positions.isEmpty())
-        return QString();
-
-    auto* movement = new CFixedNoteGroup(info.movementName);
-    movement->Build(chars, positions, repeatPass, repeatMarkerId);
     const int n = movement->GetNoteCount();
     movement->SetRect(x, y, float(n) * kMovementNoteWidth, height);
     if (bar)
-        bar->AddChildSortedByX(movement);
-    else
-        delete movement;
+        bar->AddChildSortedByX(movement.release());
     noteCount = n;
     return info.movementName;
 }

@@ -70,6 +70,10 @@ public:
     QString ConvertToNoteObject(CBarEx* bar, float x, float y, float width, float height, CTieEx* tie,
                                 int repeatPass, int repeatMarkerId, const QString& previousMovement,
                                 int& noteCount) const;
+    // The width of what ConvertToNoteObject would make of the note after
+    // previousMovement (0 for nothing), without making it or reporting an
+    // unknown type; previousMovement becomes what that call would answer.
+    float ObjectWidth(QString& previousMovement) const;
 
     // Reads the record; version-2 files are never written.
     void Serialize(Archive& ar) override;

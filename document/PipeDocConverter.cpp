@@ -274,8 +274,169 @@ void PipeDocConverter::PlanLines()
         if (column)
             ++m_lines.back().columns;
     }
+    WrapOverfullLines();
     // A line of no notes gets no stave.
     m_nLinesToPlace = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
+}
+
+std::vector<const CNote*> PipeDocConverter::NotesInPlaceOrder(const CBar& model)
+{
+    const int noteTotal = int(model.notes.size());
+    QHash<int, const CNote*> bySequence;
+    for (auto it = model.notes.rbegin(); it != model.notes.rend(); ++it) {
+        if ((*it)->sequence >= 1 && (*it)->sequence <= noteTotal)
+            bySequence.insert((*it)->sequence, it->get());
+    }
+    std::vector<const CNote*> notes;
+    for (int q = 1; q <= int(bySequence.size()); ++q) {
+        if (const CNote* note = bySequence.value(q, nullptr))
+            notes.push_back(note);
+    }
+    return notes;
+}
+
+double PipeDocConverter::ObjectsWidth(const CBar& model, QString& previousMovement) const
+{
+    // As HandleNote and ArrangePage make them: a beamed note is a note, a
+    // single gracenote is narrowed.
+    double width = 0.0;
+    for (const CNote* note : NotesInPlaceOrder(model)) {
+        if (model.IsNoteGrouped(*note)) {
+            previousMovement.clear();
+            if (model.FindNoteGroup(*note))
+                width += kNoteWidth;
+        } else if (CNote::TypeInfoFor(note->typeId).typeCode == CNoteEx::Gracenote) {
+            previousMovement.clear();
+            width += kMovementNoteWidth;
+        } else {
+            width += note->ObjectWidth(previousMovement);
+        }
+    }
+    return width;
+}
+
+std::vector<size_t> PipeDocConverter::LineStarts(const std::vector<double>& needs, double width)
+{
+    // What bars first to last need side by side: their own widths, and the
+    // end space of the bar's even spacing, 0.1 inside a line and 0.2 at
+    // either end.
+    const size_t n = needs.size();
+    std::vector<double> sums(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        sums[i + 1] = sums[i] + needs[i] + (needs[i] > 0.0 ? 0.1 : 0.0);
+    const auto need = [&sums](size_t first, size_t end) {
+        return sums[end] - sums[first] + (end - first >= 2 ? 0.2 : 0.1);
+    };
+
+    // The fewest lines, each holding as many bars as fit (at least one).
+    size_t lines = 0;
+    for (size_t first = 0; first < n; ++lines) {
+        size_t end = first + 1;
+        while (end < n && need(first, end + 1) <= width)
+            ++end;
+        first = end;
+    }
+    if (lines <= 1)
+        return {0};
+
+    // As many lines, the bars shared so that the fullest is as empty as can
+    // be; of equal shares, the one that keeps more on the earlier lines.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> fullest(lines + 1, std::vector<double>(n + 1, kNone));
+    std::vector<std::vector<size_t>> start(lines + 1, std::vector<size_t>(n + 1, 0));
+    fullest[0][0] = 0.0;
+    for (size_t k = 1; k <= lines; ++k) {
+        for (size_t end = k; end <= n; ++end) {
+            for (size_t first = k - 1; first < end; ++first) {
+                const double value = std::max(fullest[k - 1][first], need(first, end));
+                if (value <= fullest[k][end]) {
+                    fullest[k][end] = value;
+                    start[k][end] = first;
+                }
+            }
+        }
+    }
+    std::vector<size_t> starts(lines);
+    for (size_t k = lines, end = n; k >= 1; --k) {
+        starts[k - 1] = start[k][end];
+        end = start[k][end];
+    }
+    return starts;
+}
+
+void PipeDocConverter::WrapOverfullLines()
+{
+    // The file's line breaks stay; a line whose bars cannot be spaced evenly
+    // side by side in a stave is shared over new lines. Each bar is measured
+    // in a line made as the score's are, outside the document: its margins
+    // for its bar lines and time change, and its objects.
+    //
+    // A stave's clef and a bar's margins grow with the line's height, so the
+    // bars are measured on the highest line the score can have: the lines
+    // of every page are at most as high as those of the first page, which
+    // share the area's extra height with the fewest lines the page can get.
+    const int unwrapped = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
+    const int firstPageLines = std::clamp(unwrapped, 1, m_nFirstPageMax);
+    CStaveArea scratch;
+    scratch.SetRect(m_fLeft, m_fTop, m_fInnerWidth, kLinePitch + kAreaExtra);
+    CStaveGroup* group = MakeLineGroup(&scratch, m_fTop, 1);
+    group->m_nSpacing = CStaveArea::kStackedSpacing;
+    group->SetRect(m_fLeft, m_fTop, m_fInnerWidth, kLinePitch + kAreaExtra / float(firstPageLines));
+    group->RecalcLayout();
+    CStave* stave = group->GetStave(0);
+    CBarEx* probe = stave ? stave->GetBar(0) : nullptr;
+    CBarConfig* config = group->GetBarConfig(0);
+    if (!probe || !config)
+        return;
+    const double lineWidth = stave->GetInnerRect().width - 1e-3;  // rounding of the float geometry
+
+    QString timeChange;
+    QString previousMovement;
+    std::vector<Line> wrapped;
+    for (const Line& line : m_lines) {
+        std::vector<double> needs;
+        for (const CBar* bar : line.bars) {
+            if (!bar->timeSignatureText.isEmpty())
+                timeChange = bar->timeSignatureText;
+            if (!TakesColumn(*bar))
+                continue;
+            config->m_bStartRepeat = config->m_bStartDoubleLine = false;
+            config->m_bEndRepeat = config->m_bEndDoubleLine = false;
+            config->m_timeSig.SetType(CTimeSig::None);
+            group->SetBarLineFlags(1, bar->startLine, bar->endLine);
+            if (!timeChange.isEmpty())
+                config->m_timeSig.SetType(CTimeSig::TypeFromLegacyChar(timeChange));
+            timeChange.clear();
+            probe->UpdateMargins();
+            // A bar without objects is not spaced and needs nothing.
+            const double objects = ObjectsWidth(*bar, previousMovement);
+            const double margins = double(probe->m_fMarginLeft + probe->m_fMarginRight);
+            needs.push_back(objects > 0.0 ? margins + objects : 0.0);
+        }
+
+        // Each piece starts a line; bars without a column go with the
+        // column before them.
+        const std::vector<size_t> starts = LineStarts(needs, lineWidth);
+        size_t column = 0;
+        size_t piece = 0;
+        Line* current = &wrapped.emplace_back();
+        current->number = line.number;
+        current->wrapped = starts.size() > 1;
+        for (const CBar* bar : line.bars) {
+            if (TakesColumn(*bar)) {
+                if (piece + 1 < starts.size() && column == starts[piece + 1]) {
+                    ++piece;
+                    current = &wrapped.emplace_back();
+                    current->number = line.number;
+                    current->wrapped = true;
+                }
+                ++current->columns;
+                ++column;
+            }
+            current->bars.push_back(bar);
+        }
+    }
+    m_lines = std::move(wrapped);
 }
 
 void PipeDocConverter::PlacePages()
@@ -317,13 +478,17 @@ void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
         // A line without notes still counts its parts and ends its endings.
         if (line.columns > 0) {
             MakeLine(line, area, top);
+            if (line.wrapped)
+                m_wrappedGroups.insert(line.group);
             ReadVersion2Widths(line);
             ScaleColumns(line);
             top += kLinePitch;
             ++placed;
         }
         PlaceBars(line);
-        EndTieAtLineEnd(line.number);
+        // A tie goes on over a wrapped line's further lines.
+        if (m_nNextLine == m_lines.size() || m_lines[m_nNextLine].number != line.number)
+            EndTieAtLineEnd(line.number);
     }
     if (area == m_pFirstPageArea)
         ArrangePage(area);
@@ -341,7 +506,7 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
             continue;
         for (int b = 0; b < stave->GetBarCount(); ++b)
             NarrowGracenotes(*stave->GetBar(b));
-        FitColumnsToNotes(*stave);
+        FitColumnsToNotes(*stave, m_wrappedGroups.contains(group));
         for (int b = 0; b < stave->GetBarCount(); ++b)
             stave->GetBar(b)->SpaceNotesEvenly();
     }
@@ -369,7 +534,7 @@ void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
     }
 }
 
-void PipeDocConverter::FitColumnsToNotes(CStave& stave)
+void PipeDocConverter::FitColumnsToNotes(CStave& stave, bool byNeeds)
 {
     const size_t n = size_t(stave.GetBarCount());
     std::vector<double> widths(n), need(n);
@@ -385,31 +550,15 @@ void PipeDocConverter::FitColumnsToNotes(CStave& stave)
     if (!(total > 0.0))
         return;
 
-    // A column too narrow for its notes gets what they need; the others
-    // share what is left in their own proportions. Notes that need more
-    // than the whole line share it by their needs.
+    // The version-2 widths stay when every column holds its notes; else
+    // every column takes its need and a share of what is left in
+    // proportion to it, so that the gaps of all bars narrow alike. A wrapped
+    // line always does: its version-2 widths were made for the whole line.
+    if (!byNeeds && std::equal(widths.begin(), widths.end(), need.begin(), std::greater_equal<>()))
+        return;
     std::vector<double> fitted(n);
-    if (needed >= total) {
-        for (size_t i = 0; i < n; ++i)
-            fitted[i] = total * need[i] / needed;
-    } else {
-        std::vector<bool> held(n, false);
-        for (bool changed = true; changed;) {
-            changed = false;
-            double heldSum = 0.0;
-            double freeSum = 0.0;
-            for (size_t i = 0; i < n; ++i)
-                (held[i] ? heldSum : freeSum) += held[i] ? need[i] : widths[i];
-            const double scale = freeSum > 0.0 ? (total - heldSum) / freeSum : 0.0;
-            for (size_t i = 0; i < n; ++i) {
-                fitted[i] = held[i] ? need[i] : widths[i] * scale;
-                if (!held[i] && fitted[i] < need[i]) {
-                    held[i] = true;
-                    changed = true;
-                }
-            }
-        }
-    }
+    for (size_t i = 0; i < n; ++i)
+        fitted[i] = total * need[i] / needed;
 
     float x = stave.GetBar(0)->m_rect.x;
     for (size_t i = 0; i < n; ++i) {
@@ -421,6 +570,11 @@ void PipeDocConverter::FitColumnsToNotes(CStave& stave)
 
 void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
 {
+    line.group = MakeLineGroup(area, top, line.columns);
+}
+
+CStaveGroup* PipeDocConverter::MakeLineGroup(CStaveArea* area, float top, int columns) const
+{
     auto* group = new CStaveGroup;
     group->m_nSpacing = 0;
     group->SetRect(m_fLeft, top, m_fInnerWidth, kLinePitch);
@@ -428,12 +582,12 @@ void PipeDocConverter::MakeLine(Line& line, CStaveArea* area, float top)
     auto* stave = new CStave;
     stave->SetMargins(0.0f, 0.0f, 0.0f, 0.0f);
     group->AddChild(stave, true);
-    while (group->GetColumnCount() < line.columns) {
+    while (group->GetColumnCount() < columns) {
         if (!group->InsertBar(group->GetColumnCount()))
             break;
     }
     group->RecalcLayout();
-    line.group = group;
+    return group;
 }
 
 void PipeDocConverter::ReadVersion2Widths(Line& line) const
@@ -505,25 +659,14 @@ void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar& model, int
     if (bar) {
         line.group->SetBarLineFlags(column + 1, model.startLine, model.endLine);
 
-        // The notes by their place in the bar, the first note of each place.
-        const int noteTotal = int(model.notes.size());
-        QHash<int, const CNote*> bySequence;
-        for (auto it = model.notes.rbegin(); it != model.notes.rend(); ++it) {
-            if ((*it)->sequence >= 1 && (*it)->sequence <= noteTotal)
-                bySequence.insert((*it)->sequence, it->get());
-        }
-        const int count = int(bySequence.size());
-
         m_fOrigin = bar->m_rect.x + bar->m_fMarginLeft;
         m_fCursor = m_fOrigin;
         m_fBarTop = bar->m_rect.y;
         m_fBarHeight = bar->m_rect.height;
         m_pGroup = nullptr;
 
-        for (int q = 1; q <= count; ++q) {
-            if (const CNote* note = bySequence.value(q, nullptr))
-                HandleNote(line, bar, model, *note, column);
-        }
+        for (const CNote* note : NotesInPlaceOrder(model))
+            HandleNote(line, bar, model, *note, column);
         PlaceOpenGroup(bar);
     }
 

@@ -11,6 +11,7 @@
 // notes at its start, and every page takes at least one line.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -53,6 +54,7 @@ private:
     // in order, and the columns of those that have notes.
     struct Line {
         int number = 0;  // the version-2 line
+        bool wrapped = false;  // one of the lines a too full version-2 line was shared over
         std::vector<const CBar*> bars;
         int columns = 0;
         CStaveGroup* group = nullptr;
@@ -64,6 +66,19 @@ private:
     void MakeHeaderTexts();
     void CountBarsPerLine();
     void PlanLines();
+    // Moves the trailing bars of a line whose notes and movements cannot
+    // all stand side by side in a stave onto lines of their own after it.
+    void WrapOverfullLines();
+    // The width the bar's objects take side by side, without margins;
+    // previousMovement carries a movement across its stored notes.
+    double ObjectsWidth(const CBar& model, QString& previousMovement) const;
+    // The first column of each line a version-2 line takes, from what its
+    // columns need side by side: the fewest lines of the width, the columns
+    // shared so that the fullest line is as empty as can be, the earlier
+    // lines the fuller.
+    static std::vector<size_t> LineStarts(const std::vector<double>& needs, double width);
+    // The first note of each place of the bar, in place order.
+    static std::vector<const CNote*> NotesInPlaceOrder(const CBar& model);
     // How many places of the bar some note takes; a bar takes a column
     // when it is active and has notes.
     static int NoteCount(const CBar& bar);
@@ -77,8 +92,11 @@ private:
     // Stacks the page's lines, then spaces the notes of every bar.
     void ArrangePage(CStaveArea* area);
     static void NarrowGracenotes(CBarEx& bar);
-    static void FitColumnsToNotes(CStave& stave);
+    // Widens the columns too narrow for their notes; with byNeeds, or when
+    // any is, every column's width follows what its notes need.
+    static void FitColumnsToNotes(CStave& stave, bool byNeeds);
     void MakeLine(Line& line, CStaveArea* area, float top);
+    CStaveGroup* MakeLineGroup(CStaveArea* area, float top, int columns) const;
     void ReadVersion2Widths(Line& line) const;
     void ScaleColumns(Line& line);
     void PlaceBars(Line& line);
@@ -155,4 +173,5 @@ private:
     QHash<qint64, CBar*> m_barIndex;      // (line, bar in line) -> first such bar
     QHash<int, int> m_tieIndex;           // first id -> the first tie's index
     QHash<int, int> m_lastLineOfNote;     // note id -> the last line it stands on
+    QSet<const CStaveGroup*> m_wrappedGroups;  // the staves of wrapped lines
 };

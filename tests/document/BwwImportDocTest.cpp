@@ -16,6 +16,9 @@
 #include "model/TunePage.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 class BwwImportDocTest : public ConvertedDocumentTest {
@@ -102,6 +105,40 @@ TEST_F(BwwImportDocTest, LinesKeepTheBarsWrittenOnThem)
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0]->m_nStavePosition, firsts[i]);
     }
+}
+
+// A written line whose notes and movements cannot stand side by side in a
+// stave goes on over new lines, shared evenly; its bars keep their order, a
+// tie across the new line break keeps both notes, and the next written line
+// starts a line of its own.
+TEST_F(BwwImportDocTest, AnOverfullLineIsSharedOverNewLines)
+{
+    QByteArray dense = "& 6_8";
+    for (int b = 0; b < 7; ++b)
+        dense += b < 6 ? " ! F_8 dbe E_8 dbf F_8 dbe E_8 dbf F_8 F_8 ^tf" : " ! F_8 dbe E_8 dbf F_8 dbe E_8 dbf F_8 F_8";
+    WriteFile(Path("dense.bww"), "\"Dense\",(T,L,0,0)\r\n" + dense + " !t\r\n& F_4 ! LA_4 !t\r\n");
+    doc->ImportBwwFile(Path("dense.bww"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    const int lines = areas[0]->GetStaveGroupCount();
+    ASSERT_GE(lines, 3);
+    std::vector<int> counts;
+    for (int l = 0; l < lines - 1; ++l)
+        counts.push_back(areas[0]->GetStaveGroup(l)->GetStave(0)->GetBarCount());
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 7);
+    const auto [fewest, most] = std::minmax_element(counts.begin(), counts.end());
+    EXPECT_LE(*most - *fewest, 1) << counts.size() << " lines, the first of " << counts[0] << " bars";
+
+    CStave* last = areas[0]->GetStaveGroup(lines - 1)->GetStave(0);
+    ASSERT_EQ(last->GetBarCount(), 2);
+    EXPECT_EQ(NotesByX(last->GetBar(1))[0]->m_nStavePosition, CNoteEx::LowA);
+
+    // Each tie reaches from the last F of a bar to the first of the next.
+    ASSERT_EQ(doc->GetTies().size(), 6u);
+    for (const CTieEx* tie : doc->GetTies())
+        EXPECT_EQ(tie->GetNotes().size(), 2u);
 }
 
 // The tempo comes from the file's TuneTempo, else from the words of the

@@ -1,5 +1,5 @@
 // Every tune of the shared corpus, imported: the notes, movements and beamed
-// notes of each bar stand side by side inside it wherever its line has room.
+// notes of each bar stand side by side inside it, on every line.
 
 #include "ConvertedDocumentTest.h"
 #include "model/FixedNoteGroup.h"
@@ -28,14 +28,14 @@ protected:
     }
 };
 
-TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlapWhereTheLineHasRoom)
+TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlap)
 {
     const QDir corpus(QStringLiteral(TVQ_CORPUS_DIR));
     const QFileInfoList files = corpus.entryInfoList({"*.bww", "*.bmw"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no tune corpus at " TVQ_CORPUS_DIR;
     view.makesEdits = false;
     constexpr float kTolerance = 1e-4f;
-    int linesChecked = 0;
+    int barsChecked = 0;
     for (const QFileInfo& file : files) {
         SCOPED_TRACE(file.fileName().toStdString());
         doc = NewDocument();
@@ -46,14 +46,9 @@ TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlapWhereTheLineHasRoom)
         for (CStaveArea* area : Areas()) {
             for (int l = 0; l < area->GetStaveGroupCount(); ++l) {
                 CStave* stave = area->GetStaveGroup(l)->GetStave(0);
-                float needed = 0.0f;
-                for (int b = 0; b < stave->GetBarCount(); ++b)
-                    needed += stave->GetBar(b)->GetEvenSpacingWidth();
-                if (needed > stave->GetInnerRect().width)
-                    continue;  // more notes than the line can hold side by side  // more notes than the line can hold side by side
-                ++linesChecked;
                 for (int b = 0; b < stave->GetBarCount(); ++b) {
                     CBarEx* bar = stave->GetBar(b);
+                    ++barsChecked;
                     const RectF inner = bar->GetInnerRect();
                     const std::vector<RectF> items = Items(bar);
                     for (size_t i = 0; i < items.size(); ++i) {
@@ -68,7 +63,7 @@ TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlapWhereTheLineHasRoom)
             }
         }
     }
-    EXPECT_GT(linesChecked, 100);
+    EXPECT_GT(barsChecked, 1600);  // the whole corpus was imported
 }
 
 }  // namespace
