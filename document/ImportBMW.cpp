@@ -7,7 +7,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <map>
 #include <cstring>
 
 namespace {
@@ -743,41 +742,8 @@ bool CImportBMW::Import()
         CPipeDoc::ShowMessage(QStringLiteral("No music was found in the file."), false);
         return false;
     }
-    PadLines();
     ReportLeftOut();
     return true;
-}
-
-void CImportBMW::PadLines()
-{
-    // Every line is made as long as the longest, with empty bars of no
-    // width after its own, so that a reader of uniform lines finds each
-    // line whole; the empty bars hold nothing and take no room.
-    int longest = 1;
-    std::map<int, CBar*> lastOfLine;
-    for (const auto& bar : document->bars) {
-        longest = std::max(longest, bar->barInLine);
-        CBar*& last = lastOfLine[bar->line];
-        if (!last || bar->barInLine > last->barInLine)
-            last = bar.get();
-    }
-    for (const auto& [line, last] : lastOfLine) {
-        for (int b = last->barInLine + 1; b <= longest; ++b) {
-            auto bar = std::make_unique<CBar>();
-            bar->startLine = 11;
-            bar->endLine = 0;
-            bar->line = line;
-            bar->barInLine = b;
-            bar->width = 0;
-            bar->height = last->height;
-            bar->x = last->x + last->width;
-            bar->y = last->y;
-            bar->document = document;
-            bar->SetupFont();
-            document->bars.push_back(std::move(bar));
-        }
-    }
-    document->barsPerLine = longest;
 }
 
 bool CImportBMW::ReadBwwHeader()

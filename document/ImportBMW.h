@@ -145,7 +145,6 @@ private:
     void MakeTiesAndTriplets();
     void LeaveOut(const QByteArray& kind, int count = 1);
     void ReportLeftOut();
-    void PadLines();
     // Stops the import at once with an error.
     void Stop(const QString& message);
     bool Stopped() const { return stopped; }

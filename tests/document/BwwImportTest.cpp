@@ -278,11 +278,6 @@ TEST_F(BwwImportTest, EveryStaveLineKeepsItsBars)
     EXPECT_EQ(Notes(BarAt(2, 1)), (N{{2, 24}}));
     EXPECT_EQ(Notes(BarAt(3, 3)), (N{{2, 20}}));
     EXPECT_EQ(BarAt(3, 3).endLine, 3);
-    // Shorter lines are filled up with empty bars of no width.
-    EXPECT_EQ(doc->barsPerLine, 5);
-    EXPECT_TRUE(BarAt(2, 5).notes.empty());
-    EXPECT_EQ(BarAt(2, 5).width, 0);
-    EXPECT_EQ(BarAt(3, 4).width, 0);
 }
 
 TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
