@@ -317,16 +317,13 @@ double PipeDocConverter::ObjectsWidth(const CBar& model, QString& previousMoveme
 
 std::vector<size_t> PipeDocConverter::LineStarts(const std::vector<double>& needs, double width)
 {
-    // What bars first to last need side by side: their own widths, and the
-    // end space of the bar's even spacing, 0.1 inside a line and 0.2 at
-    // either end.
+    // What bars first to last need side by side: their own widths (the
+    // spacing's end spaces shrink where a line is tight).
     const size_t n = needs.size();
     std::vector<double> sums(n + 1, 0.0);
     for (size_t i = 0; i < n; ++i)
-        sums[i + 1] = sums[i] + needs[i] + (needs[i] > 0.0 ? 0.1 : 0.0);
-    const auto need = [&sums](size_t first, size_t end) {
-        return sums[end] - sums[first] + (end - first >= 2 ? 0.2 : 0.1);
-    };
+        sums[i + 1] = sums[i] + needs[i];
+    const auto need = [&sums](size_t first, size_t end) { return sums[end] - sums[first]; };
 
     // The fewest lines, each holding as many bars as fit (at least one).
     size_t lines = 0;
@@ -366,8 +363,8 @@ std::vector<size_t> PipeDocConverter::LineStarts(const std::vector<double>& need
 
 void PipeDocConverter::WrapOverfullLines()
 {
-    // The file's line breaks stay; a line whose bars cannot be spaced evenly
-    // side by side in a stave is shared over new lines. Each bar is measured
+    // The file's line breaks stay; a line whose notes and movements cannot
+    // stand side by side in a stave is shared over new lines. Each bar is measured
     // in a line made as the score's are, outside the document: its margins
     // for its bar lines and time change, and its objects.
     //
@@ -507,8 +504,10 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
         for (int b = 0; b < stave->GetBarCount(); ++b)
             NarrowGracenotes(*stave->GetBar(b));
         FitColumnsToNotes(*stave, m_wrappedGroups.contains(group));
-        for (int b = 0; b < stave->GetBarCount(); ++b)
+        for (int b = 0; b < stave->GetBarCount(); ++b) {
             stave->GetBar(b)->SpaceNotesEvenly();
+            SpaceNotesClosely(*stave->GetBar(b));
+        }
     }
     // An ending that starts within a bar keeps its place in the bar.
     for (const EndingAnchor& anchor : m_endingAnchors) {
@@ -536,16 +535,21 @@ void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
 
 void PipeDocConverter::FitColumnsToNotes(CStave& stave, bool byNeeds)
 {
+    // A column's need is what even spacing needs; its floor leaves out the
+    // end space, the least in which its notes still stand side by side.
     const size_t n = size_t(stave.GetBarCount());
-    std::vector<double> widths(n), need(n);
+    std::vector<double> widths(n), need(n), floor(n);
     double total = 0.0;
     double needed = 0.0;
+    double floors = 0.0;
     for (size_t i = 0; i < n; ++i) {
         CBarEx* bar = stave.GetBar(int(i));
         widths[i] = bar->m_rect.width;
         need[i] = bar->GetEvenSpacingWidth();
+        floor[i] = need[i] > 0.0 ? need[i] - bar->EndSpace() : 0.0;
         total += widths[i];
         needed += need[i];
+        floors += floor[i];
     }
     if (!(total > 0.0))
         return;
@@ -554,17 +558,47 @@ void PipeDocConverter::FitColumnsToNotes(CStave& stave, bool byNeeds)
     // every column takes its need and a share of what is left in
     // proportion to it, so that the gaps of all bars narrow alike. A wrapped
     // line always does: its version-2 widths were made for the whole line.
+    // Where the needs outgrow the line, the end spaces shrink alike.
     if (!byNeeds && std::equal(widths.begin(), widths.end(), need.begin(), std::greater_equal<>()))
         return;
     std::vector<double> fitted(n);
-    for (size_t i = 0; i < n; ++i)
-        fitted[i] = total * need[i] / needed;
+    for (size_t i = 0; i < n; ++i) {
+        if (needed <= total)
+            fitted[i] = total * need[i] / needed;
+        else if (floors < total)
+            fitted[i] = floor[i] + (need[i] - floor[i]) * (total - floors) / (needed - floors);
+        else
+            fitted[i] = total * floor[i] / floors;  // more notes than the line holds
+    }
 
     float x = stave.GetBar(0)->m_rect.x;
     for (size_t i = 0; i < n; ++i) {
         CBarEx* bar = stave.GetBar(int(i));
         bar->SetRect(x, bar->m_rect.y, float(fitted[i]), bar->m_rect.height);
         x += float(fitted[i]);
+    }
+}
+
+void PipeDocConverter::SpaceNotesClosely(CBarEx& bar)
+{
+    bar.UpdateMargins();
+    CNoteArray items = bar.SpacingItems();
+    float total = 0.0f;
+    for (const CNoteBase* item : items)
+        total += item->GetWidth();
+    const float end = bar.EndSpace();
+    const float room = bar.GetInnerRect().width - total;
+    if (items.empty() || room >= end)
+        return;  // even spacing has its gaps
+    items.SortByPosition();
+    // As even spacing with no gap: the first note starts its share of the
+    // end space in, the rest follow without a gap.
+    const float start = bar.IsFirstInStave() ? 0.2f : 0.1f;
+    float cursor = bar.m_rect.x + bar.m_fMarginLeft + std::max(room, 0.0f) * start / end;
+    for (CNoteBase* item : items) {
+        const float w = item->GetWidth();
+        item->SetRect(cursor, bar.m_rect.y, w, bar.m_rect.height);
+        cursor += w;
     }
 }
 

@@ -95,6 +95,9 @@ private:
     // Widens the columns too narrow for their notes; with byNeeds, or when
     // any is, every column's width follows what its notes need.
     static void FitColumnsToNotes(CStave& stave, bool byNeeds);
+    // Even spacing in a bar narrower than it needs: the notes side by side
+    // without gaps, in what is left of the end space.
+    static void SpaceNotesClosely(CBarEx& bar);
     void MakeLine(Line& line, CStaveArea* area, float top);
     CStaveGroup* MakeLineGroup(CStaveArea* area, float top, int columns) const;
     void ReadVersion2Widths(Line& line) const;

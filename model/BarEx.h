@@ -99,10 +99,11 @@ public:
     Argb m_crColour = 0xFF000000;              // the check's verdict; not saved
     bool m_bUseAreaColour = true;              // fill with the area's colour; not saved
 
-private:
     // What even spacing moves, and the room it keeps at the bar's ends.
     CNoteArray SpacingItems() const;
     float EndSpace() const;
+
+private:
 
     // 4/4 for a bar outside any music area, made when first asked for.
     mutable std::unique_ptr<CTimeSig> m_pFallbackTimeSig;
