@@ -141,6 +141,42 @@ TEST_F(BwwImportDocTest, AnOverfullLineIsSharedOverNewLines)
         EXPECT_EQ(tie->GetNotes().size(), 2u);
 }
 
+// A written line whose notes and movements fit the stave only without the
+// spacing's end spaces stays whole: the bars narrow alike and their objects
+// stand side by side without overlapping.
+TEST_F(BwwImportDocTest, ATightLineStaysWholeWithItsObjectsSideBySide)
+{
+    const QByteArray bar = " ! gg E_8 dg E_8 eg F_8 gg E_8 dg F_8 E_8 F_8 E_8";
+    WriteFile(Path("tight.bww"), "\"Tight\",(T,L,0,0)\r\n& 2_4" + bar + bar + bar + bar + " !t\r\n");
+    doc->ImportBwwFile(Path("tight.bww"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 1);
+    CStave* stave = areas[0]->GetStaveGroup(0)->GetStave(0);
+    ASSERT_EQ(stave->GetBarCount(), 4);
+    float evenly = 0.0f;
+    float closely = 0.0f;
+    for (int b = 0; b < 4; ++b) {
+        CBarEx* column = stave->GetBar(b);
+        evenly += column->GetEvenSpacingWidth();
+        closely += column->GetEvenSpacingWidth() - column->EndSpace();
+        const CNoteArray spaced = column->SpacingItems();
+        std::vector<CNoteBase*> items(spaced.begin(), spaced.end());
+        ASSERT_EQ(items.size(), 13u) << b;
+        std::sort(items.begin(), items.end(), [](auto* x, auto* y) { return x->GetRect().x < y->GetRect().x; });
+        const RectF inner = column->GetInnerRect();
+        EXPECT_GE(items.front()->GetRect().x, inner.x - 1e-4f) << b;
+        EXPECT_LE(items.back()->GetRect().right(), inner.right() + 1e-4f) << b;
+        for (size_t i = 1; i < items.size(); ++i)
+            EXPECT_LE(items[i - 1]->GetRect().right(), items[i]->GetRect().x + 1e-4f) << b << " " << i;
+    }
+    // The line is tight: even spacing would need more than the stave.
+    EXPECT_GT(evenly, stave->GetInnerRect().width);
+    EXPECT_LE(closely, stave->GetInnerRect().width);
+}
+
 // The tempo comes from the file's TuneTempo, else from the words of the
 // tune's type and title.
 TEST_F(BwwImportDocTest, TempoFromTuneTempoOrTheTuneType)
