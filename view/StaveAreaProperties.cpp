@@ -156,7 +156,7 @@ void CStaveAreaProperties::BuildControls(QDialog& window)
     spacing->addStretch();
     right->addLayout(spacing);
     QObject::connect(spacingEdit, &QLineEdit::textChanged, &window, [this] { OnEnUpdateSpacing(); });
-    spacingSpin->m_onStep = [this, spacingEdit](int step) {
+    spacingSpin->m_onStep = [spacingEdit](int step) {
         spacingEdit->setText(QString::number(std::clamp(LeadingInteger(spacingEdit->text()) + step, 0, 100)));
     };
 

@@ -525,7 +525,7 @@ void CTalvaskerrProView::TrackRubberBand(QPoint client, std::function<void(const
     auto corner = std::make_shared<QPoint>(client.x() + 1, client.y() + 1);
     band->setGeometry(QRect(client, *corner).normalized());
     band->show();
-    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
+    auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=](QPoint at) {
         *corner = page ? QPoint(std::min(at.x(), limit.x()), std::min(at.y(), limit.y())) : at;
         if (band)
             band->setGeometry(QRect(client, *corner).normalized());

@@ -111,8 +111,8 @@ template <class Import> void ImportInto(const QString& name, const uint8_t* data
     ScriptedUi ui;
     Ui::Scoped scope{ui};
     const QString path = FuzzEnvironment::WriteTemp(name, data, size);
+    FirstPageView view;  // outlives the score: its text areas' edits count themselves in it
     std::unique_ptr<CTalvaskerrProDoc> doc = NewScore();
-    FirstPageView view;
     view.page = doc->GetPages().empty() ? nullptr : doc->GetPages().front();
     view.document = doc.get();
     ActiveViewScope active(&view);
