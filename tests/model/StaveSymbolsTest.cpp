@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -61,10 +64,10 @@ struct StaveHeader {
     // Where the first bar starts, right of the header.
     float FirstBarX() const { return stave.m_rect.x + stave.m_fMarginLeft; }
 
-    void Draw(Graphics& g)
+    void Draw(Graphics& g, bool lines = true)
     {
         const RectF r = stave.m_rect;
-        for (int row = 5; row <= 13; row += 2) {
+        for (int row = 5; row <= 13 && lines; row += 2) {
             const float y = r.y + stave.GetRowOffset(row);
             g.DrawLine(Pen(0xFF000000, r.height / 200), PointF(r.x, y), PointF(r.right(), y));
         }
@@ -365,51 +368,203 @@ TEST_F(StaveSymbolsTest, TwoDigitNumbersStandSideBySide)
     }
 }
 
-// For people to look at: every time signature (Custom as 7/16, then a few
-// more two-digit Custom numbers) on a stave header with the key signature
-// and on one without it, the first bar's start marked in grey, and as a
-// combo-box picture beside them.
-TEST_F(StaveSymbolsTest, PictureOfStaveHeaders)
+// The sheet of stave headers: every time signature (Custom as 7/16, then a
+// few more two-digit Custom numbers) on a header with the key signature and
+// on one without it, the first bar's start marked in grey, and as a
+// combo-box picture beside them. On each stave the treble clef reaches past
+// both outer lines, the sharps stand on the F line and in the C space, the
+// signature shows its numerator's digits above the middle line and its
+// denominator's below (a sign stands on the middle line), and nothing is
+// drawn right of where the first bar starts.
+TEST_F(StaveSymbolsTest, StaveHeaderSheet)
 {
     struct Row {
-        int type, numerator, denominator;
+        int type, numerator, denominator;  // 0 / 0: a sign; -1 / -1: nothing
     };
-    std::vector<Row> rows;
-    for (int type = 0; type < CTimeSig::TypeCount; ++type)
-        rows.push_back({type, 7, 16});
-    for (Row custom : {Row{CTimeSig::Custom, 32, 16}, Row{CTimeSig::Custom, 28, 32},
-                       Row{CTimeSig::Custom, 11, 10}})
-        rows.push_back(custom);
+    // The metre each type names.
+    const std::vector<Row> rows = {
+        {CTimeSig::None, -1, -1},         {CTimeSig::Common, 0, 0},        {CTimeSig::CutCommon, 0, 0},
+        {CTimeSig::TwoTwo, 2, 2},         {CTimeSig::ThreeTwo, 3, 2},      {CTimeSig::FourTwo, 4, 2},
+        {CTimeSig::TwoFour, 2, 4},        {CTimeSig::ThreeFour, 3, 4},     {CTimeSig::FourFour, 4, 4},
+        {CTimeSig::FiveFour, 5, 4},       {CTimeSig::SixFour, 6, 4},       {CTimeSig::SevenFour, 7, 4},
+        {CTimeSig::SixEight, 6, 8},       {CTimeSig::NineEight, 9, 8},     {CTimeSig::TwelveEight, 12, 8},
+        {CTimeSig::FifteenEight, 15, 8},  {CTimeSig::EighteenEight, 18, 8}, {CTimeSig::Custom, 7, 16},
+        {CTimeSig::Custom, 32, 16},       {CTimeSig::Custom, 28, 32},      {CTimeSig::Custom, 11, 10},
+    };
+    ASSERT_EQ(int(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.type != CTimeSig::Custom; })),
+              CTimeSig::TypeCount - 1);
+    auto setType = [](CTimeSig& ts, const Row& row) {
+        if (row.type == CTimeSig::Custom) {
+            ts.SetCustomNumerator(row.numerator);
+            ts.SetCustomDenominator(row.denominator);
+        }
+        ts.SetType(row.type);
+    };
+    struct Header {
+        float x, width;
+        bool showKey;
+    };
+    const Header headers[] = {{0.2f, 1.4f, true}, {1.8f, 1.2f, false}};
 
     const float staveHeight = 0.6f;
     const float rowHeight = 0.9f;
-    QImage sheet = Render(4.0f, rowHeight * float(rows.size()) + 0.2f, [&](Graphics& g) {
+    auto rowTop = [&](size_t i) { return 0.1f + float(i) * rowHeight; };
+    // The sheet, and the same without the stave lines and marks to measure
+    // the symbols' ink on.
+    const auto drawSheet = [&](bool lines) {
+      return Render(4.0f, rowHeight * float(rows.size()) + 0.2f, [&](Graphics& g) {
         for (size_t i = 0; i < rows.size(); ++i) {
-            const Row row = rows[i];
-            const float y = 0.1f + float(i) * rowHeight;
-            auto setType = [&](CTimeSig& ts) {
-                ts.SetCustomNumerator(row.numerator);
-                ts.SetCustomDenominator(row.denominator);
-                ts.SetType(row.type);
-            };
-            for (auto [x, width, showKey] : {std::tuple(0.2f, 1.4f, true), std::tuple(1.8f, 1.2f, false)}) {
-                StaveHeader header(x, y, width, staveHeight, showKey);
-                setType(header.timeSig);
-                header.Draw(g);
+            const float y = rowTop(i);
+            for (const Header& h : headers) {
+                StaveHeader header(h.x, y, h.width, staveHeight, h.showKey);
+                setType(header.timeSig, rows[i]);
+                header.Draw(g, lines);
+                if (!lines)
+                    continue;
                 const float barX = header.FirstBarX();
                 g.DrawLine(Pen(0xFF808080, 0.005f), PointF(barX, y + header.stave.GetRowOffset(5)),
                            PointF(barX, y + header.stave.GetRowOffset(13)));
             }
 
             CTimeSig picture;
-            setType(picture);
+            setType(picture, rows[i]);
             picture.m_rect = RectF(3.2f, y + 0.05f, 0.6f, 0.6f);
-            g.DrawRectangle(Pen(0xFF808080, 0.005f), picture.m_rect);
+            if (lines)
+                g.DrawRectangle(Pen(0xFF808080, 0.005f), picture.m_rect);
             picture.Draw(g, 0);
         }
-    });
-    const QString path = TestSupport::SavePicture(sheet, QStringLiteral("stave-headers"));
-    EXPECT_FALSE(InkBounds(sheet).isEmpty());
+      });
+    };
+    const QImage sheet = drawSheet(true);
+    const QImage unlined = drawSheet(false);
+
+    // A region of a sheet given in inches.
+    const auto px = [](float inches) { return int(std::lround(inches * kDpi)); };
+    const auto region = [&](const QImage& image, float left, float top, float right, float bottom) {
+        return image.copy(QRect(QPoint(px(left), px(top)), QPoint(px(right) - 1, px(bottom) - 1)));
+    };
+    // The runs of columns with ink across an image, as [first, last] pixels.
+    const auto inkRuns = [](const QImage& image) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < image.height() && !ink; ++y)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink && (runs.empty() || runs.back().second != x - 1))
+                runs.push_back({x, x});
+            else if (ink)
+                runs.back().second = x;
+        }
+        return runs;
+    };
+    const auto digits = [](int n) { return n >= 10 ? 2u : 1u; };
+
+    // The ink of each number as first seen, by its value: every signature
+    // showing the same number shows the same ink, other numbers other inks.
+    // (Rows lie a fraction of a pixel apart, so the same ink may differ at
+    // its edges: compared as the share of pixels inked in one and not the
+    // other, top-left corners together.)
+    const auto difference = [](const QImage& a, const QImage& b) {
+        const int w = std::max(a.width(), b.width()), h = std::max(a.height(), b.height());
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inA = a.rect().contains(x, y) && qGray(a.pixel(x, y)) < 128;
+                const bool inB = b.rect().contains(x, y) && qGray(b.pixel(x, y)) < 128;
+                differing += inA != inB;
+            }
+        return float(differing) / float(w * h);
+    };
+    std::map<int, QImage> numerators, denominators;
+    const auto sameNumber = [&](std::map<int, QImage>& seen, int value, const QImage& part) {
+        const QImage ink = part.copy(InkBounds(part));
+        const auto [it, first] = seen.insert({value, ink});
+        if (!first) {
+            EXPECT_LT(difference(it->second, ink), 0.02f) << value;
+        }
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Row& row = rows[i];
+        for (const Header& h : headers) {
+            SCOPED_TRACE(h.showKey ? "with the key signature" : "without it");
+            StaveHeader header(h.x, rowTop(i), h.width, staveHeight, h.showKey);
+            const CStave& stave = header.stave;
+            const auto line = [&](int r) { return stave.m_rect.y + stave.GetRowOffset(r); };
+            const float step = stave.GetGridStep();
+            const float left = stave.m_rect.x;
+            const float top = line(5) - 3 * step;
+            const float bottom = line(13) + 3 * step;
+            // A sign may reach a hair past the first bar's start; right of
+            // that only the grey mark shows.
+            const float end = header.FirstBarX() + 0.02f;
+            EXPECT_TRUE(InkBounds(region(unlined, end, top, stave.m_rect.right(), bottom)).isEmpty());
+            const auto centreOf = [&](int firstColumn, int lastColumn, float regionTop, float regionBottom) {
+                const float x0 = left + float(firstColumn) / kDpi;
+                const QRect ink = InkBounds(region(unlined, x0, regionTop, left + float(lastColumn + 1) / kDpi,
+                                                   regionBottom));
+                return ink.isEmpty() ? -1.0f : regionTop + float(ink.top() + ink.bottom() + 1) / 2.0f / kDpi;
+            };
+
+            // The clef crosses every line and stands out past the outer ones.
+            const auto runs = inkRuns(region(unlined, left, top, end, bottom));
+            ASSERT_FALSE(runs.empty());
+            const QRect clef = InkBounds(region(unlined, left, top, header.clef.GetRect().right(), bottom));
+            ASSERT_FALSE(clef.isEmpty());
+            EXPECT_LT(top + float(clef.top()) / kDpi, line(5) - step);
+            EXPECT_GT(top + float(clef.bottom() + 1) / kDpi, line(13) + step);
+
+            if (!h.showKey) {
+                // The signature stands right of the clef's box.
+                const float from = header.clef.GetRect().right() + 0.01f;
+                const bool upper = !InkBounds(region(unlined, from, top, end, line(9) - step)).isEmpty();
+                const bool lower = !InkBounds(region(unlined, from, line(9) + step, end, bottom)).isEmpty();
+                EXPECT_EQ(upper, row.numerator >= 0);
+                EXPECT_EQ(lower, row.numerator >= 0);
+                continue;
+            }
+            // Clef, the two sharps (the F line, the C space), the signature.
+            ASSERT_GE(runs.size(), 3u);
+            EXPECT_NEAR(centreOf(runs[1].first, runs[1].second, top, bottom), line(5), step);
+            EXPECT_NEAR(centreOf(runs[2].first, runs[2].second, top, bottom), line(8), step);
+            if (row.numerator < 0) {
+                EXPECT_EQ(runs.size(), 3u);
+                continue;
+            }
+            ASSERT_GT(runs.size(), 3u);
+            const float from = left + float(runs[3].first) / kDpi;
+            if (row.numerator == 0) {
+                EXPECT_NEAR(centreOf(runs[3].first, runs.back().second, top, bottom), line(9), step);
+                continue;
+            }
+            // The numerator's digits above the middle line, the
+            // denominator's below, each digit apart from the next.
+            const QImage upper = region(unlined, from, top, end, line(9));
+            const QImage lower = region(unlined, from, line(9), end, bottom);
+            EXPECT_EQ(inkRuns(upper).size(), digits(row.numerator));
+            EXPECT_EQ(inkRuns(lower).size(), digits(row.denominator));
+            sameNumber(numerators, row.numerator, upper);
+            sameNumber(denominators, row.denominator, lower);
+            const float numerator = centreOf(runs[3].first, runs.back().second, top, line(9));
+            const float denominator = centreOf(runs[3].first, runs.back().second, line(9), bottom);
+            EXPECT_NEAR(numerator, line(7), step);
+            EXPECT_NEAR(denominator, line(11), step);
+        }
+        // The combo box's picture stands in the middle of its frame.
+        const RectF frame(3.2f, rowTop(i) + 0.05f, 0.6f, 0.6f);
+        const QRect cell = InkBounds(region(unlined, frame.x - 0.1f, frame.y - 0.1f, frame.right() + 0.1f,
+                                            frame.bottom() + 0.1f));
+        EXPECT_EQ(cell.isEmpty(), row.numerator < 0);
+        if (!cell.isEmpty()) {
+            EXPECT_NEAR(float(cell.left() + cell.right() + 1) / 2.0f / kDpi, 0.4f, 0.05f);
+            EXPECT_NEAR(float(cell.top() + cell.bottom() + 1) / 2.0f / kDpi, 0.4f, 0.1f);
+        }
+    }
+    for (const std::map<int, QImage>* seen : {&numerators, &denominators})
+        for (auto a = seen->begin(); a != seen->end(); ++a)
+            for (auto b = std::next(a); b != seen->end(); ++b)
+                EXPECT_GT(difference(a->second, b->second), 0.05f) << a->first << " and " << b->first;
+    TestSupport::SavePicture(sheet, QStringLiteral("stave-headers"));
 
     // The combo box's strip: eighteen 32 x 32 pixel cells at 96 dpi.
     const QImage strip = TestSupport::Paint(576, 32, 96.0f, [](Graphics& g) {
@@ -420,7 +575,6 @@ TEST_F(StaveSymbolsTest, PictureOfStaveHeaders)
         }
     });
     TestSupport::SavePicture(strip, QStringLiteral("time-signature-combo"));
-    EXPECT_FALSE(path.isEmpty());
     // Each signature draws in its own cell, and "None" draws nothing.
     for (int type = 0; type < CTimeSig::TypeCount; ++type) {
         SCOPED_TRACE(type);
