@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -543,37 +544,99 @@ TEST(MovementDrop, PlacedInTheBarUnderThePoint)
 
 namespace {
 
-// Real movements in a line of music, as palettes and the conversion build
-// them, and their palette pictures, for people to look at.
+// The ink centre of the black pixels of an image inside a rectangle (pixels;
+// the palette's lines, stems and beams are dark blue, heads black), or -1.
+// Neighbouring heads of a palette cell overlap: callers measure the middle
+// of a head's width.
+float BlackCentreY(const QImage& image, const QRect& r)
+{
+    int top = -1, bottom = -1;
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) < 90 && qBlue(p) < 90) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    return top < 0 ? -1.0f : float(top + bottom + 1) / 2.0f;
+}
+
+// The rows (pixels) of the stave lines across an image's columns: rows
+// inked over most of them, runs of rows as one line.
+std::vector<float> StaveLineRows(const QImage& image, int left, int right)
+{
+    std::vector<float> lines;
+    int runStart = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        int dark = 0;
+        for (int x = left; x < right && y < image.height(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+        const bool line = y < image.height() && dark > (right - left) * 3 / 4;
+        if (line && runStart < 0)
+            runStart = y;
+        if (!line && runStart >= 0) {
+            lines.push_back(float(runStart + y) / 2.0f);
+            runStart = -1;
+        }
+    }
+    return lines;
+}
+
+// Heads measured against the rows of their pitches in a palette cell: every
+// head lies the same distance from its row, within a third of a step, and
+// that distance puts it above its row by less than a step (a palette head
+// sits a little high), so a head on a neighbouring row shows at once.
+void ExpectHeadsOnTheirRows(const std::vector<float>& offsets, float step)
+{
+    ASSERT_FALSE(offsets.empty());
+    EXPECT_LT(offsets[0], 0.0f);
+    EXPECT_GT(offsets[0], -step);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_NEAR(offsets[i], offsets[0], step / 3) << "head " << i;
+}
+
+// Real movements in a line of music and in their palette pictures: each
+// gracenote head on the row of its pitch. The pitches are the movements'
+// gracenotes as pipers write them.
 TEST(MovementPictures, InALineAndInThePalette)
 {
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     const struct {
         const char* name;
-        const char* positions;
+        std::vector<int> gracenotes;
         int melody;  // the note that follows
     } movements[] = {
-        {"D", "143", CNoteEx::D},                 // doubling on D
-        {"Grip", "848", CNoteEx::E},
-        {"Birl", "7878", CNoteEx::LowA},
-        {"Throw on D", "845", CNoteEx::C},
-        {"Taorluath", "8483", CNoteEx::LowA},
-        {"High A", "06", CNoteEx::B},             // a single-line pair with High A's ledger
-        {"Half Doubling on High G", "1", CNoteEx::HighG},
+        {"D", {CNoteEx::HighG, CNoteEx::D, CNoteEx::E}, CNoteEx::D},  // doubling on D
+        {"Grip", {CNoteEx::LowG, CNoteEx::D, CNoteEx::LowG}, CNoteEx::E},
+        {"Birl", {CNoteEx::LowA, CNoteEx::LowG, CNoteEx::LowA, CNoteEx::LowG}, CNoteEx::LowA},
+        {"Throw on D", {CNoteEx::LowG, CNoteEx::D, CNoteEx::C}, CNoteEx::C},
+        {"Taorluath", {CNoteEx::LowG, CNoteEx::D, CNoteEx::LowG, CNoteEx::E}, CNoteEx::LowA},
+        {"High A", {CNoteEx::HighA, CNoteEx::B}, CNoteEx::B},  // a pair with High A's ledger
+        {"Half Doubling on High G", {CNoteEx::HighG}, CNoteEx::HighG},
+    };
+    // The position digits the palettes give: 0 for High A down to 8 for Low G.
+    const auto digits = [](const std::vector<int>& pitches) {
+        QString out;
+        for (int p : pitches)
+            out += QChar('0' + (p - CNoteEx::HighA));
+        return out;
     };
     TestMusicArea area;
     area.SetRect(0.2f, 0.2f, 9.6f, 1.4f);
     CStaveGroup* line = area.AddLine(1, 4, 1.4f);
     CStave* stave = line->GetStave(0);
     std::vector<std::unique_ptr<CFixedNoteGroup>> templates;
+    std::vector<CFixedNoteGroup*> placed;
     int i = 0;
     for (const auto& m : movements) {
         CBarEx* bar = stave->GetBar(i / 2 % 4);
         const float x = bar->m_rect.x + 0.3f + 1.0f * float(i % 2);
-        auto movement = Movement(QString::fromUtf8(m.name), QString::fromLatin1(m.positions));
+        auto movement = Movement(QString::fromUtf8(m.name), digits(m.gracenotes));
         templates.push_back(std::make_unique<CFixedNoteGroup>(*movement));
         bar->AddChild(movement.get(), true);
         bar->PlaceNote(movement.get(), x, 0);
+        placed.push_back(movement.get());
         bar->PlaceNote(movement.release(), x, 0);
         auto* note = new CNoteEx(CNoteEx::Crotchet);
         note->m_rect = RectF(x + 0.3f, bar->m_rect.y, 0.15f, bar->m_rect.height);
@@ -583,36 +646,76 @@ TEST(MovementPictures, InALineAndInThePalette)
     }
     for (int b = 0; b < stave->GetBarCount(); ++b)
         stave->GetBar(b)->SpaceNotesEvenly();
-    const QImage score = TestSupport::Paint(int(10.0f * 200), int(1.8f * 200), 200.0f,
+    const float dpi = 200.0f;
+    const QImage score = TestSupport::Paint(int(10.0f * dpi), int(1.8f * dpi), dpi,
                                             [&](Graphics& g) { area.Draw(g, Graphics::Screen); });
-    EXPECT_FALSE(TestSupport::SavePicture(score, QStringLiteral("movements-in-a-line")).isEmpty());
+    TestSupport::SavePicture(score, QStringLiteral("movements-in-a-line"));
 
-    // Enlarged copies of the palette cells, side by side.
+    // The lines drawn are F, D, B, Low G and Low E from the top; a step is
+    // half the distance between two, from line to space.
+    const RectF first = stave->GetBar(0)->m_rect;
+    const std::vector<float> lines = StaveLineRows(score, int(first.x * dpi), int(first.right() * dpi));
+    ASSERT_EQ(lines.size(), 5u);
+    const float step = (lines[4] - lines[0]) / 8.0f;
+    const auto rowOf = [&](int pitch) { return lines[0] + float(pitch - CNoteEx::F) * step; };
+    for (size_t k = 0; k < placed.size(); ++k) {
+        SCOPED_TRACE(movements[k].name);
+        ASSERT_EQ(placed[k]->GetNoteCount(), int(movements[k].gracenotes.size()));
+        for (int n = 0; n < placed[k]->GetNoteCount(); ++n) {
+            const RectF head = placed[k]->GetNote(n)->m_headRect;
+            const QRect box(int(head.x * dpi), int(head.y * dpi), int(head.width * dpi), int(head.height * dpi));
+            const float centre = BlackCentreY(score, box);
+            EXPECT_NEAR(centre, rowOf(movements[k].gracenotes[size_t(n)]), step / 2) << n;
+        }
+    }
+
+    // The palette cells: 32 pixels, the group drawn 1.4 times as large, its
+    // rows a nineteenth of that; written as the buttons show them, measured
+    // on a drawing four times as fine.
     const int cell = 32;
-    QImage palette(cell * int(templates.size()), cell, QImage::Format_ARGB32);
-    palette.fill(0xFFFFFFFF);
-    {
+    const auto drawPalette = [&](int scale) {
+        QImage palette(cell * int(templates.size()) * scale, cell * scale, QImage::Format_ARGB32);
+        palette.fill(0xFFFFFFFF);
         QPainter painter(&palette);
         for (size_t k = 0; k < templates.size(); ++k) {
-            Graphics g(&painter, 1.0f, 1.0f);
+            Graphics g(&painter, float(scale), float(scale));
             g.TranslateTransform(float(k) * float(cell), 0);
             templates[k]->DrawAt(g, 0, 0, float(cell), float(cell), true);
         }
+        return palette;
+    };
+    const QImage palette = drawPalette(1);
+    TestSupport::SavePicture(palette.scaled(palette.size() * 4), QStringLiteral("movements-palette"));
+    const int fine = 4;
+    const QImage measured = drawPalette(fine);
+    const float q = 1.4f * float(cell) / 19.0f;
+    std::vector<float> offsets;
+    for (size_t k = 0; k < templates.size(); ++k) {
+        SCOPED_TRACE(movements[k].name);
+        for (int n = 0; n < templates[k]->GetNoteCount(); ++n) {
+            const RectF head = templates[k]->GetNote(n)->m_headRect;
+            const QRect box(int((float(k * cell) + head.x + 0.4f * head.width) * fine), int(head.y * fine),
+                            int(0.2f * head.width * fine) + 1, int(head.height * fine) + 1);
+            offsets.push_back(BlackCentreY(measured, box) / fine - float(movements[k].gracenotes[size_t(n)]) * q);
+        }
     }
-    EXPECT_FALSE(TestSupport::SavePicture(palette.scaled(palette.size() * 4), QStringLiteral("movements-palette"))
-                     .isEmpty());
+    ExpectHeadsOnTheirRows(offsets, q);
 }
 
 // Every shipped movement as its palette button shows it, one strip per
-// palette, enlarged for people to look at.
+// palette (enlarged copies are written for people to look at): each head on
+// the row its definition gives it.
 TEST(MovementPictures, ShippedPalettes)
 {
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     MovementDefinitions definitions;
     ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json"))) << definitions.Error().toStdString();
     const int cell = 32;
+    const float q = 1.4f * float(cell) / 19.0f;  // a step of the enlarged group
+    int checked = 0;
     for (const MovementDefinitions::Palette& palette : definitions.Palettes()) {
         std::vector<std::unique_ptr<CFixedNoteGroup>> built;
+        std::vector<QString> positions;
         for (const MovementDefinitions::Movement& m : palette.movements) {
             if (m.relativeNotePositions.isEmpty())
                 continue;  // a single note, not a movement
@@ -620,25 +723,49 @@ TEST(MovementPictures, ShippedPalettes)
             movement->Build(m.chars, m.relativeNotePositions, 0, 0);
             EXPECT_EQ(m.chars.size(), m.relativeNotePositions.size()) << m.name.toStdString();
             built.push_back(std::move(movement));
+            positions.push_back(m.relativeNotePositions);
         }
         if (built.empty())
             continue;
         const int columns = 12;
         const int rows = (int(built.size()) + columns - 1) / columns;
-        QImage strip(cell * columns, cell * rows, QImage::Format_ARGB32);
-        strip.fill(0xFFFFFFFF);
-        {
+        // The strip as the buttons show it, and four times as fine to measure.
+        const auto drawStrip = [&](int scale) {
+            QImage strip(cell * columns * scale, cell * rows * scale, QImage::Format_ARGB32);
+            strip.fill(0xFFFFFFFF);
             QPainter painter(&strip);
             for (size_t k = 0; k < built.size(); ++k) {
-                Graphics g(&painter, 1.0f, 1.0f);
+                Graphics g(&painter, float(scale), float(scale));
                 g.TranslateTransform(float(int(k) % columns * cell), float(int(k) / columns * cell));
                 g.SetClip(RectF(0, 0, float(cell), float(cell)));
                 built[k]->DrawAt(g, 0, 0, float(cell), float(cell), true);
             }
+            return strip;
+        };
+        const QImage strip = drawStrip(1);
+        TestSupport::SavePicture(strip.scaled(strip.size() * 3), QStringLiteral("movements-palette-") + palette.name);
+        const int fine = 4;
+        const QImage measured = drawStrip(fine);
+
+        // Digit d of a definition is the row of High A plus d: 0 High A
+        // (on its ledger line) down to 8 Low G.
+        std::vector<float> offsets;
+        for (size_t k = 0; k < built.size(); ++k) {
+            const float left = float(int(k) % columns * cell), top = float(int(k) / columns * cell);
+            ASSERT_EQ(built[k]->GetNoteCount(), int(positions[k].size()));
+            for (int n = 0; n < built[k]->GetNoteCount(); ++n) {
+                const RectF head = built[k]->GetNote(n)->m_headRect;
+                const QRect box(int((left + head.x + 0.4f * head.width) * fine), int((top + head.y) * fine),
+                                int(0.2f * head.width * fine) + 1, int(head.height * fine) + 1);
+                const int pitch = CNoteEx::HighA + (positions[k][n].unicode() - '0');
+                offsets.push_back(BlackCentreY(measured, box) / fine - (top + float(pitch) * q));
+            }
         }
-        EXPECT_FALSE(TestSupport::SavePicture(strip.scaled(strip.size() * 3), QStringLiteral("movements-palette-") + palette.name)
-                         .isEmpty());
+        SCOPED_TRACE(palette.name.toStdString());
+        ExpectHeadsOnTheirRows(offsets, q);
+        checked += int(offsets.size());
     }
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
