@@ -475,6 +475,18 @@ TEST_F(MusicFontTest, AbbreviationSignsAreDistinctWhenSmall)
 
 // --- Pictures for people -------------------------------------------------------
 
+// The bounding box of the dark pixels of an image within a rectangle.
+QRect InkBounds(const QImage& image, const QRect& within)
+{
+    QRect box;
+    const QRect r = within & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 constexpr Argb kBlack = 0xFF000000;
 constexpr Argb kGrey = 0xFF909090;
 
@@ -605,7 +617,7 @@ struct SheetStave {
     }
 };
 
-TEST_F(MusicFontTest, WritesPicturesForPeople)
+TEST_F(MusicFontTest, PicturesOfTheGlyphsAndOfALineOfMusic)
 {
     // Every glyph of both faces in a cell of its own, with the centre of its
     // rectangle marked.
@@ -634,7 +646,19 @@ TEST_F(MusicFontTest, WritesPicturesForPeople)
                      {cx, cy + rowHeight - 0.2f, cell, 0.2f});
     }
     glyphs.painter.end();
-    EXPECT_FALSE(TestSupport::SavePicture(glyphs.image, QStringLiteral("music-font-glyphs")).isEmpty());
+    TestSupport::SavePicture(glyphs.image, QStringLiteral("music-font-glyphs"));
+    // Each cell shows its glyph (the marks and labels are grey) over the
+    // centre of its rectangle, where the glyph is placed.
+    const auto px = [](float inches) { return int(std::lround(inches * Sheet::kDpi)); };
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << all[i].first.toStdString() << " " << int(all[i].second));
+        const float cx = (i % columns) * cell, cy = (i / columns) * rowHeight;
+        const QRect own(px(cx), px(cy), px(cell), px(rowHeight));
+        const QRect ink = InkBounds(glyphs.image, own);
+        ASSERT_FALSE(ink.isEmpty());
+        const RectF r(cx + 0.2f * cell, cy + 0.8f * cell - 0.06f, 0.6f * cell, 0.12f);
+        EXPECT_TRUE(ink.contains(px(r.center().x), px(r.center().y)));
+    }
 
     // A line of music: header, every note kind on a few positions, more time
     // signatures, movements, then a bass-clef stave with the abbreviation signs.
@@ -643,9 +667,17 @@ TEST_F(MusicFontTest, WritesPicturesForPeople)
     float x = treble.Header(1, 6, 8);
     treble.Lines(treble.x, 10.8f);
     const float step = 0.24f;
+    struct Head {
+        const SheetStave& stave;
+        float x, halfWidth;  // centre and half the head's width
+        int row;
+    };
+    std::vector<Head> heads;
     for (char16_t code : {36, 37, 38, 39, 40, 41, 34, 43, 74, 120}) {
         for (int p : {3, 7, 11}) {
             treble.Note(code, p, x, step);
+            const float m = Graphics::MeasureGlyphWidth(kMusic, code, kEm * treble.Gap()) / 2.4f;
+            heads.push_back({treble, x + step / 2, m / 2, p});
             x += step;
         }
         x += 0.06f;
@@ -657,10 +689,24 @@ TEST_F(MusicFontTest, WritesPicturesForPeople)
     SheetStave lower{line, 0.2f, 1.4f, 0.95f};
     x = lower.Header(2, 3, 4);
     lower.Lines(lower.x, 10.8f);
-    lower.Movement({4, 11, 8, 11}, x + 0.1f, 0.7f);        // a grip-like figure
-    lower.Movement({4, 9, 6}, x + 0.9f, 0.55f);            // a doubling-like figure
-    lower.Movement({3}, x + 1.5f, 0.25f);                  // one gracenote alone
-    lower.Movement({3, 4, 3, 11, 10, 11}, x + 1.9f, 1.0f);
+    const struct {
+        std::vector<int> rows;
+        float x, width;
+    } figures[] = {
+        {{4, 11, 8, 11}, x + 0.1f, 0.7f},  // a grip-like figure
+        {{4, 9, 6}, x + 0.9f, 0.55f},      // a doubling-like figure
+        {{3}, x + 1.5f, 0.25f},            // one gracenote alone
+        {{3, 4, 3, 11, 10, 11}, x + 1.9f, 1.0f},
+    };
+    for (const auto& f : figures) {
+        lower.Movement(f.rows, f.x, f.width);
+        const int n = int(f.rows.size());
+        const float c = (2 * f.width / n) / 3;
+        const char16_t code = n > 1 ? 33 : 75;
+        const float m = Graphics::MeasureGlyphWidth(kMusic, code, kEm * 0.75f * lower.Gap()) / (n > 1 ? 3.5f : 2.4f);
+        for (int i = 0; i < n; ++i)
+            heads.push_back({lower, f.x + i * c + c / 2, m / 2, f.rows[size_t(i)]});
+    }
     x += 3.2f;
     for (char16_t code : AbbreviationCodes()) {
         line.Glyph(code, {x, lower.RowY(4), 0.4f, 0.06f});
@@ -668,7 +714,21 @@ TEST_F(MusicFontTest, WritesPicturesForPeople)
         x += 0.42f;
     }
     line.painter.end();
-    EXPECT_FALSE(TestSupport::SavePicture(line.image, QStringLiteral("music-font-stave")).isEmpty());
+    TestSupport::SavePicture(line.image, QStringLiteral("music-font-stave"));
+    // Every head on its row: the ink across the middle of the head, within
+    // a row and a half of its own (so no other line of the stave), is
+    // centred there.
+    for (const Head& head : heads) {
+        SCOPED_TRACE(testing::Message() << "head at " << head.x << " on row " << head.row);
+        const float row = head.stave.h / 19;
+        const QRect band(px(head.x - head.halfWidth / 2), px(head.stave.RowY(float(head.row)) - 1.5f * row),
+                         px(head.halfWidth), px(3 * row));
+        const QRect ink = InkBounds(line.image, band);
+        ASSERT_FALSE(ink.isEmpty());
+        const float centre = float(ink.top() + ink.bottom() + 1) / 2.0f / Sheet::kDpi;
+        EXPECT_LT(ink.height(), band.height());  // a head, not a stem across the band
+        EXPECT_NEAR(centre, head.stave.RowY(float(head.row)), row / 2);
+    }
 }
 
 }  // namespace
