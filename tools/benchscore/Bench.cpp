@@ -3,6 +3,10 @@
 //     tvq_bench            BWW imports, a 20-page score's load and save, drawing
 //                          a dense page, printing to PDF, WAV rendering
 //     tvq_bench memory     peak memory with ten 20-page scores open
+//     tvq_bench draw       drawing a dense page only (for a profiler)
+//     tvq_bench pictures D the dense page and the first page of every corpus
+//                          tune drawn into PNGs in folder D, at 100 and 150
+//                          per cent, to compare drawing before and after a change
 
 #include "FuzzEnvironment.h"
 #include "common/FakeActiveView.h"
@@ -72,6 +76,22 @@ std::unique_ptr<CTalvaskerrProDoc> NewScore()
     doc->m_fPaperHeight = 11.692f;
     doc->LayoutPages();
     return doc;
+}
+
+// A page as the screen shows it at a zoom, on white, into a PNG.
+void SavePicture(CTunePage* page, float zoom, const QString& path)
+{
+    QImage image(int(page->m_rect.width * 96 * zoom), int(page->m_rect.height * 96 * zoom), QImage::Format_RGB32);
+    image.fill(0xFFFFFFFF);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        Graphics g(&painter, 96.0f, 96.0f, Graphics::Screen);
+        g.SetPageScale(zoom);
+        g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+        page->Draw(g, Graphics::Screen);
+    }
+    image.save(path);
 }
 
 // Twenty pages, each a music area of ten lines of four bars filled with notes.
@@ -203,6 +223,27 @@ void DrawFigures(CTalvaskerrProDoc& score)
     image.save(FuzzEnvironment::TempPath(QStringLiteral("dense-page.png")));
 }
 
+void SavePictures(const QString& folder)
+{
+    QDir().mkpath(folder);
+    auto dense = DenseScore();
+    for (float zoom : {1.0f, 1.5f}) {
+        const QString suffix = QStringLiteral("-%1.png").arg(int(zoom * 100));
+        SavePicture(dense->GetPages().front(), zoom, folder + QStringLiteral("/dense") + suffix);
+        const QDir corpus(CorpusDir());
+        for (const QString& name : corpus.entryList({QStringLiteral("*.bww"), QStringLiteral("*.BWW")}, QDir::Files)) {
+            auto doc = NewScore();
+            FirstPageView view;
+            view.page = doc->GetPages().front();
+            view.document = doc.get();
+            view.zoom = zoom;
+            ActiveViewScope active(&view);
+            doc->ImportBwwFile(corpus.filePath(name));
+            SavePicture(doc->GetPages().front(), zoom, folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() + suffix);
+        }
+    }
+}
+
 void PrintFigures(CTalvaskerrProDoc& score)
 {
     const QString path = FuzzEnvironment::TempPath(QStringLiteral("bench.pdf"));
@@ -288,6 +329,14 @@ int main(int argc, char** argv)
     Ui::Scoped scope{ui};
     if (argc > 1 && QByteArray(argv[1]) == "memory") {
         MemoryFigures();
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "draw") {
+        DrawFigures(*DenseScore());
+        return 0;
+    }
+    if (argc > 2 && QByteArray(argv[1]) == "pictures") {
+        SavePictures(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
     BwwFigures();
