@@ -1,10 +1,12 @@
 #include "platform/Graphics.h"
 
 #include "platform/Fonts.h"
+#include "platform/GlyphMaskCache.h"
 #include "platform/GlyphOutlines.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -124,7 +126,7 @@ void Graphics::SetPageScale(float scale)
     applyTransform();
 }
 
-void Graphics::TranslateTransform(float dx, float dy)
+void Graphics::TranslateTransform(double dx, double dy)
 {
     m_originX += dx;
     m_originY += dy;
@@ -133,8 +135,8 @@ void Graphics::TranslateTransform(float dx, float dy)
 
 void Graphics::ResetTransform()
 {
-    m_originX = 0.0f;
-    m_originY = 0.0f;
+    m_originX = 0.0;
+    m_originY = 0.0;
     applyTransform();
 }
 
@@ -331,7 +333,64 @@ void Graphics::DrawPath(const Pen& pen, const GraphicsPath& path)
 
 void Graphics::FillPath(const Brush& brush, const GraphicsPath& path)
 {
+    if (!path.glyphs().empty() && fillGlyphsFromPictures(brush, path))
+        return;
     fillPath(brush, path.qt());
+}
+
+bool Graphics::canDrawGlyphPictures(const Brush& brush) const
+{
+    if (!m_painter || m_mode == Printing || brush.kind != Brush::Solid)
+        return false;
+    // Pictures only where the fill itself would be rasterised: never into
+    // a PDF, a printer or a recorded picture.
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && !m_painter->viewTransformEnabled()
+        && m_painter->worldTransform().type() <= QTransform::TxScale
+        && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver && m_painter->opacity() == 1.0;
+}
+
+// The glyphs blended from their pictures and the rest of the path filled,
+// when that inks what one fill of the whole path would: no two of them may
+// share a pixel, as one even-odd fill would cancel out where they overlap.
+bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path)
+{
+    if (!canDrawGlyphPictures(brush))
+        return false;
+    const QTransform world = m_painter->worldTransform();
+    const bool antialias = m_painter->testRenderHint(QPainter::Antialiasing);
+    const Qt::FillRule rule = path.qt().fillRule();
+    const QRect otherInk =
+        path.other().isEmpty() ? QRect() : world.mapRect(path.other().controlPointRect()).toAlignedRect();
+    // A picture keeps a clear pixel on each side: its ink lies inside that.
+    auto ink = [](const std::pair<QImage, QPoint>& p) {
+        return QRect(p.second, p.first.size()).adjusted(1, 1, -1, -1);
+    };
+    m_pictures.clear();
+    for (const GraphicsPath::PlacedGlyph& glyph : path.glyphs()) {
+        GlyphMaskCache::Mask mask;
+        if (!GlyphMaskCache::Find(glyph.family, glyph.code, glyph.toPage, world, brush.color, rule, antialias,
+                                  mask))
+            return false;
+        if (mask.image.isNull())
+            continue;
+        m_pictures.emplace_back(mask.image, mask.topLeft);
+        const QRect box = ink(m_pictures.back());
+        if (box.intersects(otherInk))
+            return false;
+        for (size_t i = 0; i + 1 < m_pictures.size(); ++i) {
+            if (box.intersects(ink(m_pictures[i])))
+                return false;
+        }
+    }
+    m_painter->setWorldTransform(QTransform());
+    for (const auto& [image, topLeft] : m_pictures)
+        m_painter->drawImage(topLeft, image);
+    m_painter->setWorldTransform(world);
+    m_pictures.clear();
+    if (!path.other().isEmpty())
+        fillPath(brush, path.other());
+    return true;
 }
 
 // ---- text and images ----

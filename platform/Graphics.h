@@ -21,6 +21,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -106,8 +107,22 @@ public:
 
     const QPainterPath& qt() const { return m_path; }
 
+    // The glyphs the path holds whole (added by AddGlyph, carried through
+    // AddPath and Transform), each as its reference outline (GlyphOutlines)
+    // placed in page inches, and everything else the path holds: a fill
+    // may draw the glyphs from pictures and fill only the rest.
+    struct PlacedGlyph {
+        QString family;
+        char16_t code;
+        QTransform toPage;
+    };
+    const std::vector<PlacedGlyph>& glyphs() const { return m_glyphs; }
+    const QPainterPath& other() const { return m_other; }
+
 private:
     QPainterPath m_path;
+    std::vector<PlacedGlyph> m_glyphs;
+    QPainterPath m_other;
 };
 
 class Graphics {
@@ -132,8 +147,10 @@ public:
     // is not positive is refused and the old one kept.
     float GetPageScale() const { return m_pageScale; }
     void SetPageScale(float scale);
-    // Moves the page origin, in inches (scrolling, page offsets).
-    void TranslateTransform(float dx, float dy);
+    // Moves the page origin, in inches (scrolling, page offsets). Kept in
+    // double precision, so a scroll by whole pixels moves everything by
+    // whole pixels and pictures of glyphs stay valid.
+    void TranslateTransform(double dx, double dy);
     void ResetTransform();
     // One device pixel in page inches (the page scale only, never the translation).
     float PixelSizeInInches() const;
@@ -199,22 +216,26 @@ private:
     QPen qtPen(const Pen& pen) const;
     void strokePath(const Pen& pen, const QPainterPath& path);
     void fillPath(const Brush& brush, const QPainterPath& path);
+    bool canDrawGlyphPictures(const Brush& brush) const;
+    bool fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path);
 
     QPainter* m_painter;
     float m_dpiX;
     float m_dpiY;
     int m_mode;
     float m_pageScale = 1.0f;
-    float m_originX = 0.0f;
-    float m_originY = 0.0f;
+    double m_originX = 0.0;
+    double m_originY = 0.0;
     SmoothingMode m_smoothing = SmoothingMode::Default;
     bool m_hasClip = false;
     QRectF m_clipDevice;  // the clip in device coordinates
     struct State {
-        float pageScale, originX, originY;
+        float pageScale;
+        double originX, originY;
         SmoothingMode smoothing;
         bool hasClip;
         QRectF clipDevice;
     };
     std::vector<State> m_saved;
+    std::vector<std::pair<QImage, QPoint>> m_pictures;  // scratch for fillGlyphsFromPictures
 };

@@ -382,8 +382,8 @@ void CTalvaskerrProView::DrawPages(Graphics& g, const RectF& clip, QPoint device
     g.painter()->setRenderHint(QPainter::TextAntialiasing);
     g.SetPageScale(m_fZoom);
     const PointF t = CentringOffset();
-    g.TranslateTransform(t.x - float(deviceOrigin.x()) / (GetDpiX() * m_fZoom),
-                         t.y - float(deviceOrigin.y()) / (GetDpiY() * m_fZoom));
+    g.TranslateTransform(t.x - double(deviceOrigin.x()) / (double(GetDpiX()) * m_fZoom),
+                         t.y - double(deviceOrigin.y()) / (double(GetDpiY()) * m_fZoom));
     g.SetClip(clip);
     for (CTunePage* page : m_pDocument->GetPages()) {
         if (page && g.IsVisible(page->GetRect()))

@@ -1,11 +1,14 @@
 #include "platform/Graphics.h"
 
 #include "platform/Fonts.h"
+#include "platform/GlyphMaskCache.h"
 
 #include "common/TestSupport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -588,4 +591,104 @@ TEST(Graphics, PageDrawingPicture)
     EXPECT_EQ(hatched(QRect(8, 104, 16, 96)), 16 * 96 / 64 * 13);
     const int hatch = hatched(QRect(48, 288, 100, 100));
     EXPECT_EQ(hatch, 0);
+}
+
+// Glyphs on screen are blended from pictures kept between draws: they must
+// ink what filling their outlines inks, at any zoom and position within a
+// pixel, turned about or not, the first time and from the kept picture.
+TEST(Graphics, GlyphPicturesInkWhatAFillOfTheOutlineInks)
+{
+    const QString family = QStringLiteral("DejaVu Sans");
+    auto draw = [](const GraphicsPath& path, float scale, bool direct) {
+        QImage image = WhiteImage(200, 200);
+        QPainter painter(&image);
+        Graphics g(&painter, kDpi, kDpi);
+        g.SetPageScale(scale);
+        g.TranslateTransform(0.013, 0.029);
+        g.SetSmoothingMode(SmoothingMode::HighQuality);
+        if (direct)
+            painter.fillPath(path.qt(), QColor::fromRgba(0xFF203040));
+        else
+            g.FillPath(Brush(0xFF203040), path);
+        return image;
+    };
+    GlyphMaskCache::Clear();
+    for (float scale : {1.0f, 1.37f}) {
+        for (float shift : {0.0f, 0.0031f, 0.0057f}) {
+            for (char16_t code : {u'\u266A', u'S', u'@'}) {
+                for (bool turned : {false, true}) {
+                    GraphicsPath path;
+                    path.AddGlyph(family, code, 0.3f, {0.5f + shift, 0.5f + 2 * shift});
+                    if (turned)
+                        path.Transform(QTransform().translate(0.5, 0.5).rotate(180).translate(-0.5, -0.5));
+                    const QImage direct = draw(path, scale, true);
+                    const QImage first = draw(path, scale, false);
+                    int worst = 0;
+                    for (int y = 0; y < 200; ++y)
+                        for (int x = 0; x < 200; ++x)
+                            worst = std::max(worst, std::abs(qGray(direct.pixel(x, y)) - qGray(first.pixel(x, y))));
+                    EXPECT_LE(worst, 2) << scale << " " << shift << " " << int(code) << " " << turned;
+                    EXPECT_EQ(draw(path, scale, false), first);
+                }
+            }
+        }
+    }
+}
+
+TEST(Graphics, GlyphsThatOverlapStillCancelOutAsOneFill)
+{
+    // Two copies of a glyph in one path: the alternate rule cancels their
+    // inside out, which blending two pictures would not.
+    auto overlapping = [](bool direct, int copies = 2) {
+        return Paint([direct, copies](Graphics& g) {
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            GraphicsPath path;
+            for (int i = 0; i < copies; ++i)
+                path.AddGlyph(QStringLiteral("DejaVu Sans"), u'H', 0.5f, {1.0f, 1.0f});
+            if (direct)
+                g.painter()->fillPath(path.qt(), Qt::black);
+            else
+                g.FillPath(Brush(kBlack), path);
+        });
+    };
+    const QImage image = overlapping(false);
+    EXPECT_EQ(image, overlapping(true));
+    int twice = 0, once = 0;
+    InkBox(image, &twice);
+    InkBox(overlapping(false, 1), &once);
+    EXPECT_LT(twice, once / 2);
+    // A glyph and a dot apart from it are both inked.
+    const QImage dotted = Paint([](Graphics& g) {
+        g.SetSmoothingMode(SmoothingMode::HighQuality);
+        GraphicsPath path;
+        path.AddGlyph(QStringLiteral("DejaVu Sans"), u'H', 0.5f, {1.0f, 1.0f});
+        path.AddEllipse({1.5f, 1.0f, 0.1f, 0.1f});
+        g.FillPath(Brush(kBlack), path);
+    });
+    const QRect ink = InkBox(dotted);
+    EXPECT_LT(ink.left(), 96);
+    EXPECT_GE(ink.right(), int(1.55 * 96));
+}
+
+TEST(Graphics, PrintedGlyphsStayOutlines)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("glyphs.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        for (int mode : {Graphics::Screen, Graphics::Printing}) {
+            Graphics g(&painter, 600.0f, 600.0f, mode);
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            GraphicsPath path;
+            path.AddGlyph(QStringLiteral("DejaVu Sans"), u'\u266A', 0.5f, {1.0f, 1.0f});
+            g.FillPath(Brush(kBlack), path);
+        }
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    EXPECT_FALSE(bytes.contains("/Subtype/Image"));
 }

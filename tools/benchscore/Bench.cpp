@@ -20,6 +20,7 @@
 #include "model/TunePage.h"
 #include "platform/Archive.h"
 #include "platform/Folders.h"
+#include "platform/GlyphMaskCache.h"
 #include "platform/Graphics.h"
 #include "platform/ScriptedUi.h"
 #include "model/ScoreClasses.h"
@@ -203,13 +204,15 @@ void LoadSaveFigures(CTalvaskerrProDoc& score)
                 NoteCount(score), qint64(bytes.size()), Median(saves), Median(loads), Median(memoryLoads));
 }
 
-void DrawFigures(CTalvaskerrProDoc& score)
+// Draws the page 30 times; a cold draw first forgets the glyph pictures, as
+// after a change of zoom.
+std::vector<double> DrawTimes(CTunePage* page, QImage& image, bool cold)
 {
-    CTunePage* page = score.GetPages().front();
-    QImage image(int(page->m_rect.width * 96), int(page->m_rect.height * 96), QImage::Format_RGB32);
     std::vector<double> times;
     for (int i = 0; i < 30; ++i) {
         image.fill(0xFFFFFFFF);
+        if (cold)
+            GlyphMaskCache::Clear();
         times.push_back(Milliseconds([&] {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::TextAntialiasing);
@@ -218,8 +221,19 @@ void DrawFigures(CTalvaskerrProDoc& score)
             page->Draw(g, Graphics::Screen);
         }));
     }
-    std::printf("Drawing one dense page at 100 per cent (%dx%d pixels): median %.2f ms, min %.2f ms of 30\n",
-                image.width(), image.height(), Median(times), *std::min_element(times.begin(), times.end()));
+    return times;
+}
+
+void DrawFigures(CTalvaskerrProDoc& score)
+{
+    CTunePage* page = score.GetPages().front();
+    QImage image(int(page->m_rect.width * 96), int(page->m_rect.height * 96), QImage::Format_RGB32);
+    const std::vector<double> cold = DrawTimes(page, image, true);
+    const std::vector<double> times = DrawTimes(page, image, false);
+    std::printf("Drawing one dense page at 100 per cent (%dx%d pixels): median %.2f ms, min %.2f ms of 30; "
+                "cold (no glyph pictures kept) median %.2f ms\n",
+                image.width(), image.height(), Median(times), *std::min_element(times.begin(), times.end()),
+                Median(cold));
     image.save(FuzzEnvironment::TempPath(QStringLiteral("dense-page.png")));
 }
 

@@ -1,0 +1,145 @@
+#include "platform/GlyphMaskCache.h"
+
+#include "platform/Fonts.h"
+#include "platform/GlyphOutlines.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Positions within a pixel are told apart to this many steps a pixel: far
+// finer than the 1/64 the rasteriser rounds outline points to, so a picture
+// inks what a direct fill at the same position inks, yet coarse enough that
+// rounding noise in the page transform does not make new pictures.
+constexpr int kSubpixel = 65536;
+// Larger glyphs (deep zoom) are filled directly: few of them fit a window.
+constexpr qint64 kMaxMaskPixels = 256 * 256;
+constexpr qint64 kBudgetBytes = 32 * 1024 * 1024;
+
+struct Key {
+    QString family;
+    char16_t code;
+    qreal m11, m12, m21, m22;  // the linear part of the placement on the page
+    qreal sx, sy;              // the page's scale to the device
+    int fx, fy;                // the position within a pixel, in 1/64ths
+    Argb color;
+    Qt::FillRule rule;
+    bool antialias;
+
+    bool operator==(const Key& o) const
+    {
+        return code == o.code && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && sx == o.sx
+            && sy == o.sy && fx == o.fx
+            && fy == o.fy && color == o.color && rule == o.rule && antialias == o.antialias
+            && family == o.family;
+    }
+};
+
+size_t qHash(const Key& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.code, k.m11, k.m12, k.m21, k.m22, k.sx, k.sy, k.fx, k.fy, k.color, int(k.rule),
+                      k.antialias);
+}
+
+struct Entry {
+    QImage image;  // null for a glyph that inks nothing
+    QPoint offset;  // of the image's top-left from the whole-pixel position
+};
+
+QHash<Key, Entry> g_masks;
+qint64 g_bytes = 0;
+unsigned g_generation = 0;
+
+// The whole-pixel part of a device coordinate and the rest in 1/64ths.
+void Split(qreal v, int& whole, int& steps)
+{
+    const qreal floor = std::floor(v);
+    whole = int(floor);
+    steps = int(std::lround((v - floor) * kSubpixel));
+    if (steps == kSubpixel) {
+        ++whole;
+        steps = 0;
+    }
+}
+
+bool Render(const Key& key, Entry& entry)
+{
+    GlyphOutlines::Glyph glyph;
+    if (!GlyphOutlines::Find(key.family, key.code, glyph))
+        return false;
+    // The outline is flattened in the units it is filled in, and how finely
+    // depends on those units: scale it to page inches as a direct fill does.
+    QPainterPath outline = QTransform(key.m11, key.m12, key.m21, key.m22, 0, 0).map(glyph.outline);
+    outline.setFillRule(key.rule);
+    const QTransform toDevice(key.sx, 0, 0, key.sy, qreal(key.fx) / kSubpixel, qreal(key.fy) / kSubpixel);
+    const QRectF box = toDevice.mapRect(outline.controlPointRect());
+    if (outline.isEmpty() || box.isEmpty())
+        return true;  // nothing to ink
+    // One pixel spare on each side for antialiasing.
+    const int x0 = int(std::floor(box.left())) - 1;
+    const int y0 = int(std::floor(box.top())) - 1;
+    const int width = int(std::ceil(box.right())) + 1 - x0;
+    const int height = int(std::ceil(box.bottom())) + 1 - y0;
+    if (qint64(width) * height > kMaxMaskPixels)
+        return false;
+
+    // Filled on one scratch image, whose paint engine keeps its buffers from
+    // one glyph to the next, and copied out.
+    static QImage scratch;
+    if (scratch.width() < width || scratch.height() < height)
+        scratch = QImage(std::max(width, scratch.width()), std::max(height, scratch.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+    const QRect area(0, 0, width, height);
+    QPainter painter(&scratch);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, key.antialias);
+    painter.setTransform(toDevice * QTransform::fromTranslate(-x0, -y0));
+    painter.fillPath(outline, QBrush(QColor::fromRgba(key.color)));
+    painter.end();
+    entry.image = scratch.copy(area);
+    entry.offset = QPoint(x0, y0);
+    return true;
+}
+}  // namespace
+
+bool GlyphMaskCache::Find(const QString& family, char16_t code, const QTransform& toPage, const QTransform& world,
+                          Argb color, Qt::FillRule rule, bool antialias, Mask& mask)
+{
+    if (g_generation != Fonts::Generation()) {
+        Clear();
+        g_generation = Fonts::Generation();
+    }
+    int x = 0, y = 0;
+    Key key{family, code, toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), world.m11(), world.m22(),
+            0, 0, color, rule, antialias};
+    const QPointF origin = world.map(QPointF(toPage.dx(), toPage.dy()));
+    Split(origin.x(), x, key.fx);
+    Split(origin.y(), y, key.fy);
+
+    auto it = g_masks.constFind(key);
+    if (it == g_masks.constEnd()) {
+        Entry entry;
+        if (!Render(key, entry))
+            return false;
+        const qint64 bytes = entry.image.sizeInBytes() + qint64(sizeof(Entry) + sizeof(Key));
+        if (g_bytes + bytes > kBudgetBytes)
+            Clear();
+        g_bytes += bytes;
+        it = g_masks.insert(key, entry);
+    }
+    mask.image = it->image;
+    mask.topLeft = QPoint(x, y) + it->offset;
+    return true;
+}
+
+void GlyphMaskCache::Clear()
+{
+    g_masks.clear();
+    g_bytes = 0;
+}
