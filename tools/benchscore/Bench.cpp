@@ -205,19 +205,21 @@ void LoadSaveFigures(CTalvaskerrProDoc& score)
 }
 
 // Draws the page 30 times; a cold draw first forgets the glyph pictures, as
-// after a change of zoom.
-std::vector<double> DrawTimes(CTunePage* page, QImage& image, bool cold)
+// after a change of zoom, and a scrolled one moves the page a pixel up each time.
+enum class Redraw { Same, Cold, Scrolled };
+std::vector<double> DrawTimes(CTunePage* page, QImage& image, Redraw redraw)
 {
     std::vector<double> times;
     for (int i = 0; i < 30; ++i) {
         image.fill(0xFFFFFFFF);
-        if (cold)
+        if (redraw == Redraw::Cold)
             GlyphMaskCache::Clear();
+        const double scroll = redraw == Redraw::Scrolled ? i / 96.0 : 0.0;
         times.push_back(Milliseconds([&] {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::TextAntialiasing);
             Graphics g(&painter, 96.0f, 96.0f, Graphics::Screen);
-            g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+            g.TranslateTransform(-page->m_rect.x, -page->m_rect.y - scroll);
             page->Draw(g, Graphics::Screen);
         }));
     }
@@ -228,12 +230,13 @@ void DrawFigures(CTalvaskerrProDoc& score)
 {
     CTunePage* page = score.GetPages().front();
     QImage image(int(page->m_rect.width * 96), int(page->m_rect.height * 96), QImage::Format_RGB32);
-    const std::vector<double> cold = DrawTimes(page, image, true);
-    const std::vector<double> times = DrawTimes(page, image, false);
+    const std::vector<double> cold = DrawTimes(page, image, Redraw::Cold);
+    const std::vector<double> scrolled = DrawTimes(page, image, Redraw::Scrolled);
+    const std::vector<double> times = DrawTimes(page, image, Redraw::Same);
     std::printf("Drawing one dense page at 100 per cent (%dx%d pixels): median %.2f ms, min %.2f ms of 30; "
-                "cold (no glyph pictures kept) median %.2f ms\n",
+                "scrolling a pixel each time %.2f ms; cold (no glyph pictures kept) %.2f ms\n",
                 image.width(), image.height(), Median(times), *std::min_element(times.begin(), times.end()),
-                Median(cold));
+                Median(scrolled), Median(cold));
     image.save(FuzzEnvironment::TempPath(QStringLiteral("dense-page.png")));
 }
 
