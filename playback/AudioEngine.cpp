@@ -138,9 +138,11 @@ int CAudioEngine::ThreadProc(CAudioEngine* engine)
             break;
         if (drainLeft > 0 && engine->m_nPlayCount == drainPlay) {
             engine->FillBuffer(false);
-            ++engine->m_nRefills;
+            // The last refill of the drain is complete once the play has
+            // ended: whoever sees it counted sees the buffer stopped.
             if (--drainLeft == 0)
                 engine->EndPlay(drainPlay);
+            ++engine->m_nRefills;
             continue;
         }
         drainLeft = 0;

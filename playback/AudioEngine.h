@@ -61,7 +61,8 @@ public:
     uint32_t GetWriteCursor() const { return m_nWriteCursor; }
     // A fill is under way.
     bool IsFilling() const { return m_nBusy.load() != 0; }
-    // The refills the thread has done, each counted once it is complete.
+    // The refills the thread has done, each counted once it is complete (the
+    // last of a drain with the end of the play).
     uint64_t GetRefillCount() const { return m_nRefills; }
     // The niceness steps the refill thread gained over normal priority (as
     // many as the system allows of kPriorityRaise); -1 until it has begun.

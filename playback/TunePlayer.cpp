@@ -358,7 +358,7 @@ void CTunePlayer::UpdatePosition(double elapsedMs)
     std::lock_guard guard(m_lock);
     // The mix ends a buffer ahead of the sound: a highlight under way goes
     // on to the last note; a play that ended before any begins none.
-    if (m_bEnded && m_nHighlightIndex == 0)
+    if (m_bFinished || (m_bEnded && m_nHighlightIndex == 0))
         return;
     CNoteSampleArray* first = PlayingArray(0);
     if (!first || first->empty())
@@ -410,6 +410,7 @@ void CTunePlayer::Stop(bool finished)
     if (!finished)
         m_pPlaySequence->Build(m_pSelection);
     m_bEnded = false;
+    m_bFinished = finished;
     if (finished)
         PlayerNotices::PlayEnded();
 }

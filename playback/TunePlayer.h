@@ -133,6 +133,9 @@ private:
     uint32_t m_nHighlightIndex = 0;
     std::array<uint32_t, kTracks> m_nCursors{};
     bool m_bEnded = false;
+    // Stop(true) has ended the play: the timer's stop may still be on its way
+    // to the UI thread, and its last ticks must begin no highlight.
+    bool m_bFinished = false;
     bool m_bLoop = false;
     std::array<std::vector<float>, kTracks> m_tracks;  // a fill's work buffers
     mutable std::recursive_mutex m_lock;

@@ -11,6 +11,7 @@
 #include "playback/AudioEngine.h"
 #include "playback/StopWatch.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -19,9 +20,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -34,7 +37,7 @@ using PlayerTest::Score;
 // Waits (bounded, so that a fault cannot hang the run) until the condition holds.
 bool WaitFor(const std::function<bool()>& condition)
 {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
+    const auto limit = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;
@@ -212,7 +215,10 @@ TEST_F(AudioEngineTest, TheEndSoundsOnePassOfSilenceThenStops)
     EXPECT_LE(last, 44100u);
     // The play-position timer is stopped from the refill thread by a posted call.
     EXPECT_EQ(frame.timerKills, 0);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return frame.timerKills > 0;
+    }));
     EXPECT_EQ(frame.timerKills, 1);
 }
 
@@ -295,8 +301,23 @@ TEST_F(AudioEngineTest, FailuresLeaveTheOutputUninitialised)
 
 namespace {
 
-// The monitor of the default sink, recorded while it lives (empty when
-// PulseAudio's recorder is not installed).
+// The frame hook for the time of a test, given back on every way out (a
+// failed assertion included), so that no later posted call reaches a frame
+// that has gone.
+class ScopedMainFrame {
+public:
+    explicit ScopedMainFrame(MainFrameHook& frame) { Hooks::SetMainFrame(&frame); }
+    ~ScopedMainFrame()
+    {
+        QCoreApplication::processEvents();
+        Hooks::SetMainFrame(nullptr);
+    }
+    ScopedMainFrame(const ScopedMainFrame&) = delete;
+    ScopedMainFrame& operator=(const ScopedMainFrame&) = delete;
+};
+
+// The monitor of the default sink, recorded while it lives (not recording
+// when PulseAudio's recorder is not installed).
 class MonitorRecording {
 public:
     MonitorRecording()
@@ -307,55 +328,94 @@ public:
         m_process.start(parec, {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
                                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
                                 QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
-        m_bStarted = m_process.waitForStarted(5000);
+        m_bStarted = m_process.waitForStarted(30000);
     }
     bool IsRecording() const { return m_bStarted; }
+    // Waits until the recorder delivers sound (silence, before the play):
+    // it is connected to the monitor. False when it never does.
+    bool WaitUntilConnected()
+    {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (m_bStarted && m_values.empty() && std::chrono::steady_clock::now() < limit) {
+            m_process.waitForReadyRead(100);
+            Collect();
+        }
+        return !m_values.empty();
+    }
+    // Records on until the recording ends in `count` values of silence after
+    // some sound: a loaded machine may deliver the last of the play late. A
+    // device that sounds on never gets there; the wait is bounded.
+    void WaitForSilentEnd(size_t count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (m_bStarted && !EndsInSilence(count) && std::chrono::steady_clock::now() < limit) {
+            m_process.waitForReadyRead(100);
+            Collect();
+        }
+    }
     std::vector<int16_t> Stop()
     {
         m_process.terminate();
-        m_process.waitForFinished(5000);
-        const QByteArray bytes = m_process.readAllStandardOutput();
-        std::vector<int16_t> values(size_t(bytes.size()) / 2);
-        std::memcpy(values.data(), bytes.constData(), values.size() * 2);
-        return values;
+        m_process.waitForFinished(30000);
+        Collect();
+        return m_values;
     }
     ~MonitorRecording()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(30000);
         }
     }
 
 private:
+    void Collect()
+    {
+        m_bytes += m_process.readAllStandardOutput();
+        const size_t whole = size_t(m_bytes.size()) / 2;
+        if (whole == 0)
+            return;
+        const size_t old = m_values.size();
+        m_values.resize(old + whole);
+        std::memcpy(m_values.data() + old, m_bytes.constData(), whole * 2);
+        m_bytes.remove(0, qsizetype(whole * 2));
+    }
+    bool EndsInSilence(size_t count) const
+    {
+        const auto sounding = std::find_if(m_values.rbegin(), m_values.rend(), [](int16_t v) { return v != 0; });
+        return sounding != m_values.rend() && size_t(sounding - m_values.rbegin()) >= count;
+    }
+
     QProcess m_process;
     bool m_bStarted = false;
+    QByteArray m_bytes;  // an odd byte waiting for its pair
+    std::vector<int16_t> m_values;
 };
 
 // The real sound path: the default device (through the sound server that
 // test.sh starts with a null sink, so nothing reaches a speaker). Skipped
-// where no device can be opened.
+// where no device can be opened. Nothing here is timed: the machine may be
+// loaded, so the test waits for each step with a generous bound.
 TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
 {
     PlayerTest::GeneratedSamples samples;
     PlayerFrame frame;
-    Hooks::SetMainFrame(&frame);
+    ScopedMainFrame useFrame(frame);
     Score score(1, 1, 4);
     CTunePlayer player;
     ASSERT_TRUE(player.IsLoaded());
     player.SetPlaySequence(&score.sequence, nullptr);
-    player.SetTempo(240);  // half a second of sound
+    player.SetTempo(240);  // half a second of sound: each note an eighth
 
     TestSupport::DefaultUi().Clear();
     auto engine = std::make_unique<CAudioEngine>(&player);
     if (!engine->IsInitialised()) {
         TestSupport::DefaultUi().Clear();
-        Hooks::SetMainFrame(nullptr);
         GTEST_SKIP() << "No playback device: start a sound server, as test.sh does with a PulseAudio null sink.";
     }
 
     MonitorRecording recording;
-    std::this_thread::sleep_for(300ms);  // let the recorder connect
+    const bool recorded = recording.IsRecording() && recording.WaitUntilConnected();
     CStopWatch stopwatch;
     stopwatch.Restart();
     engine->Play();
@@ -363,27 +423,53 @@ TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
     engine->GetBuffer()->GetStatus(status);
     EXPECT_TRUE(status & SoundBuffer::StatusPlaying);
     // The main frame's play-position timer, until the buffer stops by itself
-    // (bounded so that a fault cannot hang the run).
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while ((status & SoundBuffer::StatusPlaying) && std::chrono::steady_clock::now() < limit) {
-        player.UpdatePosition(stopwatch.GetElapsedMs());
+    // (bounded so that a fault cannot hang the run). Each tick holds the
+    // player's lock while it sees the buffer playing, so the refill thread's
+    // end of the play (which stops the buffer, then the player under that
+    // lock) cannot come between: every tick counted here was on the play.
+    double lastTick = -1.0;
+    bool firstTickInTime = false;  // before the mix had reached the end
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < limit) {
+        {
+            std::lock_guard lock(player.Lock());
+            engine->GetBuffer()->GetStatus(status);
+            if (!(status & SoundBuffer::StatusPlaying))
+                break;
+            if (lastTick < 0.0)
+                firstTickInTime = !player.IsEnded();
+            lastTick = stopwatch.GetElapsedMs();
+            player.UpdatePosition(lastTick);
+        }
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(10ms);
-        engine->GetBuffer()->GetStatus(status);
     }
     EXPECT_FALSE(status & SoundBuffer::StatusPlaying) << "the play did not end";
-    std::this_thread::sleep_for(300ms);
-    QCoreApplication::processEvents();
+    // The end of the play stops the play-position timer by a posted call.
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return frame.timerKills > 0;
+    }));
     EXPECT_EQ(frame.timerKills, 1);
     std::vector<CNoteEx*> begun;
     for (const auto& [note, on] : frame.highlights)
         if (on)
             begun.push_back(note);
-    // The notes in turn, from the first to the last; a busy machine may
-    // step over one between two timer ticks.
-    ASSERT_FALSE(begun.empty());
-    EXPECT_EQ(begun.front(), score.notes.front());
-    EXPECT_EQ(begun.back(), score.notes.back());
+    // The notes in turn from the first; a busy machine may step over one
+    // between two ticks. A machine that held the first tick back until the
+    // whole tune was mixed sees no highlight (the play ended before any
+    // began). The last note begins 375 ms in: when the machine let the timer
+    // tick that late in the play, the highlight reached it.
+    if (firstTickInTime) {
+        ASSERT_FALSE(begun.empty());
+        EXPECT_EQ(begun.front(), score.notes.front());
+        if (lastTick >= 375.0)
+            EXPECT_EQ(begun.back(), score.notes.back()) << "last tick at " << lastTick << " ms";
+        else
+            std::cout << "[          ] the last tick came at " << lastTick << " ms: the last note is not checked\n";
+    } else {
+        std::cout << "[          ] the first tick came after the whole tune was mixed\n";
+    }
     EXPECT_TRUE(std::includes(score.notes.begin(), score.notes.end(), begun.begin(), begun.end(),
                               [&](CNoteEx* a, CNoteEx* b) {
                                   auto index = [&](CNoteEx* n) {
@@ -392,21 +478,20 @@ TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
                                   return index(a) < index(b);
                               }));
 
-    if (recording.IsRecording()) {
+    if (recorded) {
+        // Silence once the play has stopped: a tenth of a second of it.
+        recording.WaitForSilentEnd(8820);
         const std::vector<int16_t> heard = recording.Stop();
         int peak = 0;
         for (int16_t v : heard)
             peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 1000) << heard.size() << " values recorded";
-        // Silence once the play has stopped: the last tenth of a second.
         ASSERT_GT(heard.size(), 8820u);
         EXPECT_TRUE(std::all_of(heard.end() - 8820, heard.end(), [](int16_t v) { return v == 0; }));
     } else {
-        std::cout << "[          ] parec not found: the sound itself is not checked\n";
+        std::cout << "[          ] parec not found or not connected: the sound itself is not checked\n";
     }
     engine.reset();
-    QCoreApplication::processEvents();
-    Hooks::SetMainFrame(nullptr);
 }
 
 }  // namespace

@@ -203,6 +203,17 @@ TEST_F(TunePlayerTest, HighlightFollowsTheFirstPartFromTheStopwatch)
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.highlights, (H{{n[2], false}}));
     EXPECT_FALSE(player.IsEnded());
+
+    // When the refill thread ends the play, the timer's stop is posted: a tick
+    // already on its way begins no highlight on the ended play.
+    player.UpdatePosition(100.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.highlights, (H{{n[2], false}}));
+    // The next play follows the notes again.
+    player.Stop(false);
+    player.UpdatePosition(0.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.highlights, (H{{n[2], false}, {n[0], true}}));
 }
 
 TEST_F(TunePlayerTest, AnEmptyFirstPartEndsThePlayAfterOneFill)
