@@ -185,13 +185,16 @@ CMainFrame::~CMainFrame()
     KillPlayTimer();
     // The ribbon is our member, not the window's.
     m_wndRibbonBar.setParent(nullptr);
+    // The sound stops and the refill thread ends before the views go with
+    // the sequences it mixes: a view's own stop reaches this frame only while
+    // it is the installed frame, which the application's end undoes first.
+    m_pAudioEngine.reset();
     // Child frames close their documents as they go, while the template and
     // the player live; the views let go of the player as they go.
     if (m_pMdiArea)
         for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
             delete window;
     m_pPalettes.reset();
-    m_pAudioEngine.reset();  // stops the buffer and ends the refill thread
     m_pTunePlayer.reset();
 }
 

@@ -217,7 +217,10 @@ HRESULT CTunePlayer::FillBuffer(int16_t* destination, uint32_t& count)
     // Without a tick rate no note would ever end: there is nothing to play.
     if (GetTickRate() == 0)
         m_bEnded = true;
-    if (m_bEnded) {
+    // After a finished stop only a new play sounds again: a refill woken
+    // before the stop must not start the tune over (and hold records of a
+    // sequence that may be rebuilt once the play has stopped).
+    if (m_bEnded || m_bFinished) {
         std::fill_n(destination, n, int16_t(0));
         count = 0;
     } else {
@@ -227,7 +230,7 @@ HRESULT CTunePlayer::FillBuffer(int16_t* destination, uint32_t& count)
         count = MixTracks(destination, n);
         m_nPosition += n;
     }
-    return m_bEnded ? E_FAIL : S_OK;
+    return m_bEnded || m_bFinished ? E_FAIL : S_OK;
 }
 
 namespace {

@@ -70,8 +70,8 @@ public:
     uint32_t RateOf(const CTimeSig* timeSig) const;
 
     // Mixes `count` values into the destination and answers how many were
-    // made (0 after the end of the tune). E_FAIL once the first part has
-    // been played out, also when this fill found the end.
+    // made (0 after the end of the tune or a finished stop). E_FAIL once the
+    // first part has been played out, also when this fill found the end.
     HRESULT FillBuffer(int16_t* destination, uint32_t& count);
     // The two steps of a fill: the voices from the value `position` of the
     // play on, and the mix of the values from there.
@@ -133,8 +133,9 @@ private:
     uint32_t m_nHighlightIndex = 0;
     std::array<uint32_t, kTracks> m_nCursors{};
     bool m_bEnded = false;
-    // Stop(true) has ended the play: the timer's stop may still be on its way
-    // to the UI thread, and its last ticks must begin no highlight.
+    // Stop(true) has ended the play; Stop(false) prepares the next. Until
+    // then a fill makes silence, and the timer's last ticks (its stop may
+    // still be on its way to the UI thread) begin no highlight.
     bool m_bFinished = false;
     bool m_bLoop = false;
     std::array<std::vector<float>, kTracks> m_tracks;  // a fill's work buffers

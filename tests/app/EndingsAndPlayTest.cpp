@@ -173,4 +173,16 @@ TEST_F(EndingsAndPlayTest, DeletingANoteAndTheEndingsWhileTheTunePlays)
     ASSERT_TRUE(Command(ID_PLAY_STOP));
 }
 
+TEST_F(EndingsAndPlayTest, TheProgramEndsWhileTheTunePlays)
+{
+    OpenScore();
+    PlayAWhile();
+    ASSERT_TRUE(frame->IsPlaying());
+    // The application goes with the score open and sounding. The sound must
+    // stop before the view takes its play sequence with it: a read of the
+    // sequence after that is what the AddressSanitizer run of the suite sees.
+    app.reset();
+    frame = nullptr;
+}
+
 }  // namespace

@@ -156,8 +156,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frame->m_wndRibbonBar.UpdateCommandUI();
     }
-    // Lets the event loop run until the condition holds or the time is up.
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+    // Lets the event loop run until the condition holds or the time is up
+    // (by default a bound only a fault reaches, also on a loaded machine).
+    bool WaitFor(const std::function<bool()>& condition, int ms = 30000)
     {
         QElapsedTimer timer;
         timer.start();

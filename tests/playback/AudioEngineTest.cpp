@@ -187,6 +187,46 @@ TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
     EXPECT_TRUE(Playing());
 }
 
+TEST_F(AudioEngineTest, ARefillWokenBeforeAStopMixesNothingAfterIt)
+{
+    MakeEngine();
+    engine->Play();
+    // The main frame's Stop comes while the refill thread, woken just before
+    // it, waits for the player: that refill must not start the tune again on
+    // a sequence that a view may rebuild or destroy once the play has stopped.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool held = false, waiting = false;
+    std::thread stopper([&] {
+        std::lock_guard playerLock(player.Lock());
+        {
+            std::unique_lock lock(gate);
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return waiting; });
+        }
+        engine->GetBuffer()->Stop();
+        player.Stop(true);
+    });
+    {
+        std::unique_lock lock(gate);
+        changed.wait(lock, [&] { return held; });
+    }
+    driver.Advance(5512);
+    const bool filling = WaitFor([&] { return engine->IsFilling(); });
+    {
+        std::lock_guard lock(gate);
+        waiting = true;
+    }
+    changed.notify_all();
+    stopper.join();
+    ASSERT_TRUE(filling);
+    ASSERT_TRUE(WaitFor([&] { return engine->GetRefillCount() == 1; }));
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(player.GetPosition(), 0u);
+    EXPECT_EQ(player.VoiceCount(0), 0u);
+}
+
 TEST_F(AudioEngineTest, TheEndSoundsOnePassOfSilenceThenStops)
 {
     player.SetTempo(240);  // a crotchet is 22050 bytes: the tune 88200
