@@ -968,8 +968,12 @@ void CImportBMW::CloseEnding()
     // Only an ending that is open and not yet closed is closed.
     if (endingCount < kEndingCount) {
         const int type = endings[endingCount].type;
-        if ((firstEndingOpen != 0 && type == 1) || (secondEndingOpen != 0 && type == 2))
+        if ((firstEndingOpen != 0 && type == 1) || (secondEndingOpen != 0 && type == 2)) {
+            // An end mark after the bar line closes the bar before it.
+            if (type == 2 && secondTimeEnd.bar < 0)
+                secondTimeEnd = inBar ? Position{barIndex, symbolIndex} : Position{barIndex, kSymbolsPerBar};
             ++endingCount;
+        }
     }
     Match(kEndingEnd);
 }
@@ -1163,6 +1167,7 @@ void CImportBMW::BuildLine()
     endingCount = 0;
     firstTimeAt = Position{};
     secondTimeAt = Position{};
+    secondTimeEnd = Position{};
     ClearNoteBuffer();
 }
 
@@ -1195,8 +1200,30 @@ void CImportBMW::MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets
             }
         }
         part.hasEndings = part.note ? 2 : 0;
+        if (part.note && secondTimeAt.bar == firstTimeAt.bar)
+            MarkSecondTimeInBar(part);
     } else if (targets.back()) {
         targets.back()->endLine = partEnd;
+    }
+}
+
+void CImportBMW::MarkSecondTimeInBar(CPart& part) const
+{
+    // Both alternatives in one bar: the second runs from the first note
+    // after its mark to the last note before its end mark.
+    const size_t k = size_t(secondTimeAt.bar);
+    const int end = secondTimeEnd.bar == secondTimeAt.bar ? secondTimeEnd.symbol : kSymbolsPerBar;
+    CNote* first = nullptr;
+    CNote* last = nullptr;
+    for (int slot = secondTimeAt.symbol; slot < end && slot < kSymbolsPerBar; ++slot) {
+        if (CNote* note = placed[k][size_t(slot)]) {
+            first = first ? first : note;
+            last = note;
+        }
+    }
+    if (first && first != part.note) {
+        part.secondNoteId = first->id;
+        part.secondLastNoteId = last->id;
     }
 }
 

@@ -153,6 +153,8 @@ private:
     // the layout has no such bar.
     CBar* LayOutBar(int k, int line, int inLine);
     void MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets);
+    // Names the second-time ending of a part whose two endings share a bar.
+    void MarkSecondTimeInBar(CPart& part) const;
     void ResetPartMarks();
 
     QIODevice* file = nullptr;
@@ -213,6 +215,7 @@ private:
     std::vector<std::array<Position, 3>> triplets;
     Position firstTimeAt;   // where the first-time ending opens
     Position secondTimeAt;  // where the second-time ending opens
+    Position secondTimeEnd; // where the second-time ending's end mark stands
     Position tieFrom;   // an old-form tie waits for its second note
     Position tieStart;  // ^ts: the first note of an open tie
     bool tieStartPending = false;

@@ -24,6 +24,10 @@ public:
     int repeatAtEnd = 0;
     int firstLineShortened = 0;
     CPipeDoc* document = nullptr;
+    // From a BWW file whose two alternatives share one bar: the first and
+    // last note of the second-time ending (0 otherwise). Not stored.
+    int secondNoteId = 0;
+    int secondLastNoteId = 0;
 
     // Reads the record and converts the older layout; version-2 files are never written.
     void Serialize(Archive& ar) override;

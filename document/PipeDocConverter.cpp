@@ -519,6 +519,10 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
         if (inner.width > 0.0f)
             anchor.ending->m_fStart = (x - inner.x) / inner.width;
     }
+    for (const EndingInBar& ending : m_endingsInBar) {
+        if (ending.ending->GetOwnerArea() == area && ending.objects[0] && ending.objects[1] && ending.objects[2])
+            PlaceEndingInBar(*ending.bar, *ending.ending, ending.objects);
+    }
 }
 
 void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
@@ -730,15 +734,19 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[size_t(column)]) : 0.0f;
 
     FireEndingSource(model, bar, note, m_fOrigin + scaledX);
+    if (!m_endingsInBar.empty() && m_endingsInBar.back().bar == bar && note.id == m_endingsInBar.back().ids[1])
+        m_nRepeatPass = 2;
 
     if (note.sequence == 1)
         m_fOrigin -= scaledX / 2.0f;
     const float x = std::max(m_fOrigin + scaledX, m_fCursor);
     m_fCursor = x;
 
+    CTVQObj* first = nullptr;
     if (model.IsNoteGrouped(note)) {
-        MakeGroupedNote(bar, model, note, x);
+        first = MakeGroupedNote(bar, model, note, x);
     } else {
+        const std::vector<CTVQObj*> before = bar->GetChildren();
         int made = 0;
         m_strPreviousMovement =
             note.ConvertToNoteObject(bar, x, m_fBarTop, kNoteWidth, m_fBarHeight, m_pTie, m_nRepeatPass,
@@ -748,7 +756,14 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
             const int f = made < 4 ? made + 1 : made;
             m_fCursor += float(f) * (last->GetSpacingWidth() / float(made));
         }
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (std::find(before.begin(), before.end(), child) == before.end()) {
+                first = child;
+                break;
+            }
+        }
     }
+    FollowEndingInBar(bar, note, first);
 
     if (m_nTieState == 3) {
         m_pTie = nullptr;
@@ -806,6 +821,8 @@ void PipeDocConverter::ArmNextEndingSource()
         if (mode != 0 && value != 0) {
             m_nSourceMode = mode;
             m_nSourceValue = value;
+            m_nSourceSecond = mode == 3 ? part.secondNoteId : 0;
+            m_nSourceSecondLast = mode == 3 ? part.secondLastNoteId : 0;
             return;
         }
     }
@@ -838,7 +855,15 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
         if (note.id != m_nSourceValue)
             return;
         begin();
-        makeEnding(x);
+        if (m_nSourceSecond != 0 && m_nSourceSecondLast != 0) {
+            // Both times in this bar: the bracket stays on its line.
+            makeEnding(0.0f);
+            CRepeatTiming* ending = bar->m_pRepeatTiming;
+            ending->m_nSplitLine = ending->m_nLastLine = ending->m_nFirstLine;
+            m_endingsInBar.push_back({ending, bar, {note.id, m_nSourceSecond, m_nSourceSecondLast}, {}});
+        } else {
+            makeEnding(x);
+        }
         break;
     case 2:
         if (m_nSourceValue != 0 && m_nPartsStarted == m_nSourceValue) {
@@ -856,6 +881,43 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
         return;
     }
     ArmNextEndingSource();
+}
+
+void PipeDocConverter::FollowEndingInBar(CBarEx* bar, const CNote& note, CTVQObj* made)
+{
+    if (m_endingsInBar.empty() || m_endingsInBar.back().bar != bar)
+        return;
+    EndingInBar& ending = m_endingsInBar.back();
+    for (int i = 0; i < 3; ++i) {
+        if (note.id == ending.ids[i] && !ending.objects[i])
+            ending.objects[i] = made;
+    }
+    // The notes after the second time are played on both passes.
+    if (note.id == ending.ids[2]) {
+        m_nRepeatPass = 0;
+        m_bInEnding = false;
+    }
+}
+
+void PipeDocConverter::PlaceEndingInBar(const CBarEx& bar, CRepeatTiming& ending,
+                                        CTVQObj* const (&objects)[3]) const
+{
+    // Each tick stands just before the first note of its time; the
+    // second time ends at the bar's end or just before a note after it.
+    constexpr float kTickGap = 0.03f;
+    const CStave* stave = bar.GetStave();
+    const RectF inner = stave ? stave->GetInnerRect() : RectF{};
+    if (inner.width <= 0.0f)
+        return;
+    float end = bar.GetInnerRect().right();
+    const float lastX = objects[2]->m_rect.x;
+    for (const CTVQObj* child : bar.GetChildren()) {
+        if (child->m_rect.x > lastX)
+            end = std::min(end, child->m_rect.x - kTickGap);
+    }
+    ending.m_fStart = (objects[0]->m_rect.x - kTickGap - inner.x) / inner.width;
+    ending.m_fSplit = (objects[1]->m_rect.x - kTickGap - inner.x) / inner.width;
+    ending.m_fEnd = (end - inner.x) / inner.width;
 }
 
 // ---- Beamed groups -------------------------------------------------------------------
@@ -908,12 +970,12 @@ void PipeDocConverter::SetGroupedNoteType(CNoteEx& made, const CNote& note, cons
     made.m_nType = type;
 }
 
-void PipeDocConverter::MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x)
+CNoteEx* PipeDocConverter::MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x)
 {
     m_strPreviousMovement.clear();
     const CNoteGroup* legacy = model.FindNoteGroup(note);
     if (!legacy)
-        return;
+        return nullptr;
     const bool first = note.x == legacy->minX;
     const bool last = !first && note.x == legacy->maxX;
 
@@ -939,6 +1001,7 @@ void PipeDocConverter::MakeGroupedNote(CBarEx* bar, const CBar& model, const CNo
     m_pGroup->AddChild(made, true);
     if (last)
         PlaceOpenGroup(bar);
+    return made;
 }
 
 void PipeDocConverter::PlaceOpenGroup(CBarEx* bar)

@@ -28,6 +28,7 @@ class CStave;
 class CStaveArea;
 class CStaveGroup;
 class CTalvaskerrProDoc;
+class CTVQObj;
 class CTieEx;
 class CTunePage;
 class ActiveViewHook;
@@ -108,8 +109,13 @@ private:
     void StartTieAt(const CNote& note);
     void EndTieAtLineEnd(int line);
     void FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x);
+    // Notes which object a note of an ending in one bar became, and ends
+    // the ending after the last note of its second time.
+    void FollowEndingInBar(CBarEx* bar, const CNote& note, CTVQObj* made);
+    void PlaceEndingInBar(const CBarEx& bar, CRepeatTiming& ending, CTVQObj* const (&objects)[3]) const;
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
-    void MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x);
+    // The note it made, or null when the note's group is not found.
+    CNoteEx* MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x);
     // The type corrections of a melody note in a beamed group, made before
     // the group shortens it.
     void SetGroupedNoteType(CNoteEx& made, const CNote& note, const CBar& model, int groupSize) const;
@@ -150,6 +156,8 @@ private:
     size_t m_nNextPart = 0;
     int m_nSourceMode = 0;
     int m_nSourceValue = 0;
+    int m_nSourceSecond = 0;      // mode 3 with both endings in one bar: the second
+    int m_nSourceSecondLast = 0;  // time's first and last note
     int m_nRememberedLine = 0;
 
     // Endings that start at a note: their bar and place in it (0 .. 1).
@@ -159,6 +167,16 @@ private:
         float place;
     };
     std::vector<EndingAnchor> m_endingAnchors;
+    // Endings whose two times share one bar: the ids of the first-time
+    // note and of the second time's first and last note, and what they
+    // became; the bracket is placed over them once the bar is laid out.
+    struct EndingInBar {
+        CRepeatTiming* ending = nullptr;
+        CBarEx* bar = nullptr;
+        int ids[3] = {0, 0, 0};
+        CTVQObj* objects[3] = {nullptr, nullptr, nullptr};
+    };
+    std::vector<EndingInBar> m_endingsInBar;
 
     CTieEx* m_pTie = nullptr;
     int m_tieIds[3] = {0, 0, 0};

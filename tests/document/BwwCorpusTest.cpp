@@ -7,6 +7,8 @@
 #include "ConvertedDocumentTest.h"
 #include "document/ImportBMW.h"
 #include "document/PipeDoc.h"
+#include "model/PlaySequenceNotes.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
 #include "platform/ScriptedUi.h"
@@ -33,29 +35,75 @@ std::ostream& operator<<(std::ostream& out, const Counts& c)
     return out << c.bars << " bars, " << c.notes << " notes, " << c.graces << " gracenotes";
 }
 
-// The music as written: after the first stave line, quoted texts (with the
-// format list after them) left aside, bars split at bar lines and stave lines.
-Counts CountWritten(const QByteArray& bytes)
+// The symbols as written from the first stave line on, quoted texts (with
+// the format list after them) left aside.
+QStringList WrittenTokens(const QByteArray& bytes)
 {
     QString text = QString::fromLatin1(bytes);
     text.replace(QRegularExpression(QStringLiteral("\"[^\"\\r\\n]*\"(\\s*,\\s*\\([^)\\r\\n]*\\))?")), QStringLiteral(" "));
     const qsizetype start = text.indexOf(QLatin1Char('&'));
     if (start < 0)
         return {};
+    return text.mid(start).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+const QRegularExpression& MelodyNote()
+{
     static const QRegularExpression note(QStringLiteral("^(LG|LA|B|C|D|E|F|HG|HA)[lr]?_\\d+$"));
+    return note;
+}
+
+const QStringList& BarLines()
+{
+    static const QStringList barLines = {"!", "!t", "!I", "''!I", "I!", "I!''", "&"};
+    return barLines;
+}
+
+// For each ending whose two times are written in one bar, in file order:
+// the melody notes from '1 to its end mark and from '2 to its end mark.
+std::vector<std::pair<int, int>> EndingsWrittenInOneBar(const QByteArray& bytes)
+{
+    std::vector<std::pair<int, int>> pairs;
+    const QStringList tokens = WrittenTokens(bytes);
+    const auto notesUpToEndMark = [&](qsizetype& i, bool& barLine) {
+        int notes = 0;
+        for (; i < tokens.size() && tokens[i] != "_'"; ++i) {
+            notes += MelodyNote().match(tokens[i]).hasMatch() ? 1 : 0;
+            barLine = barLine || BarLines().contains(tokens[i]);
+        }
+        return notes;
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != "'1")
+            continue;
+        bool barLine = false;
+        const int first = notesUpToEndMark(++i, barLine);
+        for (++i; i < tokens.size() && tokens[i] != "'2"; ++i)
+            barLine = barLine || BarLines().contains(tokens[i]);
+        const int second = notesUpToEndMark(++i, barLine);
+        if (!barLine)
+            pairs.emplace_back(first, second);
+    }
+    return pairs;
+}
+
+// The music as written: bars split at bar lines and stave lines.
+Counts CountWritten(const QByteArray& bytes)
+{
+    const QRegularExpression& note = MelodyNote();
     static const QStringList graces = {"ag",   "bg",    "cg",    "dg",   "eg",   "fg",   "gg",    "tg",   "strlg",
                                        "strla", "strb", "strc", "strd", "stre", "strf", "strhg", "strha"};
     static const QStringList doubleGraces = {"dlg", "dla", "db",  "dc",  "elg", "ela", "eb",  "ec",  "ed",  "flg",
                                              "fla", "fb",  "fc",  "fd",  "fe",  "glg", "gla", "gb",  "gc",  "gd",
                                              "ge",  "gf",  "tlg", "tla", "tb",  "tc",  "td",  "te",  "tf",  "thg"};
-    static const QStringList barLines = {"!", "!t", "!I", "''!I", "I!", "I!''", "&"};
+    const QStringList& barLines = BarLines();
     Counts counts;
     int notesInBar = 0;
     const auto closeBar = [&] {
         counts.bars += notesInBar > 0 ? 1 : 0;
         notesInBar = 0;
     };
-    for (const QString& token : text.mid(start).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString& token : WrittenTokens(bytes)) {
         if (barLines.contains(token)) {
             closeBar();
         } else if (note.match(token).hasMatch()) {
@@ -269,6 +317,83 @@ TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
         view.document = doc.get();
         doc->ImportBwwFile(folder.filePath(QString::fromLatin1(e.file)));
         EXPECT_EQ(CountScore(), e.written);
+    }
+}
+
+// The notes of part 0 of an area, line by line.
+class AreaNotes : public PlaySequenceNotes {
+public:
+    std::vector<CNoteEx*> notes;
+    int GetEventCount(int part) const override { return part == 0 ? int(notes.size()) : 0; }
+    CNoteEx* GetEventNote(int part, int index) const override { return part == 0 ? notes[size_t(index)] : nullptr; }
+};
+
+// Tunes whose endings share one bar: each such ending is bracketed within
+// its bar, and its first and second time mark the melody notes written
+// between '1 and its end mark and between '2 and its end mark.
+TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
+{
+    const char* const files[] = {
+        "pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww",
+        "bww2tex__Mucking.bww",
+        "pipeband-music__Kilaloe.bww",
+        "pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww",
+        "pipeband-music__the_flowers_of_the_forest_frankjan.bww",
+        "bww2tex__Balmoral.bww",
+        "pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww",
+    };
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        QFile in(folder.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const std::vector<std::pair<int, int>> written = EndingsWrittenInOneBar(in.readAll());
+        ASSERT_FALSE(written.empty());
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        doc->ImportBwwFile(folder.filePath(QString::fromLatin1(file)));
+
+        std::vector<std::pair<int, int>> converted, marked;
+        for (CStaveArea* area : Areas()) {
+            AreaNotes sequence;
+            std::map<CRepeatTiming*, CBarEx*> startBars;
+            for (int g = 0; g < area->GetStaveGroupCount(); ++g) {
+                CStave* stave = area->GetStaveGroup(g)->GetStave(0);
+                for (int b = 0; stave && b < stave->GetBarCount(); ++b) {
+                    const std::vector<CNoteEx*> notes = NotesOf(stave->GetBar(b));
+                    sequence.notes.insert(sequence.notes.end(), notes.begin(), notes.end());
+                    if (CRepeatTiming* ending = stave->GetBar(b)->m_pRepeatTiming)
+                        startBars[ending] = stave->GetBar(b);
+                }
+            }
+            const auto passes = [&](const CRepeatTiming& ending) {
+                std::pair<int, int> counts;
+                for (const CNoteEx* note : sequence.notes) {
+                    if (note->m_nType == CNoteEx::Gracenote || note->m_nRepeatMarkerId != ending.m_nId)
+                        continue;
+                    counts.first += note->m_nRepeatPass == 1 ? 1 : 0;
+                    counts.second += note->m_nRepeatPass == 2 ? 1 : 0;
+                }
+                return counts;
+            };
+            for (CRepeatTiming* ending : area->GetRepeatTimings()) {
+                if (ending->m_nFirstLine != ending->m_nLastLine)
+                    continue;
+                ASSERT_TRUE(startBars.contains(ending));
+                const RectF bar = startBars[ending]->GetInnerRect();
+                CStave* stave = nullptr;
+                EXPECT_GT(ending->LineX(ending->m_nFirstLine, stave, ending->m_fStart), bar.x);
+                EXPECT_LE(ending->LineX(ending->m_nLastLine, stave, ending->m_fEnd), bar.right() + 1e-4f);
+                converted.push_back(passes(*ending));
+                ending->ClearPlayMarks(sequence);
+                ending->MarkPlaySequence(sequence);
+                marked.push_back(passes(*ending));
+            }
+        }
+        EXPECT_EQ(converted, written);
+        EXPECT_EQ(marked, written);
     }
 }
 

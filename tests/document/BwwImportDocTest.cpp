@@ -8,6 +8,8 @@
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
+#include "model/PlaySequenceNotes.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -216,6 +218,89 @@ TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
     doc->ImportBwwFile(dir.path());
     EXPECT_TRUE(ui.MessageBoxes().empty());
     EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+}
+
+// The notes of part 0, line by line, as the play sequence lists them.
+class LineNotes : public PlaySequenceNotes {
+public:
+    std::vector<CNoteEx*> notes;
+    int GetEventCount(int part) const override { return part == 0 ? int(notes.size()) : 0; }
+    CNoteEx* GetEventNote(int part, int index) const override { return part == 0 ? notes[size_t(index)] : nullptr; }
+};
+
+// Both times of an ending written in the last bar of a part: "1" over the
+// notes from '1 to its end mark, "2" over those from '2 to its end mark,
+// both in that bar, and nothing over the part that follows. The first time
+// plays on the first pass, the second on the repeat, the rest on both.
+TEST_F(BwwImportDocTest, EndingsSharingTheLastBarOfAPart)
+{
+    WriteFile(Path("endings.bww"), "\"Endings\",(T,L,0,0)\r\n"
+                                   "& 2_4 I!'' LA_4 B_4 ! C_4 D_4 ! E_4 F_4 ! HG_4 HA_4 !t\r\n"
+                                   "& LA_4 B_4 ! C_4 D_4 ! E_4 F_4 ! D_4 '1 strlg LA_4 _' '2 strlg LA_4 'la _' ''!I\r\n"
+                                   "& I!'' HA_4 HG_4 ! F_4 E_4 ! D_4 C_4 ! B_4 LA_4 !t\r\n"
+                                   "& C_4 D_4 ! E_4 F_4 ! HG_4 HA_4 ! HG_4 F_4 ''!I\r\n");
+    TestSupport::RegisterBuildFonts();
+    doc->ImportBwwFile(Path("endings.bww"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    CStaveArea* area = areas[0];
+    ASSERT_EQ(area->GetStaveGroupCount(), 4);
+    ASSERT_EQ(area->GetRepeatTimings().size(), 1u);
+    CRepeatTiming* ending = area->GetRepeatTimings()[0];
+    EXPECT_EQ(ending->m_nFirstLine, 1);
+    EXPECT_EQ(ending->m_nSplitLine, 1);
+    EXPECT_EQ(ending->m_nLastLine, 1);
+
+    // The bar: D, then a strike and Low A for each time.
+    CBarEx* bar = area->GetStaveGroup(1)->GetStave(0)->GetBar(3);
+    std::vector<CTVQObj*> objects = bar->GetChildren();
+    std::sort(objects.begin(), objects.end(), [](auto* a, auto* b) { return a->m_rect.x < b->m_rect.x; });
+    ASSERT_EQ(objects.size(), 5u);
+    CStave* stave = nullptr;
+    const float xS = ending->LineX(1, stave, ending->m_fStart);
+    const float xP = ending->LineX(1, stave, ending->m_fSplit);
+    const float xE = ending->LineX(1, stave, ending->m_fEnd);
+    EXPECT_LT(objects[0]->m_rect.right(), xS);
+    EXPECT_LT(xS, objects[1]->m_rect.x);
+    EXPECT_LT(objects[2]->m_rect.x, xP);
+    EXPECT_LT(xP, objects[3]->m_rect.x);
+    EXPECT_LT(objects[4]->m_rect.x, xE);
+    EXPECT_NEAR(xE, bar->GetInnerRect().right(), 1e-4f);
+
+    // The passes as written: in that bar D on both, the first strike and
+    // Low A on the first, the second on the repeat; everything else on
+    // both. The marks the conversion wrote and those the bracket writes agree.
+    const std::vector<int> lastBar = {0, 1, 1, 2, 2};
+    LineNotes sequence;
+    std::vector<int> written;
+    for (int line = 0; line < 4; ++line) {
+        CStave* s = area->GetStaveGroup(line)->GetStave(0);
+        for (int b = 0; b < s->GetBarCount(); ++b) {
+            const std::vector<CNoteEx*> notes = NotesByX(s->GetBar(b));
+            sequence.notes.insert(sequence.notes.end(), notes.begin(), notes.end());
+            if (line == 1 && b == 3)
+                written.insert(written.end(), lastBar.begin(), lastBar.end());
+            else
+                written.insert(written.end(), notes.size(), 0);
+        }
+    }
+    const auto passes = [&] {
+        std::vector<int> marks;
+        for (const CNoteEx* note : sequence.notes)
+            marks.push_back(note->m_nRepeatPass);
+        return marks;
+    };
+    EXPECT_EQ(passes(), written);
+    ending->ClearPlayMarks(sequence);
+    ending->MarkPlaySequence(sequence);
+    EXPECT_EQ(passes(), written);
+    EXPECT_FALSE(ending->HasConvertedShape());
+
+    CTunePage* page = doc->GetPages().front();
+    const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                                              [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
+    EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-endings-in-one-bar").isEmpty());
 }
 
 }  // namespace
