@@ -285,8 +285,44 @@ void Graphics::fillPath(const Brush& brush, const QPainterPath& path)
 
 // ---- drawing ----
 
+// A one-pixel line along a device row or column, not antialiased, inks the
+// pixels whose centres its ends span, in the row or column holding it: one
+// rectangle fill, where the line stroker would blend them a pixel at a time.
+bool Graphics::fillPixelLine(const Pen& pen, PointF a, PointF b)
+{
+    if (!m_painter || m_mode == Printing || pen.dash != DashStyle::Solid || qAlpha(pen.color) != 255
+        || (pen.width > minPenWidth() && std::isfinite(pen.width))
+        || m_painter->testRenderHint(QPainter::Antialiasing) || (a.x != b.x && a.y != b.y))
+        return false;
+    const QPaintEngine* engine = m_painter->paintEngine();
+    const QTransform world = m_painter->worldTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || m_painter->viewTransformEnabled()
+        || world.type() > QTransform::TxScale
+        || m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0)
+        return false;
+    const QPointF p = world.map(a.toQt());
+    const QPointF q = world.map(b.toQt());
+    const bool horizontal = a.y == b.y;
+    const qreal from = horizontal ? std::min(p.x(), q.x()) : std::min(p.y(), q.y());
+    const qreal to = horizontal ? std::max(p.x(), q.x()) : std::max(p.y(), q.y());
+    const qreal across = std::floor(horizontal ? p.y() : p.x());
+    const qreal first = std::floor(from + 0.5);
+    const qreal end = std::floor(to + 0.5);
+    constexpr qreal kLimit = 1 << 24;
+    if (end <= first || std::abs(first) > kLimit || std::abs(end) > kLimit || std::abs(across) > kLimit)
+        return false;
+    const QRect pixels = horizontal ? QRect(int(first), int(across), int(end - first), 1)
+                                    : QRect(int(across), int(first), 1, int(end - first));
+    m_painter->setWorldTransform(QTransform());
+    m_painter->fillRect(pixels, QColor::fromRgba(pen.color));
+    m_painter->setWorldTransform(world);
+    return true;
+}
+
 void Graphics::DrawLine(const Pen& pen, PointF a, PointF b)
 {
+    if (fillPixelLine(pen, a, b))
+        return;
     QPainterPath path;
     path.moveTo(a.toQt());
     path.lineTo(b.toQt());

@@ -216,6 +216,7 @@ private:
     QPen qtPen(const Pen& pen) const;
     void strokePath(const Pen& pen, const QPainterPath& path);
     void fillPath(const Brush& brush, const QPainterPath& path);
+    bool fillPixelLine(const Pen& pen, PointF a, PointF b);
     bool canDrawGlyphPictures(const Brush& brush) const;
     bool fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path);
 

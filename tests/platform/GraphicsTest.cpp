@@ -692,3 +692,44 @@ TEST(Graphics, PrintedGlyphsStayOutlines)
     EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     EXPECT_FALSE(bytes.contains("/Subtype/Image"));
 }
+
+// Thin lines along a row or column are filled as rectangles: they must ink
+// the pixels the line stroker inks, whatever the ends, direction and zoom.
+TEST(Graphics, ThinStraightLinesInkWhatTheStrokerInks)
+{
+    std::srand(7);
+    std::vector<std::pair<PointF, PointF>> lines;
+    for (int i = 0; i < 200; ++i) {
+        const float x1 = 0.1f + float(std::rand() % 10000) / 5000.0f, x2 = 0.1f + float(std::rand() % 10000) / 5000.0f;
+        const float y = 0.1f + float(std::rand() % 10000) / 5000.0f;
+        lines.push_back(i % 2 ? std::pair{PointF(x1, y), PointF(x2, y)} : std::pair{PointF(y, x1), PointF(y, x2)});
+    }
+    // Ends on whole and half pixels, a line shorter than a pixel, and one
+    // running out of the picture.
+    for (float y : {0.5f, 0.5f + 0.5f / kDpi, 1.0f / kDpi}) {
+        lines.push_back({PointF(0.25f, y), PointF(1.0f + 0.5f / kDpi, y)});
+        lines.push_back({PointF(y, 1.0f + 0.5f / kDpi), PointF(y, 0.25f)});
+    }
+    lines.push_back({PointF(0.5f, 0.5f), PointF(0.5f + 0.3f / kDpi, 0.5f)});
+    lines.push_back({PointF(-0.5f, 1.5f), PointF(3.5f, 1.5f)});
+    for (float scale : {1.0f, 1.37f, 0.5f}) {
+        for (const auto& [a, b] : lines) {
+            auto draw = [&](bool asLine) {
+                return Paint([&](Graphics& g) {
+                    g.SetPageScale(scale);
+                    g.TranslateTransform(0.0013, 0.0029);
+                    g.SetClip({0.0f, 0.0f, 2.0f, 2.0f});
+                    const Pen pen(0xFF336699, 0.0f);
+                    if (asLine) {
+                        g.DrawLine(pen, a, b);
+                        return;
+                    }
+                    GraphicsPath path;
+                    path.AddLine(a, b);
+                    g.DrawPath(pen, path);
+                }, 300, 300);
+            };
+            EXPECT_EQ(draw(true), draw(false)) << scale << " (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ")";
+        }
+    }
+}
