@@ -320,14 +320,6 @@ TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
     }
 }
 
-// The notes of part 0 of an area, line by line.
-class AreaNotes : public PlaySequenceNotes {
-public:
-    std::vector<CNoteEx*> notes;
-    int GetEventCount(int part) const override { return part == 0 ? int(notes.size()) : 0; }
-    CNoteEx* GetEventNote(int part, int index) const override { return part == 0 ? notes[size_t(index)] : nullptr; }
-};
-
 // Tunes whose endings share one bar: each such ending is bracketed within
 // its bar, and its first and second time mark the melody notes written
 // between '1 and its end mark and between '2 and its end mark.
@@ -357,7 +349,7 @@ TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
 
         std::vector<std::pair<int, int>> converted, marked;
         for (CStaveArea* area : Areas()) {
-            AreaNotes sequence;
+            PartNotes sequence;
             std::map<CRepeatTiming*, CBarEx*> startBars;
             for (int g = 0; g < area->GetStaveGroupCount(); ++g) {
                 CStave* stave = area->GetStaveGroup(g)->GetStave(0);

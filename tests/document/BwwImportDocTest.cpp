@@ -220,14 +220,6 @@ TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
     EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
 }
 
-// The notes of part 0, line by line, as the play sequence lists them.
-class LineNotes : public PlaySequenceNotes {
-public:
-    std::vector<CNoteEx*> notes;
-    int GetEventCount(int part) const override { return part == 0 ? int(notes.size()) : 0; }
-    CNoteEx* GetEventNote(int part, int index) const override { return part == 0 ? notes[size_t(index)] : nullptr; }
-};
-
 // Both times of an ending written in the last bar of a part: "1" over the
 // notes from '1 to its end mark, "2" over those from '2 to its end mark,
 // both in that bar, and nothing over the part that follows. The first time
@@ -272,7 +264,7 @@ TEST_F(BwwImportDocTest, EndingsSharingTheLastBarOfAPart)
     // Low A on the first, the second on the repeat; everything else on
     // both. The marks the conversion wrote and those the bracket writes agree.
     const std::vector<int> lastBar = {0, 1, 1, 2, 2};
-    LineNotes sequence;
+    PartNotes sequence;
     std::vector<int> written;
     for (int line = 0; line < 4; ++line) {
         CStave* s = area->GetStaveGroup(line)->GetStave(0);

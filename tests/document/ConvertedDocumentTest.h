@@ -9,12 +9,22 @@
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
+#include "model/PlaySequenceNotes.h"
 #include "model/StaveArea.h"
 #include "model/TunePage.h"
 #include "platform/Registry.h"
 
 #include <memory>
 #include <vector>
+
+// The notes of part 0 as a play sequence lists them, for marking repeats
+// and endings on a converted score.
+class PartNotes : public PlaySequenceNotes {
+public:
+    std::vector<CNoteEx*> notes;
+    int GetEventCount(int part) const override { return part == 0 ? int(notes.size()) : 0; }
+    CNoteEx* GetEventNote(int part, int index) const override { return part == 0 ? notes[size_t(index)] : nullptr; }
+};
 
 // The active view of the converted document, showing a chosen page.
 class PageView : public FakeActiveView {
