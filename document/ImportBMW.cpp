@@ -896,26 +896,35 @@ int CImportBMW::BarLine()
             repeatAtEnd = 1;
         ++barLineCount;
         // A first-time ending just closed: the part goes on to its second time.
-        const bool firstTimeJustClosed = before == kEndingEnd && endingCount > 0 &&
-                                         endings[endingCount - 1].type == 1 && secondEndingOpen == 0;
+        const bool firstTimeJustClosed = before == kEndingEnd && AwaitsSecondTime();
         if (!firstTimeJustClosed && barLineCount >= 2)
             BuildLine();
         break;
     }
-    case kLineEnd:
+    case kLineEnd: {
+        const int before = lastMatched;
         Match(token);
         ++barLineCount;
         if (barLineCount % 2 == 1 && lineShape == 2)
             lineShape = 0;
-        if ((lineShape == 0 && barLineCount >= 9) || (lineShape == 2 && barLineCount >= 8)) {
+        // A first-time ending just closed: the part goes on to its second time.
+        const bool firstTimeJustClosed = before == kEndingEnd && AwaitsSecondTime();
+        if (!firstTimeJustClosed &&
+            ((lineShape == 0 && barLineCount >= 9) || (lineShape == 2 && barLineCount >= 8))) {
             repeatAtEnd = 0;
             BuildLine();
         }
         break;
+    }
     default:
         break;
     }
     return token;
+}
+
+bool CImportBMW::AwaitsSecondTime() const
+{
+    return endingCount > 0 && endings[endingCount - 1].type == 1 && secondEndingOpen == 0;
 }
 
 void CImportBMW::ParseRepeatTiming()

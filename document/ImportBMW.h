@@ -104,6 +104,8 @@ public:
     void TimeSignature();
     void Bars();
     int BarLine();
+    // A first time has closed and its second time has not opened yet.
+    bool AwaitsSecondTime() const;
     void ParseRepeatTiming();
     void Bar();
     void Symbol();

@@ -286,7 +286,8 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
         const char* name;
         QByteArray body;
         int line, bar;  // the bar the first-time ending opens
-        int closing;    // the bar in the last line that closes the first time
+        int closing;    // the bar that closes the first time
+        int closingLine = 0;  // its line, when not the line the ending opens in
     };
     const Case cases[] = {
         {"after a bar line",
@@ -297,6 +298,12 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
          "& sharpf sharpc '2 D_4 ! LA_4 _' !I\n", 2, 1, 0},
         {"in the middle of a bar, at the note after it",
          "& 2_4 I!'' LA_4 ! B_4 ! C_4 '1 HG_4 _' '2 HA_4 _' ''!I\n", 1, 3, 0},
+        // Two full lines end with "!t" before the second time: the part
+        // goes on to it rather than ending at the first time.
+        {"at the end of a line, its second time after a plain line end",
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 ! E_4 '1 HG_4 !t\n& HA_4 ! HG_4 ! E_4 ! F_4 _' !t\n"
+         "& '2 HG_4 ! LA_4 _' ''!I\n",
+         1, 5, 4, 2},
     };
     for (const Case& c : cases) {
         ui.Clear();
@@ -310,7 +317,7 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
         EXPECT_EQ(part.noteId, part.note->id) << c.name;
         EXPECT_TRUE(part.noteBar->HasNote(part.note)) << c.name;
         if (c.closing > 0) {
-            EXPECT_EQ(BarAt(c.line, c.closing).endLine, 2) << c.name;
+            EXPECT_EQ(BarAt(c.closingLine > 0 ? c.closingLine : c.line, c.closing).endLine, 2) << c.name;
         }
     }
 }
