@@ -1,0 +1,121 @@
+// A BWW tune imported in the running program: the Import BWW command, the
+// file chosen in its dialog, the tune laid out by the new score's own view at
+// its first paint. Checked against the file's own text.
+
+#include "RealAppFixture.h"
+
+#include "app/CommandIds.h"
+#include "model/BarConfig.h"
+#include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
+#include "model/NoteEx.h"
+#include "model/NoteGroupEx.h"
+#include "model/RepeatTiming.h"
+#include "model/Stave.h"
+#include "model/StaveArea.h"
+#include "model/StaveGroup.h"
+#include "model/TextArea.h"
+#include "model/TunePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+class ImportTuneTest : public RealAppTest {
+protected:
+    // Every bar of the score, line after line.
+    std::vector<CBarEx*> Bars() const
+    {
+        std::vector<CBarEx*> bars;
+        for (CTunePage* page : Doc()->GetPages())
+            for (CTVQObj* child : page->GetChildren())
+                if (auto* area = dynamic_cast<CStaveArea*>(child))
+                    for (int l = 0; l < area->GetStaveGroupCount(); ++l)
+                        if (CStave* stave = area->GetStaveGroup(l)->GetStave(0))
+                            for (int b = 0; b < stave->GetBarCount(); ++b)
+                                bars.push_back(stave->GetBar(b));
+        return bars;
+    }
+    // What the bar spaces (notes, movements, beamed notes), left to right.
+    static std::vector<CTVQObj*> Items(CBarEx* bar)
+    {
+        std::vector<CTVQObj*> items;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (dynamic_cast<CNoteEx*>(child) || dynamic_cast<CFixedNoteGroup*>(child))
+                items.push_back(child);
+            else if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
+                items.insert(items.end(), group->GetChildren().begin(), group->GetChildren().end());
+        }
+        std::sort(items.begin(), items.end(), [](CTVQObj* a, CTVQObj* b) { return a->GetRect().x < b->GetRect().x; });
+        return items;
+    }
+    static int MelodyNotes(CBarEx* bar)
+    {
+        int count = 0;
+        for (CTVQObj* item : Items(bar))
+            if (auto* note = dynamic_cast<CNoteEx*>(item); note && note->m_nType < CNoteEx::Gracenote)
+                ++count;
+        return count;
+    }
+};
+
+// Andy Renwick's Ferret: its texts, every melody note, no two objects of a
+// bar overlapping, one first/second-time ending, and each start repeat on
+// the bar where the file writes "I!''" (also for the part whose first time
+// closes at a plain line end).
+TEST_F(ImportTuneTest, ACorpusTuneArrivesWholeThroughTheImportCommand)
+{
+    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("PipeScore__Andy_Renwicks_Ferret.bww");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    const QString text = QString::fromLatin1(file.readAll());
+
+    // From the file: the melody notes written before each "I!''".
+    const QRegularExpression melody(QStringLiteral("^(LG|LA|B|C|D|E|F|HG|HA)[lr]?_\\d+$"));
+    std::vector<int> repeatStarts;
+    int written = 0;
+    for (const QString& token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (token == QStringLiteral("I!''"))
+            repeatStarts.push_back(written);
+        else if (melody.match(token).hasMatch())
+            ++written;
+    }
+    ASSERT_EQ(written, 491);  // as the corpus table counts it
+
+    ui().AnswerFileDialog(path);
+    ui().AnswerMessageBox(IDOK);  // the accidentals left out
+    ASSERT_TRUE(Command(ID_IMPORT_BWW));
+    ASSERT_TRUE(WaitFor([this] { return View() && !Doc()->GetPages().empty(); }));
+    View()->viewport()->grab();  // the first paint builds the tune
+    Settle();
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_TRUE(ui().MessageBoxes()[0].text.contains(QStringLiteral("naturalc")));
+
+    QStringList texts;
+    for (CTVQObj* child : Doc()->GetPages().front()->GetChildren())
+        if (auto* area = dynamic_cast<CTextArea*>(child))
+            texts << area->GetText();
+    for (const char* expected : {"Andy Renwicks Ferret", "Reel", "G. Duncan"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected;
+
+    int placed = 0, endings = 0;
+    std::vector<int> startRepeats;
+    for (CBarEx* bar : Bars()) {
+        if (bar->GetConfig() && bar->GetConfig()->m_bStartRepeat)
+            startRepeats.push_back(placed);
+        placed += MelodyNotes(bar);
+        endings += bar->m_pRepeatTiming ? 1 : 0;
+        const std::vector<CTVQObj*> items = Items(bar);
+        for (size_t i = 1; i < items.size(); ++i)
+            EXPECT_LE(items[i - 1]->GetRect().right(), items[i]->GetRect().x + 1e-4f);
+    }
+    EXPECT_EQ(placed, written);
+    EXPECT_EQ(endings, int(text.count(QStringLiteral("'1"))));
+    EXPECT_EQ(startRepeats, repeatStarts);
+}
+
+}  // namespace
