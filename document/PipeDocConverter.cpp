@@ -734,7 +734,9 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[size_t(column)]) : 0.0f;
 
     FireEndingSource(model, bar, note, m_fOrigin + scaledX);
-    if (!m_endingsInBar.empty() && m_endingsInBar.back().bar == bar && note.id == m_endingsInBar.back().ids[1])
+    // Which object a note becomes matters only to an ending within its bar.
+    const bool followed = FollowsEndingIn(bar);
+    if (followed && note.id == m_endingsInBar.back().ids[1])
         m_nRepeatPass = 2;
 
     if (note.sequence == 1)
@@ -746,7 +748,7 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     if (model.IsNoteGrouped(note)) {
         first = MakeGroupedNote(bar, model, note, x);
     } else {
-        const std::vector<CTVQObj*> before = bar->GetChildren();
+        const std::vector<CTVQObj*> before = followed ? bar->GetChildren() : std::vector<CTVQObj*>{};
         int made = 0;
         m_strPreviousMovement =
             note.ConvertToNoteObject(bar, x, m_fBarTop, kNoteWidth, m_fBarHeight, m_pTie, m_nRepeatPass,
@@ -756,14 +758,16 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
             const int f = made < 4 ? made + 1 : made;
             m_fCursor += float(f) * (last->GetSpacingWidth() / float(made));
         }
-        for (CTVQObj* child : bar->GetChildren()) {
-            if (std::find(before.begin(), before.end(), child) == before.end()) {
-                first = child;
-                break;
-            }
+        if (followed) {
+            const std::vector<CTVQObj*>& after = bar->GetChildren();
+            const auto added = std::find_if(after.begin(), after.end(), [&before](CTVQObj* child) {
+                return std::find(before.begin(), before.end(), child) == before.end();
+            });
+            first = added != after.end() ? *added : nullptr;
         }
     }
-    FollowEndingInBar(bar, note, first);
+    if (followed)
+        FollowEndingInBar(note, first);
 
     if (m_nTieState == 3) {
         m_pTie = nullptr;
@@ -883,10 +887,13 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
     ArmNextEndingSource();
 }
 
-void PipeDocConverter::FollowEndingInBar(CBarEx* bar, const CNote& note, CTVQObj* made)
+bool PipeDocConverter::FollowsEndingIn(const CBarEx* bar) const
 {
-    if (m_endingsInBar.empty() || m_endingsInBar.back().bar != bar)
-        return;
+    return !m_endingsInBar.empty() && m_endingsInBar.back().bar == bar;
+}
+
+void PipeDocConverter::FollowEndingInBar(const CNote& note, CTVQObj* made)
+{
     EndingInBar& ending = m_endingsInBar.back();
     for (int i = 0; i < 3; ++i) {
         if (note.id == ending.ids[i] && !ending.objects[i])

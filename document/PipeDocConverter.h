@@ -109,9 +109,11 @@ private:
     void StartTieAt(const CNote& note);
     void EndTieAtLineEnd(int line);
     void FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x);
+    // Whether an ending with both its times in this bar is being made.
+    bool FollowsEndingIn(const CBarEx* bar) const;
     // Notes which object a note of an ending in one bar became, and ends
     // the ending after the last note of its second time.
-    void FollowEndingInBar(CBarEx* bar, const CNote& note, CTVQObj* made);
+    void FollowEndingInBar(const CNote& note, CTVQObj* made);
     void PlaceEndingInBar(const CBarEx& bar, CRepeatTiming& ending, CTVQObj* const (&objects)[3]) const;
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
     // The note it made, or null when the note's group is not found.
