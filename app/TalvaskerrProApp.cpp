@@ -377,13 +377,17 @@ Document* CTalvaskerrProApp::NewDocument()
     return OpenDocumentFile(QString());
 }
 
-void CTalvaskerrProApp::NewImportDocument()
+void CTalvaskerrProApp::NewImportDocument(const QString& path)
 {
-    NewDocument();
+    if (m_pMainWnd)
+        m_pMainWnd->m_strImportPath = path;
+    Document* document = NewDocument();
     // The new document took the path as its own; when none could be made,
     // the path must not wait for the next new score.
     if (m_pMainWnd)
         m_pMainWnd->m_strImportPath.clear();
+    if (document)
+        document->SetTitle(ImportTitle(path));  // its frames follow
 }
 
 CommandRouter::Route CTalvaskerrProApp::GetCommandRoute(CommandTarget* first) const
@@ -490,25 +494,15 @@ void CTalvaskerrProApp::OnFileOpen()
 void CTalvaskerrProApp::OnImportVersion2()
 {
     const QString path = AskForFile(kVersion2Filter, m_strUserTQA);
-    if (path.isEmpty())
-        return;
-    if (m_pMainWnd)
-        m_pMainWnd->m_strImportPath = path;
-    const QString title = ImportTitle(path);
-    NewImportDocument();
-    if (m_pMainWnd)
-        if (Document* active = m_pMainWnd->GetActiveDocument())
-            active->SetTitle(title);  // its frames follow
+    if (!path.isEmpty())
+        NewImportDocument(path);
 }
 
 void CTalvaskerrProApp::OnImportBww()
 {
     const QString path = AskForFile(kBwwFilter, m_strUserIMP);
-    if (path.isEmpty())
-        return;
-    if (m_pMainWnd)
-        m_pMainWnd->m_strImportPath = path;
-    NewImportDocument();
+    if (!path.isEmpty())
+        NewImportDocument(path);
 }
 
 void CTalvaskerrProApp::OnOpenRecentFile(int id)

@@ -131,9 +131,10 @@ private:
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
     // The framework's File New, without restarting the quick-start timer.
     Document* NewDocument();
-    // A new document for the import path the main frame holds; it binds the
-    // path to itself, and the frame keeps none afterwards.
-    void NewImportDocument();
+    // A new document for a file to import, titled after the file; it binds
+    // the path to itself (through the main frame, which keeps none
+    // afterwards) and stays untitled on disk until it is saved.
+    void NewImportDocument(const QString& path);
     // An open dialog for one kind of file in a settings folder; on OK the folder
     // takes the chosen file's and is written. Empty when cancelled.
     QString AskForFile(const QString& filter, QString& folder);

@@ -152,10 +152,18 @@ constexpr KeywordRow kKeywords[] = {
     {"chedari", 141},
     {"darodo", 145},
     {"hiharin", 148},
+    // Marks the score cannot hold: named in the message of what was left out.
+    {"segno", CImportBMW::kLeftOutMark},
+    {"dalsegno", CImportBMW::kLeftOutMark},
+    {"fine", CImportBMW::kLeftOutMark},
+    {"dacapoalfine", CImportBMW::kLeftOutMark},
+    {"coda", CImportBMW::kLeftOutMark},
+    {"dacapoalcoda", CImportBMW::kLeftOutMark},
+    {"codasection", CImportBMW::kLeftOutMark},
     // Layout only: no music.
     {"space", CImportBMW::kLayoutOnly},
-    {"sharpf", CImportBMW::kLayoutOnly},
-    {"sharpc", CImportBMW::kLayoutOnly},
+    {"sharpf", CImportBMW::kKeySharp},
+    {"sharpc", CImportBMW::kKeySharp},
     // Notes.
     {"LG_", 279},
     {"LGr_", 280},
@@ -214,6 +222,303 @@ constexpr KeywordRow kKeywords[] = {
     {"_'", 347},
 };
 
+// The further embellishments, above all of piobaireachd: each becomes the
+// movement of its legacy id, else the movement definition it names, else
+// its own gracenotes as a piper plays them (LG LA B C D E F HG HA). The
+// prefixes follow the file's own spelling: g a G gracenote, t a thumb
+// gracenote, h half (without the high gracenote), p the piobaireachd form.
+struct FurtherMovement {
+    const char* keyword;
+    int typeId;              // a movement of the legacy types; 0: none
+    const char* gracenotes;  // when it has no legacy id
+    const char* movement;    // a definition without a legacy id that plays them, or null
+    bool fermata;            // the symbol also holds a fermata, which the score cannot
+};
+constexpr FurtherMovement kFurtherMovements[] = {
+    {"cadged", 135, "", nullptr, false},
+    {"cadge", 133, "", nullptr, false},
+    {"caded", 0, "E D", nullptr, false},
+    {"cade", 0, "E", nullptr, false},
+    {"cadaed", 136, "", nullptr, false},
+    {"cadae", 134, "", nullptr, false},
+    {"cadgf", 0, "HG F", "Piobaireachd\\Cadence (4)", false},
+    {"cadaf", 0, "HA F", nullptr, false},
+    {"fcadged", 135, "", nullptr, true},
+    {"fcadge", 133, "", nullptr, true},
+    {"fcaded", 0, "E D", nullptr, true},
+    {"fcade", 0, "E", nullptr, true},
+    {"fcadaed", 136, "", nullptr, true},
+    {"fcadae", 134, "", nullptr, true},
+    {"fcadgf", 0, "HG F", "Piobaireachd\\Cadence (4)", true},
+    {"fcadaf", 0, "HA F", nullptr, true},
+    {"hedari", 0, "HG F HA F", nullptr, false},
+    {"edre", 139, "", nullptr, false},
+    {"edreb", 139, "", nullptr, false},
+    {"edrec", 139, "", nullptr, false},
+    {"edred", 139, "", nullptr, false},
+    {"edrela", 139, "", nullptr, false},
+    {"edrelg", 138, "", nullptr, false},
+    {"chechere", 0, "HG F HA F HG F", nullptr, false},
+    {"dili", 63, "", nullptr, false},
+    {"tra", 137, "", nullptr, false},
+    {"tra8", 137, "", nullptr, false},
+    {"htra", 81, "", nullptr, false},
+    {"darodo16", 145, "", nullptr, false},
+    {"hdarodo", 0, "C LG", nullptr, false},
+    {"enbain", 0, "LA LG D LG", nullptr, false},
+    {"otro", 147, "", nullptr, false},
+    {"odro", 146, "", nullptr, false},
+    {"adeda", 142, "", nullptr, false},
+    {"pembari", 138, "", nullptr, false},
+    {"pendari", 139, "", nullptr, false},
+    {"pchedari", 141, "", nullptr, false},
+    {"phedari", 0, "HG F HA F", nullptr, false},
+    {"pedre", 139, "", nullptr, false},
+    {"pedreb", 139, "", nullptr, false},
+    {"pedrec", 139, "", nullptr, false},
+    {"pedred", 139, "", nullptr, false},
+    {"pedrela", 139, "", nullptr, false},
+    {"pedrelg", 138, "", nullptr, false},
+    {"pdare", 140, "", nullptr, false},
+    {"pchechere", 0, "HG F HA F HG F", nullptr, false},
+    {"pdili", 63, "", nullptr, false},
+    {"ptra", 137, "", nullptr, false},
+    {"ptra8", 137, "", nullptr, false},
+    {"phtra", 81, "", nullptr, false},
+    {"pdarodo", 145, "", nullptr, false},
+    {"pdarodo16", 145, "", nullptr, false},
+    {"phdarodo", 0, "C LG", nullptr, false},
+    {"penbain", 0, "LA LG D LG", nullptr, false},
+    {"potro", 147, "", nullptr, false},
+    {"podro", 146, "", nullptr, false},
+    {"padeda", 142, "", nullptr, false},
+    {"phiharin", 148, "", nullptr, false},
+    {"dre", 139, "", nullptr, false},
+    {"gedre", 0, "HG E LA F LA", nullptr, false},
+    {"tedre", 0, "HA E LA F LA", nullptr, false},
+    {"chedare", 141, "", nullptr, false},
+    {"gdare", 0, "HG F E HG E", nullptr, false},
+    {"tdare", 0, "HA F E HG E", nullptr, false},
+    {"tchechere", 0, "HA HG F HA F HG F", nullptr, false},
+    {"hchechere", 0, "F HA F HG F", nullptr, false},
+    {"hedale", 0, "E HG E", nullptr, false},
+    {"pgrp", 82, "", nullptr, false},
+    {"deda", 0, "LG E LG", nullptr, false},
+    {"din", 0, "LG D LG", "Piobaireachd\\Grip", false},
+    {"rodin", 144, "", nullptr, false},
+    {"genbain", 0, "HG LA LG D LG", nullptr, false},
+    {"gotro", 0, "HG B LG D LG", nullptr, false},
+    {"godro", 0, "HG C LG D LG", nullptr, false},
+    {"gadeda", 0, "HG D LG E LG", nullptr, false},
+    {"tenbain", 0, "HA LA LG D LG", nullptr, false},
+    {"totro", 0, "HA B LG D LG", nullptr, false},
+    {"todro", 0, "HA C LG D LG", nullptr, false},
+    {"tadeda", 0, "HA D LG E LG", nullptr, false},
+    {"lem", 82, "", nullptr, false},
+    {"lemb", 83, "", nullptr, false},
+    {"pl", 82, "", nullptr, false},
+    {"plb", 83, "", nullptr, false},
+    {"hlemla", 0, "D LA", nullptr, false},
+    {"hlemlg", 0, "D LG", nullptr, false},
+    {"phlla", 0, "D LA", nullptr, false},
+    {"phllg", 0, "D LG", nullptr, false},
+    {"lembrea", 0, "LG D LG LA", nullptr, false},
+    {"plbrea", 0, "LG D LG LA", nullptr, false},
+    {"lembbrea", 0, "LG B LG LA", nullptr, false},
+    {"plbbrea", 0, "LG B LG LA", nullptr, false},
+    {"hlemlabrea", 0, "D LA", nullptr, false},
+    {"phllabrea", 0, "D LA", nullptr, false},
+    {"pt", 84, "", nullptr, false},
+    {"ptb", 85, "", nullptr, false},
+    {"tarlg", 84, "", nullptr, false},
+    {"ptlg", 84, "", nullptr, false},
+    {"tarblg", 85, "", nullptr, false},
+    {"ptblg", 85, "", nullptr, false},
+    {"htarla", 150, "", nullptr, false},
+    {"phtla", 150, "", nullptr, false},
+    {"htarlg", 149, "", nullptr, false},
+    {"phtlg", 149, "", nullptr, false},
+    {"tarbrea", 0, "LG D LG E LA", nullptr, false},
+    {"ptbrea", 0, "LG D LG E LA", nullptr, false},
+    {"tarbbrea", 0, "LG B LG E LA", nullptr, false},
+    {"ptbbrea", 0, "LG B LG E LA", nullptr, false},
+    {"htarlabrea", 0, "D LA E LA", nullptr, false},
+    {"phtlabrea", 0, "D LA E LA", nullptr, false},
+    {"ptmb", 84, "", nullptr, false},
+    {"ptmc", 84, "", nullptr, false},
+    {"ptmd", 85, "", nullptr, false},
+    {"crunl", 151, "", nullptr, false},
+    {"pc", 151, "", nullptr, false},
+    {"crunlb", 153, "", nullptr, false},
+    {"pcb", 153, "", nullptr, false},
+    {"hcrunl", 154, "", nullptr, false},
+    {"hcrunllgla", 154, "", nullptr, false},
+    {"hcrunlla", 0, "D LA E LA F LA", nullptr, false},
+    {"phcla", 0, "D LA E LA F LA", nullptr, false},
+    {"hcrunllg", 155, "", nullptr, false},
+    {"phclg", 155, "", nullptr, false},
+    {"crunllg", 152, "", nullptr, false},
+    {"pclg", 152, "", nullptr, false},
+    {"crunlblg", 0, "LG B LG E LG F LG", nullptr, false},
+    {"pcblg", 0, "LG B LG E LG F LG", nullptr, false},
+    {"crunlbrea", 151, "", nullptr, false},
+    {"pcbrea", 151, "", nullptr, false},
+    {"crunlbbrea", 153, "", nullptr, false},
+    {"pcbbrea", 153, "", nullptr, false},
+    {"hcrunllabrea", 0, "D LA E LA F LA", nullptr, false},
+    {"phclabrea", 0, "D LA E LA F LA", nullptr, false},
+    {"pcmb", 0, "LG D LG E B F", nullptr, false},
+    {"pcmc", 0, "LG D LG E C F", nullptr, false},
+    {"pcmd", 0, "LG B LG E D F", nullptr, false},
+    {"ptriplg", 0, "HG LG D LG D", nullptr, false},
+    {"pttriplg", 0, "HA LG D LG D", nullptr, false},
+    {"phtriplg", 0, "LG D LG D", nullptr, false},
+    {"ptripla", 0, "HG LA LG LA LG", nullptr, false},
+    {"pttripla", 0, "HA LA LG LA LG", nullptr, false},
+    {"phtripla", 0, "LA LG LA LG", nullptr, false},
+    {"ptripb", 0, "HG B LG B LG", nullptr, false},
+    {"pttripb", 0, "HA B LG B LG", nullptr, false},
+    {"phtripb", 0, "B LG B LG", nullptr, false},
+    {"ptripc", 0, "HG C LG C LG", nullptr, false},
+    {"pttripc", 0, "HA C LG C LG", nullptr, false},
+    {"phtripc", 0, "C LG C LG", nullptr, false},
+    {"echolg", 0, "LG", nullptr, false},
+    {"echola", 0, "LA", nullptr, false},
+    {"echob", 0, "B", nullptr, false},
+    {"echoc", 0, "C", nullptr, false},
+    {"echod", 0, "D", nullptr, false},
+    {"echoe", 0, "E", nullptr, false},
+    {"echof", 0, "F", nullptr, false},
+    {"echohg", 0, "HG", nullptr, false},
+    {"echoha", 0, "HA", nullptr, false},
+    {"hvthrd", 0, "LG D LG C", nullptr, false},
+    {"hhvthrd", 0, "D LG C", nullptr, false},
+    {"tbr", 0, "HA LA LG LA LG", nullptr, false},
+    {"gstla", 0, "HG LA LG", nullptr, false},
+    {"gstf", 0, "HG F E", nullptr, false},
+    {"tstla", 0, "HA LA LG", nullptr, false},
+    {"tste", 0, "HA E LA", nullptr, false},
+    {"tstf", 0, "HA F E", nullptr, false},
+    {"tsthg", 0, "HA HG F", nullptr, false},
+    {"hste", 0, "E LA", nullptr, false},
+    {"hstf", 0, "F E", nullptr, false},
+    {"hsthg", 0, "HG F", nullptr, false},
+    {"ggrpla", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpb", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpc", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpd", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpe", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpf", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"ggrpdb", 0, "HG LG B LG", nullptr, false},
+    {"tgrpd", 161, "", nullptr, false},
+    {"tgrpdb", 0, "HA LG B LG", nullptr, false},
+    {"hgrp", 0, "D LG", nullptr, false},
+    {"hgrpla", 0, "LA LG D LG", nullptr, false},
+    {"hgrpb", 147, "", nullptr, false},
+    {"hgrpc", 146, "", nullptr, false},
+    {"hgrpd", 0, "D LG D LG", nullptr, false},
+    {"hgrpdb", 0, "D LG B LG", nullptr, false},
+    {"hgrpe", 0, "E LG D LG", nullptr, false},
+    {"hgrpf", 0, "F LG D LG", nullptr, false},
+    {"hgrphg", 0, "HG LG D LG", "Piobaireachd\\Grip with G gracenote", false},
+    {"hgrpha", 161, "", nullptr, false},
+    {"pella", 0, "HG LA D LA LG", nullptr, false},
+    {"tpella", 0, "HA LA D LA LG", nullptr, false},
+    {"hpella", 0, "LA D LA LG", nullptr, false},
+    {"pelf", 0, "HG F HG F E", nullptr, false},
+    {"tpelf", 0, "HA F HG F E", nullptr, false},
+    {"hpelf", 0, "F HG F E", nullptr, false},
+    {"tpelhg", 0, "HA HG HA HG F", nullptr, false},
+    {"hpelhg", 0, "HG HA HG F", nullptr, false},
+    {"lhpeld", 0, "D E D C", nullptr, false},
+    {"dbstf", 164, "", nullptr, false},
+    {"dbsthg", 165, "", nullptr, false},
+    {"st2la", 0, "LG LA LG", nullptr, false},
+    {"gst2la", 0, "HG LA LG LA LG", nullptr, false},
+    {"tst2la", 0, "HA LA LG LA LG", nullptr, false},
+    {"hst2la", 0, "LA LG LA LG", nullptr, false},
+    {"st2b", 0, "LG B LG", nullptr, false},
+    {"gst2b", 0, "HG B LG B LG", nullptr, false},
+    {"tst2b", 0, "HA B LG B LG", nullptr, false},
+    {"hst2b", 0, "B LG B LG", nullptr, false},
+    {"st2c", 0, "LG C LG", nullptr, false},
+    {"gst2c", 0, "HG C LG C LG", nullptr, false},
+    {"tst2c", 0, "HA C LG C LG", nullptr, false},
+    {"hst2c", 0, "C LG C LG", nullptr, false},
+    {"st2d", 0, "LG D LG", nullptr, false},
+    {"gst2d", 0, "HG D LG D LG", nullptr, false},
+    {"tst2d", 0, "HA D LG D LG", nullptr, false},
+    {"hst2d", 0, "D LG D LG", nullptr, false},
+    {"st2e", 0, "LA E LA", nullptr, false},
+    {"gst2e", 0, "HG E LA E LA", nullptr, false},
+    {"tst2e", 0, "HA E LA E LA", nullptr, false},
+    {"hst2e", 0, "E LA E LA", nullptr, false},
+    {"st2f", 164, "", nullptr, false},
+    {"gst2f", 0, "HG F E F E", nullptr, false},
+    {"tst2f", 0, "HA F E F E", nullptr, false},
+    {"hst2f", 0, "F E F E", nullptr, false},
+    {"st2hg", 165, "", nullptr, false},
+    {"tst2hg", 0, "HA HG F HG F", nullptr, false},
+    {"hst2hg", 0, "HG F HG F", nullptr, false},
+    {"st2ha", 0, "HG HA HG", nullptr, false},
+    {"hst2ha", 0, "HA HG HA HG", nullptr, false},
+    {"lst2d", 0, "C D C", nullptr, false},
+    {"lgst2d", 0, "HG D C D C", nullptr, false},
+    {"ltst2d", 0, "HA D C D C", nullptr, false},
+    {"lhst2d", 0, "D C D C", nullptr, false},
+    {"st3la", 0, "LG LA LG LA LG", nullptr, false},
+    {"gst3la", 0, "HG LA LG LA LG LA LG", nullptr, false},
+    {"tst3la", 0, "HA LA LG LA LG LA LG", nullptr, false},
+    {"hst3la", 0, "LA LG LA LG LA LG", nullptr, false},
+    {"st3b", 0, "LG B LG B LG", nullptr, false},
+    {"gst3b", 0, "HG B LG B LG B LG", nullptr, false},
+    {"tst3b", 0, "HA B LG B LG B LG", nullptr, false},
+    {"hst3b", 0, "B LG B LG B LG", nullptr, false},
+    {"st3c", 0, "LG C LG C LG", nullptr, false},
+    {"gst3c", 0, "HG C LG C LG C LG", nullptr, false},
+    {"tst3c", 0, "HA C LG C LG C LG", nullptr, false},
+    {"hst3c", 0, "C LG C LG C LG", nullptr, false},
+    {"st3d", 0, "LG D LG D LG", nullptr, false},
+    {"gst3d", 0, "HG D LG D LG D LG", nullptr, false},
+    {"tst3d", 0, "HA D LG D LG D LG", nullptr, false},
+    {"hst3d", 0, "D LG D LG D LG", nullptr, false},
+    {"st3e", 0, "LA E LA E LA", nullptr, false},
+    {"gst3e", 0, "HG E LA E LA E LA", nullptr, false},
+    {"tst3e", 0, "HA E LA E LA E LA", nullptr, false},
+    {"hst3e", 0, "E LA E LA E LA", nullptr, false},
+    {"st3f", 0, "E F E F E", nullptr, false},
+    {"gst3f", 0, "HG F E F E F E", nullptr, false},
+    {"tst3f", 0, "HA F E F E F E", nullptr, false},
+    {"hst3f", 0, "F E F E F E", nullptr, false},
+    {"st3hg", 0, "F HG F HG F", nullptr, false},
+    {"tst3hg", 0, "HA HG F HG F HG F", nullptr, false},
+    {"hst3hg", 0, "HG F HG F HG F", nullptr, false},
+    {"st3ha", 0, "HG HA HG HA HG", nullptr, false},
+    {"hst3ha", 0, "HA HG HA HG HA HG", nullptr, false},
+    {"lst3d", 0, "C D C D C", nullptr, false},
+    {"lgst3d", 0, "HG D C D C D C", nullptr, false},
+    {"ltst3d", 0, "HA D C D C D C", nullptr, false},
+    {"lhst3d", 0, "D C D C D C", nullptr, false},
+
+};
+constexpr int kFurtherMovementCount = int(std::size(kFurtherMovements));
+
+// The pitch of a pitch name (19 Low G ... 27 High A); 0 for none.
+int PitchOfName(const QByteArray& name)
+{
+    static const char* const kNames[] = {"LG", "LA", "B", "C", "D", "E", "F", "HG", "HA"};
+    for (int i = 0; i < 9; ++i) {
+        if (name == kNames[i])
+            return 19 + i;
+    }
+    return 0;
+}
+
+QList<QByteArray> GracenoteNames(const FurtherMovement& row)
+{
+    return QByteArray(row.gracenotes).split(' ');
+}
+
 bool IsLetter(int c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -247,6 +552,8 @@ void CImportBMW::InsertKeywords()
 {
     for (const KeywordRow& row : kKeywords)
         Insert(QByteArray(row.keyword), row.token);
+    for (int i = 0; i < kFurtherMovementCount; ++i)
+        Insert(QByteArray(kFurtherMovements[i].keyword), kFirstFurtherMovement + i);
 }
 
 int CImportBMW::CodeForValue(int value, bool beamed)
@@ -468,6 +775,7 @@ int CImportBMW::Lexan()
 int CImportBMW::LexQuotedString()
 {
     headerTag = 'X';
+    formatList.clear();
     lexbuf[0] = '\0';
     int length = 0;
     int c = GetChar();
@@ -493,8 +801,11 @@ int CImportBMW::LexQuotedString()
         c = GetChar();
         if (c == 'T' || c == 'M' || c == 'Y')
             headerTag = char(c);
-        while (!IsLineEnd(c) && c != ')')
+        while (!IsLineEnd(c) && c != ')') {
+            if (formatList.size() < kLexBufferSize)
+                formatList += char(c);
             c = GetChar();
+        }
         if (c == ')')
             return kString;
     }
@@ -548,6 +859,8 @@ int CImportBMW::LexWord(int first)
     }
 
     const int entry = Lookup(text);
+    if (entry != 0 && symtable[entry].token == kLeftOutMark)
+        unknownSymbol = text;  // named when it is left out
     if (entry == 0) {
         // A symbol this importer does not read; a value written after it
         // ("REST_4") belongs to it.
@@ -670,6 +983,8 @@ void CImportBMW::ResetParseState()
     timeSignatureText.clear();
     pendingTimeSignature.clear();
     leftOut.clear();
+    fileTexts.clear();
+    waitingTexts.clear();
     partIndex = 0;
     barCounts.fill(0);
     endingCount = 0;
@@ -691,6 +1006,12 @@ bool CImportBMW::Import()
 {
     ResetParseState();
     ClearNoteBuffer();
+    // The type sizes a tune's texts have when its file gives none.
+    for (CText* text : {&document->titleText, &document->typeText, &document->composerText}) {
+        text->faceName = QStringLiteral("Times New Roman");
+        text->pointSize = text == &document->titleText ? 16.0 : 12.0;
+        text->style = text == &document->titleText ? CText::Bold : 0;
+    }
     lookahead = Lexan();
 
     if (lookahead == kString && headerTag == 'X') {
@@ -710,8 +1031,6 @@ bool CImportBMW::Import()
     if (stopped)
         return false;
 
-    if (typeString.isEmpty())
-        typeString = QStringLiteral("Unknown");
     document->titleText.text = titleString;
     document->typeText.text = typeString;
     document->composerText.text = composerString;
@@ -723,7 +1042,12 @@ bool CImportBMW::Import()
             // Music after a line end or a part's end bar line without a
             // new "&" goes on as a stave line of its own.
             NewStaveLine();
+        } else if (lookahead == kString) {
+            MatchMusicText();
+            continue;
         } else {
+            if (lookahead == kLeftOutMark)
+                LeaveOut(unknownSymbol);  // a mark after a part's end
             lookahead = Lexan();
             continue;
         }
@@ -735,6 +1059,14 @@ bool CImportBMW::Import()
         BuildLine();
     if (error)
         return false;
+    // Texts after the last bar stand at it.
+    if (!document->bars.empty()) {
+        const CBar& last = *document->bars.back();
+        for (const FileText& text : fileTexts)
+            document->musicTexts.push_back({text.text, last.line, last.barInLine});
+        for (const CText& text : waitingTexts)
+            document->musicTexts.push_back({text, last.line, last.barInLine});
+    }
     // A file of no notes at all builds nothing to show.
     const bool anyNote = std::any_of(document->bars.begin(), document->bars.end(),
                                      [](const auto& bar) { return !bar->notes.empty(); });
@@ -752,11 +1084,19 @@ bool CImportBMW::ReadBwwHeader()
     while (lookahead != kStaveLine && lookahead != kDone && !stopped) {
         if (lookahead == kString) {
             const char tag = headerTag;
+            const QByteArray format = formatList;
             const QString text = MatchString();
             QString* target = tag == 'T' ? &titleString : tag == 'M' ? &composerString : tag == 'Y' ? &typeString
                                                                                                     : nullptr;
-            if (target && !text.contains(QStringLiteral("Converted")))
+            CText* look = tag == 'T' ? &document->titleText : tag == 'M' ? &document->composerText
+                          : tag == 'Y'                     ? &document->typeText
+                                                           : nullptr;
+            if (target && !text.contains(QStringLiteral("Converted"))) {
                 *target = text;
+                ApplyFormat(*look, format);
+            } else if (format.startsWith('I')) {
+                AddMusicText(text, format);  // a text of the music written before its first line
+            }
             continue;
         }
         if (lookahead == kNone && unknownSymbol == "TuneTempo") {
@@ -778,6 +1118,29 @@ bool CImportBMW::ReadBwwHeader()
     return true;
 }
 
+void CImportBMW::ApplyFormat(CText& text, const QByteArray& list)
+{
+    // Tag, alignment, two offsets, face, point size, weight, italic, then
+    // fields of no use here; any of them may be missing or empty.
+    const QList<QByteArray> fields = list.split(',');
+    const auto field = [&fields](int i) { return i < fields.size() ? fields[i].trimmed() : QByteArray(); };
+    const QByteArray align = field(1);
+    if (align == "L" || align == "C" || align == "R")
+        text.alignment = align == "L" ? 0 : align == "C" ? 1 : 2;
+    if (!field(4).isEmpty())
+        text.faceName = DecodeWindows1252(field(4));
+    bool ok = false;
+    const double size = field(5).toDouble(&ok);
+    if (ok && size > 0.0)
+        text.pointSize = size;
+    const int weight = field(6).toInt(&ok);
+    if (ok)
+        text.style = weight >= 600 ? text.style | CText::Bold : text.style & ~CText::Bold;
+    const int italic = field(7).toInt(&ok);
+    if (ok)
+        text.style = italic != 0 ? text.style | CText::Italic : text.style & ~CText::Italic;
+}
+
 bool CImportBMW::HasBufferedMusic() const
 {
     for (int k = 0; k <= barIndex; ++k) {
@@ -785,6 +1148,51 @@ bool CImportBMW::HasBufferedMusic() const
             return true;
     }
     return false;
+}
+
+void CImportBMW::MatchMusicText()
+{
+    const QByteArray format = formatList;
+    AddMusicText(MatchString(), format);
+}
+
+void CImportBMW::AddMusicText(const QString& words, const QByteArray& format)
+{
+    const QString text = words.trimmed();
+    // A converter's own note is no text of the tune.
+    if (text.isEmpty() || text.contains(QStringLiteral("Converted")))
+        return;
+    CText made;
+    made.text = text;
+    made.faceName = QStringLiteral("Times New Roman");
+    made.pointSize = 10.0;
+    made.style = 0;
+    made.alignment = 0;
+    ApplyFormat(made, format);
+    if (inBar)
+        fileTexts.push_back({made, partIndex, barCounts[size_t(partIndex)]});
+    else
+        waitingTexts.push_back(made);
+}
+
+void CImportBMW::PlaceMusicTexts(int firstLine)
+{
+    // The part's bars lie on its stave lines in order, one line of the
+    // model each.
+    std::vector<int> fileLines;
+    for (int k = 0; k <= barIndex; ++k) {
+        if (fileLines.empty() || fileLines.back() != barLines[size_t(k)])
+            fileLines.push_back(barLines[size_t(k)]);
+    }
+    for (auto it = fileTexts.begin(); it != fileTexts.end();) {
+        const auto at = std::find(fileLines.begin(), fileLines.end(), it->fileLine);
+        if (at == fileLines.end()) {
+            ++it;
+            continue;
+        }
+        document->musicTexts.push_back({it->text, firstLine + int(at - fileLines.begin()), it->bar});
+        it = fileTexts.erase(it);
+    }
 }
 
 void CImportBMW::LeaveOut(const QByteArray& kind, int count)
@@ -818,7 +1226,7 @@ void CImportBMW::ReportLeftOut()
 
 bool CImportBMW::IsMusic(int token)
 {
-    return IsMovement(token) || (token >= kFirstNote && token <= kLastNote) ||
+    return IsMovement(token) || IsFurtherMovement(token) || (token >= kFirstNote && token <= kLastNote) ||
            (token >= kFirstGracenote && token <= kLastGracenote) ||
            (token >= kFirstDoubleGracenote && token <= kLastDoubleGracenote) || token == kStartBar ||
            token == kStartRepeat;
@@ -962,6 +1370,9 @@ void CImportBMW::Bar()
     barLines[size_t(barIndex)] = partIndex;
     pendingTimeSignature.clear();
     inBar = true;
+    for (const CText& text : waitingTexts)
+        fileTexts.push_back({text, partIndex, barCounts[size_t(partIndex)]});
+    waitingTexts.clear();
     do {
         Symbol();
         if (stopped)
@@ -993,6 +1404,11 @@ bool CImportBMW::IsMovement(int token)
            (token >= 133 && token <= 165);
 }
 
+bool CImportBMW::IsFurtherMovement(int token)
+{
+    return token >= kFirstFurtherMovement && token < kFirstFurtherMovement + kFurtherMovementCount;
+}
+
 CImportBMW::SymbolRecord* CImportBMW::NextRecord()
 {
     if (symbolIndex >= kSymbolsPerBar) {
@@ -1004,6 +1420,7 @@ CImportBMW::SymbolRecord* CImportBMW::NextRecord()
     record->beamStart = 0;
     record->joined = 0;
     record->dotted = 0;
+    record->further = -1;
     return record;
 }
 
@@ -1032,6 +1449,26 @@ void CImportBMW::Symbol()
             return;
         record->code = token;
         record->pitch = CNote::PitchForType(token, 0);
+    } else if (IsFurtherMovement(token)) {
+        const int index = token - kFirstFurtherMovement;
+        const FurtherMovement& row = kFurtherMovements[index];
+        if (row.fermata)
+            LeaveOut(QByteArrayLiteral("fermata of ") + row.keyword);
+        SymbolRecord* record = NextRecord();
+        if (!record)
+            return;
+        const QList<QByteArray> gracenotes = GracenoteNames(row);
+        if (row.typeId != 0) {
+            record->code = row.typeId;
+            record->pitch = CNote::PitchForType(row.typeId, 0);
+        } else if (gracenotes.size() == 1) {
+            record->code = 30;
+            record->pitch = PitchOfName(gracenotes[0]);
+        } else {
+            record->code = CNote::kGracenoteRun;
+            record->pitch = PitchOfName(gracenotes[0]);
+            record->further = index;
+        }
     } else if (token >= kFirstNote && token <= kLastNote) {
         SymbolRecord* record = NextRecord();
         if (!record)
@@ -1094,6 +1531,15 @@ void CImportBMW::Symbol()
             // The last three notes of the bar.
             if (melody.size() >= 3 && melody[melody.size() - 3].bar == barIndex)
                 triplets.push_back({melody[melody.size() - 3], melody[melody.size() - 2], melody.back()});
+            break;
+        case kString:
+            MatchMusicText();
+            return;
+        case kKeySharp:
+            // Before the first note of a line it is the key; elsewhere a
+            // sharp on a note the chanter plays sharp anyway.
+            if (barCounts[size_t(partIndex)] == 1 && symbolIndex == 0)
+                document->keySignature = true;
             break;
         case kTripletStart:
         case kLayoutOnly:
@@ -1161,6 +1607,7 @@ void CImportBMW::BuildLine()
     }
     MakeTiesAndTriplets();
     MarkPartBarLines(*built, targets);
+    PlaceMusicTexts(firstLine);
 
     // Ready for the next part.
     ++partNumber;
@@ -1296,6 +1743,13 @@ CBar* CImportBMW::LayOutBar(int k, int line, int inLine)
             continue;
         if (record.dotted == 1)
             note->dotCut = 1;
+        if (record.further >= 0) {
+            // One digit per gracenote, as a movement definition writes its positions.
+            const FurtherMovement& row = kFurtherMovements[record.further];
+            for (const QByteArray& name : GracenoteNames(row))
+                note->gracenotes += QChar(u'0' + (27 - PitchOfName(name)));
+            note->movementKey = row.movement ? QString::fromLatin1(row.movement) : QString();
+        }
         if (record.beamed == 1) {
             if (record.beamStart == 1) {
                 if (needGroup) {

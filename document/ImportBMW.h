@@ -5,6 +5,8 @@
 // builder that lays the buffered bars of a finished part out on the bars made
 // by CPipeDoc::AddPartLines. One object serves one file.
 
+#include "document/Text.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -29,6 +31,7 @@ public:
         int beamStart = 0;  // 1 right-beamed, opens a group
         int joined = 0;     // tie or triplet mark
         int dotted = 0;
+        int further = -1;   // a further movement's row, when code is a gracenote run
     };
     struct EndingRecord {
         int type = 0;  // 1 first-time, 2 second-time
@@ -73,6 +76,10 @@ public:
         kLayoutOnly = 349, // a symbol with no music in it (spacing, the chanter's key)
         kTieEnd = 350,     // ^te after ^ts
         kTripletStart = 351,
+        kKeySharp = 352,  // sharpf or sharpc: the chanter's key at the head of a line
+        kLeftOutMark = 355,  // segno, fine, da capo and the like
+        // The further movements, one token per row of their table.
+        kFirstFurtherMovement = 2000,
         // Two gracenotes in one symbol: this plus 10 x the first pitch index
         // plus the second (0 Low G ... 8 High A).
         kFirstDoubleGracenote = 500,
@@ -121,6 +128,7 @@ public:
     static int CodeForValue(int value, bool beamed);
     // Whether a keyword's token is a named movement.
     static bool IsMovement(int token);
+    static bool IsFurtherMovement(int token);
     // The token of a keyword of the table; kNone when it is not one.
     int KeywordToken(const QByteArray& keyword) const;
 
@@ -133,6 +141,9 @@ private:
     int LexWord(int first);
     bool AppendLexeme(int c, const char* message);
 
+    // Takes the face, size, weight, slant and alignment a quoted string's
+    // format list gives into a text.
+    static void ApplyFormat(CText& text, const QByteArray& list);
     void InsertKeywords();
     void ResetParseState();
     void ClearNoteBuffer();
@@ -146,6 +157,14 @@ private:
     void NoteMelody();
     void MakeTiesAndTriplets();
     void LeaveOut(const QByteArray& kind, int count = 1);
+    // Takes a quoted string as a text of the music, at the bar being read,
+    // else at the next bar read.
+    void AddMusicText(const QString& text, const QByteArray& format);
+    // The quoted string at hand, as a text of the music.
+    void MatchMusicText();
+    // Gives the texts that stand at the lines of a part just built their
+    // places; firstLine: the version-2 line of the part's first bar.
+    void PlaceMusicTexts(int firstLine);
     void ReportLeftOut();
     // Stops the import at once with an error.
     void Stop(const QString& message);
@@ -187,6 +206,7 @@ private:
     int lastMatched = kNone;
     int lineNumber = 0;
     char headerTag = 'X';
+    QByteArray formatList;  // the format list of the last quoted string, from its tag letter
     QByteArray unknownSymbol;  // the text of the last token when it is a symbol not read
 
     int partNumber = 1;
@@ -230,6 +250,15 @@ private:
     std::array<int, kBarsPerPart> barLines{};  // the stave line each buffered bar stands on
     bool inBar = false;
     QMap<QByteArray, int> leftOut;  // symbols not read, by kind
+    // Texts of the music by the stave line of the file and the bar there
+    // they stand at; those read between bars wait for the next bar.
+    struct FileText {
+        CText text;
+        int fileLine = 0;
+        int bar = 0;
+    };
+    std::vector<FileText> fileTexts;
+    std::vector<CText> waitingTexts;
 
     QString typeString;
     QString titleString;

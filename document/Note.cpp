@@ -190,19 +190,14 @@ QString CNote::PaletteOfTypeCode(int typeCode)
 
 namespace {
 
-// The movement the registry store defines for a type, or null when it
-// defines none; an unknown type looks under "unknown".
-std::unique_ptr<CFixedNoteGroup> BuildMovement(const CNote::TypeInfo& info, int repeatPass, int repeatMarkerId)
+// The movement the registry store defines under a key below the movement
+// root, or null when it defines none.
+std::unique_ptr<CFixedNoteGroup> BuildDefinedMovement(const QStringList& key_, const QString& name, int repeatPass,
+                                                      int repeatMarkerId)
 {
-    QStringList keyPath = MovementDefinitions::RootPath();
-    if (info.typeCode == CNote::kUnknownType)
-        keyPath << QStringLiteral("unknown");
-    else
-        keyPath << CNote::PaletteOfTypeCode(info.typeCode) << info.movementName;
-
     // The lookup writes the defaults of missing values, as every registry
     // read of the program does.
-    const RegKey key = Registry::Get().CreateKey(keyPath);
+    const RegKey key = Registry::Get().CreateKey(MovementDefinitions::RootPath() + key_);
     if (!key)
         return nullptr;
     const QString chars = key.ReadString(QStringLiteral("Chars"), QString());
@@ -210,15 +205,45 @@ std::unique_ptr<CFixedNoteGroup> BuildMovement(const CNote::TypeInfo& info, int 
     const auto fixedPosition = int32_t(key.ReadDword(QStringLiteral("FixedStavePosition"), uint32_t(-1)));
     if (fixedPosition < 0 || chars.isEmpty() || positions.isEmpty())
         return nullptr;
-    auto movement = std::make_unique<CFixedNoteGroup>(info.movementName);
+    auto movement = std::make_unique<CFixedNoteGroup>(name);
     movement->Build(chars, positions, repeatPass, repeatMarkerId);
     return movement;
 }
 
+// The movement of a type, or null when the registry store defines none;
+// an unknown type looks under "unknown".
+std::unique_ptr<CFixedNoteGroup> BuildMovement(const CNote::TypeInfo& info, int repeatPass, int repeatMarkerId)
+{
+    if (info.typeCode == CNote::kUnknownType)
+        return BuildDefinedMovement({QStringLiteral("unknown")}, info.movementName, repeatPass, repeatMarkerId);
+    return BuildDefinedMovement({CNote::PaletteOfTypeCode(info.typeCode), info.movementName}, info.movementName,
+                                repeatPass, repeatMarkerId);
+}
+
 }  // namespace
+
+std::unique_ptr<CFixedNoteGroup> CNote::BuildGracenoteRun(int repeatPass, int repeatMarkerId) const
+{
+    // The movement the definitions give it, else its own gracenotes.
+    if (!movementKey.isEmpty()) {
+        const QStringList key = movementKey.split(QLatin1Char('\\'));
+        if (auto movement = BuildDefinedMovement(key, key.last(), repeatPass, repeatMarkerId))
+            return movement;
+    }
+    if (gracenotes.isEmpty())
+        return nullptr;
+    auto movement = std::make_unique<CFixedNoteGroup>(QString());
+    movement->Build(QString(gracenotes.size(), QLatin1Char('!')), gracenotes, repeatPass, repeatMarkerId);
+    return movement;
+}
 
 float CNote::ObjectWidth(QString& previousMovement) const
 {
+    if (typeId == kGracenoteRun) {
+        previousMovement.clear();
+        const std::unique_ptr<CFixedNoteGroup> movement = BuildGracenoteRun(0, 0);
+        return movement ? float(movement->GetNoteCount()) * kMovementNoteWidth : 0.0f;
+    }
     const TypeInfo info = TypeInfoFor(typeId);
     if (!previousMovement.isEmpty() && info.typeCode < 0)
         return 0.0f;
@@ -237,6 +262,16 @@ QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*
                                    int& noteCount) const
 {
     noteCount = 0;
+    if (typeId == kGracenoteRun) {
+        std::unique_ptr<CFixedNoteGroup> movement = BuildGracenoteRun(repeatPass, repeatMarkerId);
+        if (!movement)
+            return QString();
+        noteCount = movement->GetNoteCount();
+        movement->SetRect(x, y, float(noteCount) * kMovementNoteWidth, height);
+        if (bar)
+            bar->AddChildSortedByX(movement.release());
+        return QString();  // one note of the model holds the whole movement
+    }
     const TypeInfo info = TypeInfoFor(typeId);
 
     // The further notes of a movement: the first one made it whole.

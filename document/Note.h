@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class CBarEx;
+class CFixedNoteGroup;
 class CPipeDoc;
 class CTieEx;
 
@@ -36,6 +39,13 @@ public:
     int reserved2 = 0;
     int reserved3 = 0;
     Rect rect;
+    // A movement of a BWW file that the legacy types have no id for (type
+    // kGracenoteRun): its gracenotes, one digit each as a movement
+    // definition's positions (0 High A ... 8 Low G), and the movement
+    // definition that plays them ("palette\\name"), if there is one.
+    static constexpr int kGracenoteRun = 1000;
+    QString gracenotes;
+    QString movementKey;
 
     // Stores the values; a named movement takes the fixed pitch of its type.
     void Init(CPipeDoc* doc, int typeId, int id, int pitch, int x, int sequence);
@@ -74,6 +84,8 @@ public:
     // previousMovement (0 for nothing), without making it or reporting an
     // unknown type; previousMovement becomes what that call would answer.
     float ObjectWidth(QString& previousMovement) const;
+    // The movement of a gracenote run, or null when it has no gracenotes.
+    std::unique_ptr<CFixedNoteGroup> BuildGracenoteRun(int repeatPass, int repeatMarkerId) const;
 
     // Reads the record; version-2 files are never written.
     void Serialize(Archive& ar) override;

@@ -147,6 +147,7 @@ void CPipeDoc::DeleteContents()
     bars.clear();
     parts.clear();
     ties.clear();
+    musicTexts.clear();
 }
 
 CPart* CPipeDoc::FindPart(int number) const

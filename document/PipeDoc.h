@@ -45,6 +45,7 @@ public:
     int layoutStyle = 0;  // selects the header-bar widths of AddPartLines
     QString timeSignatureText = QStringLiteral("-");
     int tuneTempo = 0;  // beats per minute a BWW file asks for; 0: none
+    bool keySignature = false;  // a BWW file writes the chanter's key (sharpf sharpc)
     int groupIdCounter = 0;  // last id given to a note group
     int noteIdCounter = 0;   // last id given to a note
     int version = 3;
@@ -61,6 +62,14 @@ public:
     std::vector<std::unique_ptr<CPart>> parts;
     std::vector<std::unique_ptr<CTie>> ties;
     std::vector<std::unique_ptr<CTie>> collectedTies;  // staging list of CollectTies
+    // A text a BWW file writes in its music (a part's label, the next tune
+    // of a set, "Seconds"): shown above the bar it stands at.
+    struct MusicText {
+        CText text;
+        int line = 0;       // the version-2 line
+        int barInLine = 0;  // its bar there
+    };
+    std::vector<MusicText> musicTexts;
 
     // The classes a version-2 file may hold.
     static const ClassRegistry& FileClasses();

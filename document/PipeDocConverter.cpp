@@ -14,6 +14,7 @@
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
+#include "platform/Graphics.h"
 #include "platform/Hooks.h"
 
 #include <QSet>
@@ -31,8 +32,15 @@ constexpr float kHeadingGap = 0.05f;
 constexpr float kSmallTextHeight = 0.3f;
 constexpr float kLeftTextWidth = 0.3f;  // of the inner width
 constexpr float kRightTextWidth = 0.65f;
+// A BWW tune's type and composer beneath its title, down to the music area.
+constexpr float kBwwSmallTextHeight = 1.0f - kHeadingHeight - kHeadingGap;
+// The sizes the header's lines hold.
+constexpr double kLargestHeadingPoints = 28.0;
+constexpr double kLargestSmallPoints = 16.0;
+constexpr double kLargestMusicTextPoints = 12.0;
 constexpr float kAreaGap = 0.015f;
 constexpr double kWidenedFirstColumn = 0.4;
+constexpr double kSmallestPoints = 6.0;
 
 qint64 BarKey(int line, int barInLine)
 {
@@ -131,6 +139,7 @@ void PipeDocConverter::Run()
     m_pView->SelectionClear();
     ArmNextEndingSource();
     PlacePages();
+    PlaceMusicTexts();
     Finish();
 }
 
@@ -142,36 +151,63 @@ void PipeDocConverter::JoinHeaderLines()
         text->text.replace(QStringLiteral("\r\n"), QStringLiteral(" - "));
 }
 
+CTextArea* PipeDocConverter::MakeTextArea(const CText& text, int height, uint32_t alignment)
+{
+    auto* area = new CTextArea;
+    area->m_strText = text.text;
+    area->m_logFont.height = height;
+    area->m_logFont.SetFaceName(text.faceName);  // cut to the 31 units a face may have
+    if (text.style & CText::Bold)
+        area->m_logFont.weight = CTextArea::kBoldWeight;
+    if (text.style & CText::Italic)
+        area->m_logFont.italic = 1;
+    if (text.style & CText::Underline)
+        area->m_logFont.underline = 1;
+    area->m_crColour = uint32_t(text.word3);
+    area->m_nAlignment = alignment;
+    return area;
+}
+
+int PipeDocConverter::HeightOfPoints(double points, double largest)
+{
+    // Hundredths of an inch, as the text area reads its font height.
+    return int(std::lround(std::clamp(points, kSmallestPoints, largest) * 100.0 / 72.0));
+}
+
 void PipeDocConverter::MakeHeaderTexts()
 {
-    const auto make = [this](const CText& text, const RectF& r, double sizeFactor, uint32_t alignment) {
+    const auto make = [this](const CText& text, const RectF& r, int height, uint32_t alignment) {
         // The rectangle comes last: setting it makes the area's in-place
         // editor, which takes the text, font, colour and alignment then.
-        auto* area = new CTextArea;
-        area->m_strText = text.text;
-        area->m_logFont.height = TruncateToInt(text.pointSize * sizeFactor);
-        area->m_logFont.SetFaceName(text.faceName);  // cut to the 31 units a face may have
-        if (text.style & CText::Bold)
-            area->m_logFont.weight = CTextArea::kBoldWeight;
-        if (text.style & CText::Italic)
-            area->m_logFont.italic = 1;
-        if (text.style & CText::Underline)
-            area->m_logFont.underline = 1;
-        area->m_crColour = uint32_t(text.word3);
-        area->m_nAlignment = alignment;
+        CTextArea* area = MakeTextArea(text, height, alignment);
         area->SetRect(r);
         area->CreateEditControl();
         m_pFirstPage->AddChild(area, true);
     };
     const float y2 = m_fTop + kHeadingHeight * m_fUnit + kHeadingGap * m_fUnit;
-    make(m_model.typeText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit}, 1.5,
-         InPlaceEdit::Centre);
-    make(m_model.titleText, RectF{m_fLeft, y2, kLeftTextWidth * m_fInnerWidth, kSmallTextHeight * m_fUnit}, 1.3,
-         InPlaceEdit::Left);
+    if (m_bFromBww) {
+        // A tune's title is its heading, at the size its file gives; its
+        // type and composer stand beneath it, left and right, no larger.
+        const float half = m_fInnerWidth / 2.0f;
+        const float small = kBwwSmallTextHeight * m_fUnit;
+        const double heading = std::clamp(m_model.titleText.pointSize, kSmallestPoints, kLargestHeadingPoints);
+        const double largestSmall = std::min(heading, kLargestSmallPoints);
+        make(m_model.titleText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit},
+             HeightOfPoints(heading, kLargestHeadingPoints), InPlaceEdit::Centre);
+        make(m_model.typeText, RectF{m_fLeft, y2, half, small},
+             HeightOfPoints(m_model.typeText.pointSize, largestSmall), InPlaceEdit::Left);
+        make(m_model.composerText, RectF{m_fLeft + half, y2, half, small},
+             HeightOfPoints(m_model.composerText.pointSize, largestSmall), InPlaceEdit::Right);
+        return;
+    }
+    make(m_model.typeText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit},
+         TruncateToInt(m_model.typeText.pointSize * 1.5), InPlaceEdit::Centre);
+    make(m_model.titleText, RectF{m_fLeft, y2, kLeftTextWidth * m_fInnerWidth, kSmallTextHeight * m_fUnit},
+         TruncateToInt(m_model.titleText.pointSize * 1.3), InPlaceEdit::Left);
     const float rightWidth = kRightTextWidth * m_fInnerWidth;
     make(m_model.composerText,
-         RectF{m_fLeft + m_fInnerWidth - rightWidth, y2, rightWidth, kSmallTextHeight * m_fUnit}, 1.3,
-         InPlaceEdit::Right);
+         RectF{m_fLeft + m_fInnerWidth - rightWidth, y2, rightWidth, kSmallTextHeight * m_fUnit},
+         TruncateToInt(m_model.composerText.pointSize * 1.3), InPlaceEdit::Right);
 }
 
 // ---- Layout -----------------------------------------------------------------------
@@ -192,6 +228,8 @@ CStaveArea* PipeDocConverter::NewArea(CTunePage* page, float top, int lines)
     auto* area = new CStaveArea;
     area->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * kLinePitch + kAreaExtra);
     area->GetTimeSig().SetType(m_nTimeSigType);
+    // Pipers expect the chanter's two sharps at the head of every line.
+    area->m_bShowKeySig = m_bFromBww && m_model.keySignature;
     page->AddChild(area, true);
     return area;
 }
@@ -232,11 +270,21 @@ void PipeDocConverter::ChooseTempo()
         words += QLatin1Char(' ') + m_model.typeText.text.toLower();
     int tempo = ChooseTempo(m_pArea->GetTimeSig().GetType(), words);
     if (m_model.tuneTempo > 0)
-        tempo = std::clamp(m_model.tuneTempo, 20, 200);  // the tempo control's range
+        tempo = TempoOfTuneTempo(m_model.tuneTempo, m_pArea->GetTimeSig().GetType());
     if (tempo != m_doc.m_nTempo) {
         m_doc.m_nTempo = tempo;
         m_doc.SetModifiedFlag();
     }
+}
+
+int PipeDocConverter::TempoOfTuneTempo(int tuneTempo, int timeSigType)
+{
+    const CTimeSig sig(timeSigType);
+    int beats = sig.GetTimingBeatsPerBar();
+    if (sig.GetTimingBeatUnit() == 8 && beats % 3 == 0)
+        beats /= 3;  // compound time counts dotted crotchets
+    const long tempo = std::lround(double(tuneTempo) * 2.0 / double(std::max(beats, 1)));
+    return int(std::clamp(tempo, 20L, 200L));  // the tempo control's range
 }
 
 int PipeDocConverter::NoteCount(const CBar& bar)
@@ -309,6 +357,8 @@ double PipeDocConverter::ObjectsWidth(const CBar& model, QString& previousMoveme
             previousMovement.clear();
             width += kMovementNoteWidth;
         } else {
+            if (m_bFromBww)
+                previousMovement.clear();  // a BWW movement is one note of the model
             width += note->ObjectWidth(previousMovement);
         }
     }
@@ -375,6 +425,7 @@ void PipeDocConverter::WrapOverfullLines()
     const int unwrapped = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
     const int firstPageLines = std::clamp(unwrapped, 1, m_nFirstPageMax);
     CStaveArea scratch;
+    scratch.m_bShowKeySig = m_bFromBww && m_model.keySignature;
     scratch.SetRect(m_fLeft, m_fTop, m_fInnerWidth, kLinePitch + kAreaExtra);
     CStaveGroup* group = MakeLineGroup(&scratch, m_fTop, 1);
     group->m_nSpacing = CStaveArea::kStackedSpacing;
@@ -666,8 +717,10 @@ void PipeDocConverter::PlaceBars(Line& line)
     for (const CBar* model : line.bars) {
         CBarEx* bar = stave && TakesColumn(*model) ? stave->GetBar(column) : nullptr;
         HandleBar(line, bar, *model, column);
-        if (bar)
+        if (bar) {
+            m_columns.push_back({model->line, model->barInLine, bar});
             ++column;
+        }
     }
 }
 
@@ -750,6 +803,11 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     } else {
         const std::vector<CTVQObj*> before = followed ? bar->GetChildren() : std::vector<CTVQObj*>{};
         int made = 0;
+        // A version-2 file stores a movement as one note per gracenote, which
+        // the first makes whole; a BWW movement is a single note, so a
+        // movement right after another is a movement of its own.
+        if (m_bFromBww)
+            m_strPreviousMovement.clear();
         m_strPreviousMovement =
             note.ConvertToNoteObject(bar, x, m_fBarTop, kNoteWidth, m_fBarHeight, m_pTie, m_nRepeatPass,
                                      m_nEndingsBegun, m_strPreviousMovement, made);
@@ -1016,6 +1074,67 @@ void PipeDocConverter::PlaceOpenGroup(CBarEx* bar)
     CNoteGroupEx* group = std::exchange(m_pGroup, nullptr);
     if (group)
         bar->AddChildSortedByX(group);
+}
+
+// ---- Texts in the music --------------------------------------------------------------------
+
+CBarEx* PipeDocConverter::ColumnAt(int line, int barInLine) const
+{
+    // The bar's own column, else the next one made (a bar without notes
+    // has none), else the last.
+    const auto at = std::find_if(m_columns.begin(), m_columns.end(), [&](const Column& c) {
+        return std::pair(c.line, c.barInLine) >= std::pair(line, barInLine);
+    });
+    if (at != m_columns.end())
+        return at->bar;
+    return m_columns.empty() ? nullptr : m_columns.back().bar;
+}
+
+void PipeDocConverter::PlaceMusicTexts()
+{
+    // Small texts on the rows above the stave, clear of each other: a left
+    // text starts at its bar (the first bar's at the line's start), a
+    // centred or right one takes the line's middle or end; one that would
+    // overlap a text placed before goes a row higher.
+    constexpr float kGap = 0.08f;
+    std::vector<std::pair<const CStave*, RectF>> placed;
+    for (const CPipeDoc::MusicText& text : m_model.musicTexts) {
+        CBarEx* bar = ColumnAt(text.line, text.barInLine);
+        CStave* stave = bar ? bar->GetStave() : nullptr;
+        CStaveGroup* group = stave ? stave->GetGroup() : nullptr;
+        auto* area = group ? dynamic_cast<CStaveArea*>(group->GetParent()) : nullptr;
+        CGraphObjContainer* page = area ? area->GetParent() : nullptr;
+        if (!page)
+            continue;
+        CTextArea* made = MakeTextArea(text.text, HeightOfPoints(text.text.pointSize, kLargestMusicTextPoints),
+                                       InPlaceEdit::Left);
+        const RectF size = Graphics::MeasureString(text.text.text, made->DrawingFont(), made->EmSize(1.0f));
+        const float width = std::min(size.width + 2.0f * CTextArea::kMargin + 0.02f, stave->m_rect.width);
+        const float height = size.height + 2.0f * CTextArea::kMargin;
+        const RectF line = stave->m_rect;
+        float x = bar == stave->GetBar(0) ? line.x : bar->m_rect.x;
+        if (text.text.alignment == 1)
+            x = line.x + (line.width - width) / 2.0f;
+        else if (text.text.alignment == 2)
+            x = line.right() - width;
+        x = std::clamp(x, line.x, line.right() - width);
+        const float grid = stave->GetGridStep();
+        RectF r{x, stave->GetInnerRect().y + 2.0f * grid - height, width, height};
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [other, taken] : placed) {
+                if (other == stave && r.x < taken.right() + kGap && taken.x < r.right() + kGap &&
+                    r.y < taken.bottom() && taken.y < r.bottom()) {
+                    r.y = taken.y - height;
+                    moved = true;
+                }
+            }
+        }
+        placed.emplace_back(stave, r);
+        made->SetRect(r);
+        made->CreateEditControl();
+        page->AddChild(made, true);
+    }
 }
 
 // ---- Finish -------------------------------------------------------------------------------

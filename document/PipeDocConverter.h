@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class CBar;
@@ -28,6 +29,8 @@ class CStave;
 class CStaveArea;
 class CStaveGroup;
 class CTalvaskerrProDoc;
+class CText;
+class CTextArea;
 class CTVQObj;
 class CTieEx;
 class CTunePage;
@@ -49,6 +52,10 @@ public:
 
     // The tempo for a music area's time-signature type and a title.
     static int ChooseTempo(int timeSigType, const QString& title);
+    // The tempo that plays a BWW file's TuneTempo, which counts the beats
+    // of the written metre (crotchets in x/4, minims in x/2, dotted
+    // crotchets in compound x/8), when every bar plays as two tempo beats.
+    static int TempoOfTuneTempo(int tuneTempo, int timeSigType);
 
 private:
     // One version-2 line (or the part of one that fits a stave): its bars
@@ -65,6 +72,10 @@ private:
 
     void JoinHeaderLines();
     void MakeHeaderTexts();
+    // A text area with a text's words, font and colour; its rectangle is set by the caller.
+    static CTextArea* MakeTextArea(const CText& text, int height, uint32_t alignment);
+    // A font height for a point size, within the sizes a line holds.
+    static int HeightOfPoints(double points, double largest);
     void CountBarsPerLine();
     void PlanLines();
     // Moves the trailing bars of a line whose notes and movements cannot
@@ -122,6 +133,9 @@ private:
     // the group shortens it.
     void SetGroupedNoteType(CNoteEx& made, const CNote& note, const CBar& model, int groupSize) const;
     void PlaceOpenGroup(CBarEx* bar);
+    // Each text written in the music, above the bar it stands at.
+    void PlaceMusicTexts();
+    CBarEx* ColumnAt(int line, int barInLine) const;
     void Finish();
 
     CBar* FindBar(int line, int barInLine) const;
@@ -197,4 +211,11 @@ private:
     QHash<int, int> m_tieIndex;           // first id -> the first tie's index
     QHash<int, int> m_lastLineOfNote;     // note id -> the last line it stands on
     QSet<const CStaveGroup*> m_wrappedGroups;  // the staves of wrapped lines
+    // Every column made, in the order of its version-2 line and bar.
+    struct Column {
+        int line;
+        int barInLine;
+        CBarEx* bar;
+    };
+    std::vector<Column> m_columns;
 };

@@ -68,7 +68,7 @@ TEST_F(AppCommandsTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(frame->quickStartTimers, 0);
 }
 
-TEST_F(AppCommandsTest, Version2ImportIsTitledAfterItsFileAndBwwStaysUntitled)
+TEST_F(AppCommandsTest, ImportsAreTitledAfterTheirFilesAndStayUntitledUntilSaved)
 {
     app->m_nPaperPreference = 0;  // the pending import must skip the page setup
     const QString tqa = QStringLiteral("/pipes/old.scores/Jig.No.1.tqa");
@@ -95,8 +95,17 @@ TEST_F(AppCommandsTest, Version2ImportIsTitledAfterItsFileAndBwwStaysUntitled)
     EXPECT_EQ(dynamic_cast<CTalvaskerrProDoc&>(*frame->frames[1]).m_strImportPath, bww);
     EXPECT_EQ(app->m_strUserIMP, QStringLiteral("/pipes/bww/"));
     ASSERT_EQ(frame->frames.size(), 2u);
-    EXPECT_TRUE(frame->frames[1]->GetTitle().startsWith(QStringLiteral("TalvaskerrPro")));
+    EXPECT_EQ(frame->frames[1]->GetTitle(), QStringLiteral("Scotland"));
+    EXPECT_TRUE(frame->frames[1]->GetPathName().isEmpty());
     EXPECT_EQ(frame->quickStartTimers, 0);
+
+    // Save asks where to put it, proposing the file's name.
+    ui().CancelFileDialog();
+    frame->frames[1]->DoFileSave();
+    ASSERT_EQ(ui().FileDialogs().size(), 3u);
+    EXPECT_FALSE(ui().FileDialogs().at(2).request.open);
+    EXPECT_EQ(ui().FileDialogs().at(2).request.fileName, QStringLiteral("Scotland.tqb"));
+    EXPECT_TRUE(frame->frames[1]->GetPathName().isEmpty());
 }
 
 TEST_F(AppCommandsTest, ImportTitleKeepsANameWithoutExtension)

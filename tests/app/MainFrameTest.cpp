@@ -115,6 +115,7 @@ TEST_F(MainFrameTest, AnImportLandsInTheDocumentMadeForIt)
     app->OnImportBww();
     ASSERT_EQ(frame->Frames().size(), 2u);
     CChildFrame* imported = frame->Frames()[1];
+    EXPECT_EQ(imported->windowTitle(), QStringLiteral("Brave"));
     auto pageChildren = [](CChildFrame* child) {
         return child->GetDocument().GetPages().at(0)->GetChildren().size();
     };

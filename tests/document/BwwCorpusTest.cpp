@@ -9,8 +9,10 @@
 #include "document/PipeDoc.h"
 #include "model/PlaySequenceNotes.h"
 #include "model/RepeatTiming.h"
+#include "common/TestSupport.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
+#include "model/TextArea.h"
 #include "platform/ScriptedUi.h"
 
 #include <QDir>
@@ -91,8 +93,11 @@ std::vector<std::pair<int, int>> EndingsWrittenInOneBar(const QByteArray& bytes)
 Counts CountWritten(const QByteArray& bytes)
 {
     const QRegularExpression& note = MelodyNote();
-    static const QStringList graces = {"ag",   "bg",    "cg",    "dg",   "eg",   "fg",   "gg",    "tg",   "strlg",
-                                       "strla", "strb", "strc", "strd", "stre", "strf", "strhg", "strha"};
+    // Echo beats and the cadence of a lone E are single gracenotes too.
+    static const QStringList graces = {"ag",     "bg",     "cg",     "dg",     "eg",     "fg",     "gg",
+                                       "tg",     "strlg",  "strla",  "strb",   "strc",   "strd",   "stre",
+                                       "strf",   "strhg",  "strha",  "echolg", "echola", "echob",  "echoc",
+                                       "echod",  "echoe",  "echof",  "echohg", "echoha", "cade",   "fcade"};
     static const QStringList doubleGraces = {"dlg", "dla", "db",  "dc",  "elg", "ela", "eb",  "ec",  "ed",  "flg",
                                              "fla", "fb",  "fc",  "fd",  "fe",  "glg", "gla", "gb",  "gc",  "gd",
                                              "ge",  "gf",  "tlg", "tla", "tb",  "tc",  "td",  "te",  "tf",  "thg"};
@@ -166,17 +171,17 @@ const Expectation kCorpus[] = {
         {"PipeScore__Acid_Piper_v3.bww", {26, 153, 80}, nullptr},
         {"PipeScore__Andy_Renwicks_Ferret.bww", {75, 491, 165}, nullptr},
         {"PipeScore__ImportBWW__Monymusk.bww", {13, 104, 12}, nullptr},
-        {"PipeScore__March_for_a_Beginner.bww", {85, 321, 110}, nullptr},
+        {"PipeScore__March_for_a_Beginner.bww", {85, 321, 125}, nullptr},
         {"PipeScore__Monymusk.bww", {13, 104, 12}, nullptr},
         {"PipeScore__Scotland_the_Brave.bww", {17, 105, 32}, nullptr},
         {"bagpipewriter__the_rowan_tree.bww", {17, 81, 19}, nullptr},
-        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 76}, "Error on line 1: too many symbols in one bar"},
+        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 87}, "Error on line 1: too many symbols in one bar"},
         {"bww2abc__testFile.bww", {15, 102, 88}, nullptr},
         {"bww2tex__Balmoral.bww", {54, 341, 140}, nullptr},
         {"bww2tex__Mucking.bww", {17, 80, 29}, nullptr},
         {"bww2tex__Paddy.bww", {32, 165, 72}, nullptr},
         {"limepipes-bww__accidentals.bww", {1, 3, 0}, nullptr},
-        {"limepipes-bww__all_piobaireached_symbols.bww", {57, 263, 0}, nullptr},
+        {"limepipes-bww__all_piobaireached_symbols.bww", {57, 263, 11}, nullptr},
         {"limepipes-bww__all_symbols.bww", {14, 126, 76}, nullptr},
         {"limepipes-bww__embellishment_without_following_note.bww", {0, 0, 1}, nullptr},
         {"limepipes-bww__fine_dacapoalfine.bww", {4, 4, 0}, nullptr},
@@ -199,7 +204,7 @@ const Expectation kCorpus[] = {
         {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {24, 124, 43}, nullptr},
         {"pipeband-music__25_Amazing_Grace.bww", {36, 96, 44}, nullptr},
         {"pipeband-music__26_cullen_bay_hmpd.bww", {32, 274, 79}, nullptr},
-        {"pipeband-music__5_Flower_Of_Scotland.bww", {17, 56, 10}, nullptr},
+        {"pipeband-music__5_Flower_Of_Scotland.bww", {17, 56, 15}, nullptr},
         {"pipeband-music__78th_highlanders_walk_round_the.bww", {18, 114, 31}, nullptr},
         {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {24, 106, 29}, nullptr},
         {"pipeband-music__Brose_and_Butter.bww", {12, 101, 31}, nullptr},
@@ -386,6 +391,85 @@ TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
         }
         EXPECT_EQ(converted, written);
         EXPECT_EQ(marked, written);
+    }
+}
+
+// The heading and the tempo of real tunes, as their files write them: the
+// T string is the heading, large and centred at its own size and weight,
+// the Y and M strings beneath it, left and right; the TuneTempo counts the
+// written metre's beats, and a bar plays as two tempo beats. A picture of
+// each first page is kept for people to look at.
+TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
+{
+    struct Tune {
+        const char* file;
+        const char* title;  // T, with its point size and weight
+        int points;
+        bool bold;
+        const char* type;  // Y
+        const char* composer;  // M
+        int tuneTempo;
+        int beats;  // of the written metre in a bar
+    };
+    const Tune tunes[] = {
+        {"PipeScore__Scotland_the_Brave.bww", "Scotland the Brave", 18, true, "March", "Traditional", 90, 4},
+        {"PipeScore__March_for_a_Beginner.bww", "March for a Beginner", 16, true, "Piobaireachd", "", 90, 4},
+        {"pipeband-music__25_Amazing_Grace.bww", "Hymn", 14, false, "Amazing Grace", "Traditional", 60, 3},
+        {"bww2tex__Paddy.bww", "Paddy's Leather Breeches", 16, true, "Jig", "Trad.", 120, 2},
+        {"bww2tex__Balmoral.bww", "The Balmoral Highlanders", 16, true, "March", "A. MacKay", 82, 2},
+        {"pipeband-music__26_cullen_bay_hmpd.bww", "Cullen Bay", 16, true, "March", "I.Duncan", 90, 5},
+        {"pipeband-music__Brose_and_Butter.bww", "Brose and Butter", 16, true, "March 9/8", "Traditional", 90, 3},
+        {"LimePipes-qt__Highland_Cathedral.bww", "Highland Cathedral", 15, true, "4/4 Hymn",
+         "Uli Roever / Michael Korb", 65, 4},
+    };
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    TestSupport::RegisterBuildFonts();
+    for (const Tune& t : tunes) {
+        SCOPED_TRACE(t.file);
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        doc->ImportBwwFile(folder.filePath(QString::fromLatin1(t.file)));
+
+        std::vector<CTextArea*> texts;
+        CTunePage* page = doc->GetPages().front();
+        for (CTVQObj* child : page->GetChildren())
+            if (auto* text = dynamic_cast<CTextArea*>(child))
+                texts.push_back(text);
+        ASSERT_GE(texts.size(), 3u);
+        const auto byText = [&](const char* words) -> CTextArea* {
+            for (CTextArea* text : texts)
+                if (text->GetText() == QString::fromLatin1(words))
+                    return text;
+            return nullptr;
+        };
+        CTextArea* heading = byText(t.title);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->m_nAlignment, 1u);
+        EXPECT_EQ(heading->m_logFont.height, int(std::lround(t.points * 100.0 / 72.0)));
+        EXPECT_EQ(heading->m_logFont.weight == CTextArea::kBoldWeight, t.bold);
+        CTextArea* type = byText(t.type);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->m_nAlignment, 0u);
+        EXPECT_GE(type->m_rect.y, heading->m_rect.bottom() - 1e-4f);
+        CTextArea* composer = byText(t.composer);
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->m_nAlignment, 2u);
+        EXPECT_FLOAT_EQ(composer->m_rect.y, type->m_rect.y);
+        // The heading is the largest text, the one at the top.
+        for (const CTextArea* text : texts) {
+            EXPECT_LE(text->m_logFont.height, heading->m_logFont.height);
+            EXPECT_GE(text->m_rect.y, heading->m_rect.y);
+            EXPECT_NE(text->GetText(), QStringLiteral("Unknown"));
+        }
+        EXPECT_EQ(doc->m_nTempo, int(std::lround(t.tuneTempo * 2.0 / t.beats)));
+
+        const QImage picture = TestSupport::Paint(int(page->m_rect.width * 150), int(page->m_rect.height * 150), 150,
+                                                  [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
+        EXPECT_FALSE(TestSupport::SavePicture(picture, QStringLiteral("bww-corpus-") +
+                                                           QFileInfo(QString::fromLatin1(t.file)).baseName())
+                         .isEmpty());
     }
 }
 

@@ -113,7 +113,7 @@ TEST(BwwLexerTest, KeywordsPunctuationAndNumbers)
         {"C_ ", {344}},
         {"C x", {343, -1}},
         {"HAl_16", {305}},
-        {"hgrpb hgrpc bgrp ggrbp strlg strha", {-1, -1, -1, -1, 360, 368}},
+        {"bgrp ggrbp strlg strha", {-1, -1, 360, 368}},
         {"strc stre strf strhg REST_4 naturalc", {363, 365, 366, 367, -1, -1}},
         {"2_2 6_4 12_8 17", {332, 338, 342, 353}},
         {"I! I!'' !I ''!I !t ! &", {324, 325, 326, 327, 328, 257, 256}},
@@ -122,7 +122,8 @@ TEST(BwwLexerTest, KeywordsPunctuationAndNumbers)
         {"^te ^thg ^tx ^3 E_4", {350, 330, -1, -1, 331, 294}},
         {"^ts ^3s ^3e ^3c ^43s ''la", {348, 351, 331, 331, -1, -1}},
         {"ag bg cg dg eg fg gg tg", {361, 362, 363, 364, 365, 366, 367, 368}},
-        {"space sharpf sharpc", {349, 349, 349}},
+        {"space sharpf sharpc", {349, 352, 352}},
+        {"segno dalsegno fine dacapoalfine", {355, 355, 355, 355}},
         {"Idbe", {-1}},  // "I" and the letter after it are skipped, "be" is not a keyword
         {"{,}; \x80\xff dbe", {55}},
     };
@@ -330,10 +331,10 @@ TEST_F(BwwImportTest, HeaderForms)
     EXPECT_EQ(doc->titleText.text, "Tune");
     EXPECT_EQ(doc->typeText.text, "Air");
 
-    // BMW: four strings in a row; an empty type is "Unknown".
+    // BMW: four strings in a row; an empty type stays empty.
     ASSERT_TRUE(Import("\"\"\n\"Title\"\n\"Composer\"\n\"x\"\n" + TwoLines({})));
     EXPECT_EQ(doc->titleText.text, "Title");
-    EXPECT_EQ(doc->typeText.text, "Unknown");
+    EXPECT_EQ(doc->typeText.text, "");
     EXPECT_EQ(doc->composerText.text, "Composer");
 }
 
@@ -369,11 +370,11 @@ TEST_F(BwwImportTest, MissingTextsStayEmpty)
     };
     const QByteArray longTitle(300, 'x');
     const Case cases[] = {
-        {"title only", "Bagpipe Reader:1.0\n\"Title\",(T,L)\n", "Title", "Unknown", ""},
-        {"no software line", "\"Title\",(T,L,0,0)\n\"Me\",(M,R)\n", "Title", "Unknown", "Me"},
+        {"title only", "Bagpipe Reader:1.0\n\"Title\",(T,L)\n", "Title", "", ""},
+        {"no software line", "\"Title\",(T,L,0,0)\n\"Me\",(M,R)\n", "Title", "", "Me"},
         {"type and composer after a footer", "\"T\",(T,L)\n\"\",(F,R)\n\"Arr\",(M,R)\n\"Reel\",(Y,C)\n", "T", "Reel",
          "Arr"},
-        {"a title over 127 characters", "\"" + longTitle + "\",(T,L)\n", QString(127, 'x'), "Unknown", ""},
+        {"a title over 127 characters", "\"" + longTitle + "\",(T,L)\n", QString(127, 'x'), "", ""},
     };
     for (const Case& c : cases) {
         ui.Clear();
@@ -388,7 +389,7 @@ TEST_F(BwwImportTest, MissingTextsStayEmpty)
     // ends at the first stave line.
     ASSERT_TRUE(Import("\"Tune\",(T,L)\n& E_4 !t\n\"Second\",(T,L)\n\"Jig\",(Y,C)\n& F_4 !t\n"));
     EXPECT_EQ(doc->titleText.text, "Tune");
-    EXPECT_EQ(doc->typeText.text, "Unknown");
+    EXPECT_EQ(doc->typeText.text, "");
     EXPECT_EQ(Notes(BarAt(1, 1)), (std::vector<std::pair<int, int>>{{2, 24}}));
     EXPECT_EQ(Notes(BarAt(2, 1)), (std::vector<std::pair<int, int>>{{2, 25}}));
 }

@@ -156,7 +156,7 @@ TEST_F(BwwKeywordTest, SingleGracenotesAndStrikesTakeTheirPitch)
     }
 
     // Spellings that are no movement of ours, or not the BWW ones, are not keywords.
-    for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub", "hgrpb", "ggrpb", "hvthrd", "tgrpdb"})
+    for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub"})
         EXPECT_EQ(importer.KeywordToken(keyword), CImportBMW::kNone) << keyword;
 }
 
