@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
@@ -13,12 +14,14 @@
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
+#include "model/TextArea.h"
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -180,29 +183,228 @@ TEST_F(BwwImportDocTest, ATightLineStaysWholeWithItsObjectsSideBySide)
 }
 
 // The tempo comes from the file's TuneTempo, else from the words of the
-// tune's type and title.
+// tune's type and title. TuneTempo counts the beats of the written metre
+// (crotchets in x/4 and C, minims in x/2 and C_, dotted crotchets in x/8),
+// while every bar plays as two tempo beats.
 TEST_F(BwwImportDocTest, TempoFromTuneTempoOrTheTuneType)
 {
     struct Case {
         const char* name;
         QByteArray header;
+        const char* metre;
         int tempo;
     };
+    const QByteArray jig = "\"Paddy\",(T,L)\r\n\"Jig\",(Y,C)\r\n";
     const Case cases[] = {
-        {"jig in the type", "\"Paddy\",(T,L)\r\n\"Jig\",(Y,C)\r\n", 120},
-        {"slow air in the type", "\"Loch Duich\",(T,L)\r\n\"Slow Air\",(Y,C)\r\n", 60},
-        {"nothing said", "\"Paddy\",(T,L)\r\n\"March\",(Y,C)\r\n", 80},
-        {"the file's tempo", "TuneTempo,96\r\n\"Paddy\",(T,L)\r\n\"Jig\",(Y,C)\r\n", 96},
+        {"jig in the type", jig, "6_8", 120},
+        {"slow air in the type", "\"Loch Duich\",(T,L)\r\n\"Slow Air\",(Y,C)\r\n", "6_8", 60},
+        {"nothing said", "\"Paddy\",(T,L)\r\n\"March\",(Y,C)\r\n", "6_8", 80},
+        {"6/8: two dotted crotchets", "TuneTempo,96\r\n" + jig, "6_8", 96},
+        {"4/4: four crotchets", "TuneTempo,90\r\n" + jig, "4_4", 45},
+        {"common time", "TuneTempo,90\r\n" + jig, "C", 45},
+        {"3/4", "TuneTempo,60\r\n" + jig, "3_4", 40},
+        {"9/8", "TuneTempo,90\r\n" + jig, "9_8", 60},
+        {"6/4", "TuneTempo,120\r\n" + jig, "6_4", 40},
+        {"12/8", "TuneTempo,100\r\n" + jig, "12_8", 50},
+        {"2/4", "TuneTempo,82\r\n" + jig, "2_4", 82},
+        {"2/2", "TuneTempo,70\r\n" + jig, "2_2", 70},
+        {"cut time", "TuneTempo,70\r\n" + jig, "C_", 70},
+        {"rounded", "TuneTempo,65\r\n" + jig, "4_4", 33},
     };
     for (const Case& c : cases) {
         doc = NewDocument();
         SetPaper(8.267f, 11.692f);
         view.page = doc->GetPages().front();
         view.document = doc.get();
-        WriteFile(Path("tempo.bww"), c.header + "& 6_8 E_4 ! F_4 !t\r\n");
+        WriteFile(Path("tempo.bww"), c.header + "& " + c.metre + " E_4 ! F_4 !t\r\n");
         doc->ImportBwwFile(Path("tempo.bww"));
         EXPECT_EQ(doc->m_nTempo, c.tempo) << c.name;
     }
+}
+
+// Every embellishment a piper plays arrives, as the movement of the
+// definitions that plays it or as its own gracenotes, at the pitches a
+// piper plays them.
+TEST_F(BwwImportDocTest, EmbellishmentsArriveWithTheirGracenotes)
+{
+    struct Row {
+        const char* symbol;
+        const char* gracenotes;
+    };
+    const Row rows[] = {
+        // Cadences, also those with a fermata.
+        {"cadged", "HG E D"}, {"cadge", "HG E"}, {"caded", "E D"}, {"cade", "E"}, {"cadaed", "HA E D"},
+        {"cadae", "HA E"}, {"cadgf", "HG F"}, {"cadaf", "HA F"}, {"fcadged", "HG E D"}, {"fcadaf", "HA F"},
+        // Throws, dres and darodos of piobaireachd.
+        {"embari", "E LG F LG"}, {"pendari", "E LA F LA"}, {"pedre", "E LA F LA"}, {"edrelg", "E LG F LG"},
+        {"gedre", "HG E LA F LA"}, {"tedre", "HA E LA F LA"}, {"pdare", "F E HG E"}, {"gdare", "HG F E HG E"},
+        {"chedari", "F E HG E F E"}, {"hedari", "HG F HA F"}, {"chechere", "HG F HA F HG F"},
+        {"tra", "LG D C"}, {"htra", "D C"}, {"pdili", "HA HG"}, {"pdarodo", "D LG C LG"},
+        {"hiharin", "D LA LG LA LG"}, {"phiharin", "D LA LG LA LG"}, {"rodin", "LG D LG"},
+        // Grips of piobaireachd.
+        {"pgrp", "LG D LG"}, {"din", "LG D LG"}, {"enbain", "LA LG D LG"}, {"otro", "B LG D LG"},
+        {"podro", "C LG D LG"}, {"adeda", "D LG E LG"}, {"gotro", "HG B LG D LG"}, {"todro", "HA C LG D LG"},
+        // Leumluaths, taorluaths, crunluaths and their half forms.
+        {"lem", "LG D LG"}, {"pl", "LG D LG"}, {"plb", "LG B LG"}, {"hlemla", "D LA"},
+        {"pt", "LG D LG E"}, {"ptb", "LG B LG E"}, {"htarla", "D LA E"}, {"phtlg", "D LG E"},
+        {"tarbrea", "LG D LG E LA"},
+        {"pc", "LG D LG E LA F LA"}, {"pcb", "LG B LG E LA F LA"}, {"hcrunllgla", "D LG E LA F LA"},
+        {"hcrunlla", "D LA E LA F LA"}, {"crunllg", "LG D LG E LG F LG"}, {"phclg", "D LG E LG F LG"},
+        {"pcmb", "LG D LG E B F"}, {"pcmc", "LG D LG E C F"}, {"pcmd", "LG B LG E D F"},
+        // Triplings and echo beats.
+        {"ptripla", "HG LA LG LA LG"}, {"pttripb", "HA B LG B LG"}, {"phtriplg", "LG D LG D"},
+        {"echolg", "LG"}, {"echoe", "E"}, {"echohg", "HG"},
+        // Light music: heavy throws, thumb birl, grips, strikes, peles.
+        {"hvthrd", "LG D LG C"}, {"hhvthrd", "D LG C"}, {"tbr", "HA LA LG LA LG"},
+        {"ggrpb", "HG LG D LG"}, {"ggrpdb", "HG LG B LG"}, {"tgrpd", "HA LG D LG"}, {"tgrpdb", "HA LG B LG"},
+        {"hgrp", "D LG"}, {"hgrpb", "B LG D LG"}, {"hgrpc", "C LG D LG"}, {"hgrpe", "E LG D LG"},
+        {"hgrphg", "HG LG D LG"}, {"hgrpha", "HA LG D LG"},
+        {"gstla", "HG LA LG"}, {"tste", "HA E LA"}, {"hsthg", "HG F"}, {"hstf", "F E"},
+        {"st2d", "LG D LG"}, {"lst2d", "C D C"}, {"gst2b", "HG B LG B LG"}, {"tst2e", "HA E LA E LA"},
+        {"hst2f", "F E F E"}, {"st2f", "E F E"}, {"dbsthg", "F HG F"}, {"st3c", "LG C LG C LG"},
+        {"hst3ha", "HA HG HA HG HA HG"}, {"lgst3d", "HG D C D C D C"},
+        {"pella", "HG LA D LA LG"}, {"hpelf", "F HG F E"}, {"tpelhg", "HA HG HA HG F"}, {"lhpeld", "D E D C"},
+    };
+    static const char* const kNames[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
+    for (const Row& row : rows) {
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        ui.Clear();
+        WriteFile(Path("movement.bww"), QByteArray("\"Tune\",(T,L)\r\n& 2_4 C_4 ") + row.symbol + " E_4 !t\r\n");
+        doc->ImportBwwFile(Path("movement.bww"));
+        const std::vector<CStaveArea*> areas = Areas();
+        ASSERT_EQ(areas.size(), 1u) << row.symbol;
+        CBarEx* bar = areas[0]->GetStaveGroup(0)->GetStave(0)->GetBar(0);
+        QStringList played;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (auto* movement = dynamic_cast<CFixedNoteGroup*>(child)) {
+                for (CTVQObj* n : movement->GetChildren())
+                    played << kNames[static_cast<CNoteEx*>(n)->m_nStavePosition - CNoteEx::HighA];
+            } else if (auto* note = dynamic_cast<CNoteEx*>(child); note && note->m_nType == CNoteEx::Gracenote) {
+                played << kNames[note->m_nStavePosition - CNoteEx::HighA];
+            }
+        }
+        EXPECT_EQ(played.join(QLatin1Char(' ')), QString::fromLatin1(row.gracenotes)) << row.symbol;
+        // Only a fermata the score cannot hold is named as left out.
+        const bool fermata = QByteArray(row.symbol).startsWith("fcad");
+        ASSERT_EQ(ui.MessageBoxes().size(), fermata ? 1u : 0u) << row.symbol;
+        if (fermata) {
+            EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QLatin1String("fermata of ") + row.symbol));
+        }
+    }
+}
+
+// Movements written one right after another are each kept.
+TEST_F(BwwImportDocTest, MovementsSideBySideAreAllKept)
+{
+    WriteFile(Path("abbreviated.bww"), "\"Tune\",(T,L)\r\n& C_4 pt pc ! B_4 grp tar LA_4 !t\r\n");
+    doc->ImportBwwFile(Path("abbreviated.bww"));
+    CStave* stave = Areas().at(0)->GetStaveGroup(0)->GetStave(0);
+    for (int b = 0; b < 2; ++b) {
+        int movements = 0;
+        for (CTVQObj* child : stave->GetBar(b)->GetChildren())
+            movements += dynamic_cast<CFixedNoteGroup*>(child) ? 1 : 0;
+        EXPECT_EQ(movements, 2) << b;
+    }
+}
+
+// Marks the score cannot hold are named in the message, wherever they stand.
+TEST_F(BwwImportDocTest, MarksLeftOutAreNamed)
+{
+    WriteFile(Path("marks.bww"), "\"Tune\",(T,L)\r\n& segno LA_4 ! B_4 !I dalsegno\r\n"
+                                 "& LA_4 fine ! B_4 fermatb ''!I dacapoalfine\r\n");
+    doc->ImportBwwFile(Path("marks.bww"));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    const QString text = ui.MessageBoxes()[0].text;
+    for (const char* mark : {"segno (1)", "dalsegno (1)", "fine (1)", "dacapoalfine (1)", "fermatb (1)"})
+        EXPECT_TRUE(text.contains(QLatin1String(mark))) << mark << " in " << text.toStdString();
+}
+
+// The chanter's key the file writes is drawn at the head of every line.
+TEST_F(BwwImportDocTest, TheKeyTheFileWritesIsShown)
+{
+    const struct {
+        QByteArray line;
+        bool shown;
+    } cases[] = {{"& sharpf sharpc 2_4 LA_4 ! B_4 !t\r\n", true}, {"& 2_4 LA_4 ! B_4 !t\r\n", false}};
+    for (const auto& c : cases) {
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        WriteFile(Path("key.bww"), "\"Tune\",(T,L)\r\n" + c.line + c.line);
+        doc->ImportBwwFile(Path("key.bww"));
+        const std::vector<CStaveArea*> areas = Areas();
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0]->ShowsKeySig(), c.shown) << c.line.constData();
+    }
+}
+
+// Texts written in the music stand small above the line where they stand:
+// at the bar they are written in, or before the line they precede; a
+// centred or right one in the middle or at the end of the line. A
+// converter's note is not a text of the tune.
+TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
+{
+    WriteFile(Path("texts.bww"), "\"Set\",(T,C,0,0,Times New Roman,16,700)\r\n"
+                                 "\"Ground\",(I,L,0,0,Arial,11,400,0,0,34,0,0,0)\r\n"
+                                 "& 2_4 LA_4 ! \"01\" B_4 ! C_4 !t\r\n"
+                                 "\"Converted from an older file.\"\r\n"
+                                 "\"part 2\"\r\n"
+                                 "\"Seconds\",(I,R,0,0,Times New Roman,500,400)\r\n"
+                                 "& D_4 ! E_4 ! F_4 !t\r\n");
+    TestSupport::RegisterBuildFonts();
+    doc->ImportBwwFile(Path("texts.bww"));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    std::map<QString, CTextArea*> texts;
+    int areaCount = 0;
+    CTunePage* page = doc->GetPages().front();
+    for (CTVQObj* child : page->GetChildren()) {
+        if (auto* text = dynamic_cast<CTextArea*>(child)) {
+            texts[text->GetText()] = text;
+            ++areaCount;
+        }
+    }
+    EXPECT_EQ(areaCount, 3 + 4);  // the header's three and four of the music
+    EXPECT_EQ(texts.count(QStringLiteral("Converted from an older file.")), 0u);
+
+    struct Expected {
+        const char* text;
+        int line;
+        int bar;  // the bar it starts at; -1 right-aligned at the line's end
+    };
+    const Expected expected[] = {{"Ground", 0, 0}, {"01", 0, 1}, {"part 2", 1, 0}, {"Seconds", 1, -1}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.text);
+        ASSERT_EQ(texts.count(QString::fromLatin1(e.text)), 1u);
+        const CTextArea* text = texts[QString::fromLatin1(e.text)];
+        CStave* stave = areas[0]->GetStaveGroup(e.line)->GetStave(0);
+        const float topLine = stave->GetInnerRect().y + stave->GetRowOffset(CStave::kTopLineRow);
+        // Above its stave's lines, below the line before it.
+        EXPECT_LE(text->m_rect.bottom(), topLine);
+        if (e.line > 0) {
+            EXPECT_GT(text->m_rect.y, areas[0]->GetStaveGroup(e.line - 1)->GetStave(0)->m_rect.y);
+        }
+        // Small, whatever size the file asks.
+        EXPECT_LE(text->m_logFont.height, 17);
+        if (e.bar >= 0) {
+            const float x = e.bar == 0 ? stave->m_rect.x : stave->GetBar(e.bar)->m_rect.x;
+            EXPECT_NEAR(text->m_rect.x, x, 1e-3f);
+        } else {
+            EXPECT_NEAR(text->m_rect.right(), stave->m_rect.right(), 1e-3f);
+        }
+    }
+    // Two texts over one line do not overlap.
+    const RectF a = texts[QStringLiteral("part 2")]->m_rect, b = texts[QStringLiteral("Seconds")]->m_rect;
+    EXPECT_TRUE(a.right() <= b.x || b.right() <= a.x || a.bottom() <= b.y || b.bottom() <= a.y);
+
+    const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                                              [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
+    EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-texts-in-the-music").isEmpty());
 }
 
 TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
