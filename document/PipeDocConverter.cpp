@@ -1093,9 +1093,9 @@ CBarEx* PipeDocConverter::ColumnAt(int line, int barInLine) const
 void PipeDocConverter::PlaceMusicTexts()
 {
     // Small texts on the rows above the stave, clear of each other: a left
-    // text starts at its bar (the first bar's at the line's start), a
-    // centred or right one takes the line's middle or end; one that would
-    // overlap a text placed before goes a row higher.
+    // text starts at its bar (the first bar's at the line's start), or
+    // after a text already there; a centred or right one takes the line's
+    // middle or end. A text with no room in a row goes a row higher.
     constexpr float kGap = 0.08f;
     std::vector<std::pair<const CStave*, RectF>> placed;
     for (const CPipeDoc::MusicText& text : m_model.musicTexts) {
@@ -1119,16 +1119,36 @@ void PipeDocConverter::PlaceMusicTexts()
             x = line.right() - width;
         x = std::clamp(x, line.x, line.right() - width);
         const float grid = stave->GetGridStep();
+        const auto overlaps = [&](const RectF& r, const std::pair<const CStave*, RectF>& p) {
+            const RectF& taken = p.second;
+            return p.first == stave && r.x < taken.right() + kGap && taken.x < r.right() + kGap &&
+                   r.y < taken.bottom() && taken.y < r.bottom();
+        };
+        const auto clear = [&](const RectF& r) {
+            return std::none_of(placed.begin(), placed.end(), [&](const auto& p) { return overlaps(r, p); });
+        };
         RectF r{x, stave->GetInnerRect().y + 2.0f * grid - height, width, height};
-        for (bool moved = true; moved;) {
-            moved = false;
+        for (;;) {
+            if (clear(r))
+                break;
+            bool found = false;
             for (const auto& [other, taken] : placed) {
-                if (other == stave && r.x < taken.right() + kGap && taken.x < r.right() + kGap &&
-                    r.y < taken.bottom() && taken.y < r.bottom()) {
-                    r.y = taken.y - height;
-                    moved = true;
+                const RectF after{taken.right() + kGap, r.y, width, height};
+                if (text.text.alignment == 0 && other == stave && after.x >= r.x && after.right() <= line.right() &&
+                    clear(after)) {
+                    r = after;
+                    found = true;
+                    break;
                 }
             }
+            if (found)
+                break;
+            // Just above the highest text in the way.
+            float top = r.y;
+            for (const auto& p : placed)
+                if (overlaps(r, p))
+                    top = std::min(top, p.second.y);
+            r.y = top - height;
         }
         placed.emplace_back(stave, r);
         made->SetRect(r);

@@ -437,7 +437,7 @@ TEST_F(ViewTest, AnImportedTuneShowsPrintsAndSavesItsTitles)
                 areas.push_back(text);
         return areas;
     };
-    const std::string expected[] = {"March", "Scotland the Brave", "Trad."};
+    const std::string expected[] = {"Scotland the Brave", "March", "Trad."};  // heading, then left and right
     std::vector<CTextArea*> areas = texts(*doc);
     ASSERT_EQ(areas.size(), 3u);
     view->viewport()->grab();
