@@ -296,6 +296,7 @@ constexpr FurtherMovement kFurtherMovements[] = {
     {"dre", 139, "", nullptr, false},
     {"gedre", 0, "HG E LA F LA", nullptr, false},
     {"tedre", 0, "HA E LA F LA", nullptr, false},
+    {"gendari", 0, "HG E LA F LA", nullptr, false},
     {"chedare", 141, "", nullptr, false},
     {"gdare", 0, "HG F E HG E", nullptr, false},
     {"tdare", 0, "HA F E HG E", nullptr, false},

@@ -269,11 +269,23 @@ TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
         } else {
             ASSERT_TRUE(ok) << (ui.MessageBoxes().empty() ? "" : ui.MessageBoxes()[0].text.toStdString());
             EXPECT_EQ(CountPlaced(doc), e.written);
-            // At most the one message that names what was left out.
+            // At most the one message that names what was left out: only
+            // notation the score cannot hold (a tempo change among them),
+            // nothing a piper plays but the one movement whose gracenotes
+            // are not known here.
             ASSERT_LE(ui.MessageBoxes().size(), 1u);
             if (!ui.MessageBoxes().empty()) {
-                EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QLatin1String("left out")))
-                    << ui.MessageBoxes()[0].text.toStdString();
+                const QString& text = ui.MessageBoxes()[0].text;
+                EXPECT_TRUE(text.contains(QLatin1String("left out"))) << text.toStdString();
+                static const QRegularExpression kind(QStringLiteral("(?:: |, )([^,]+?) \\(\\d+\\)"));
+                static const QRegularExpression cannotHold(QStringLiteral(
+                    "^(natural|sharp|flat)(lg|la|b|c|d|e|f|hg|ha)$|^fermat(lg|la|b|c|d|e|f|hg|ha)$|^fermata of |"
+                    "^REST_$|^(segno|dalsegno|fine|dacapoalfine|coda|dacapoalcoda|codasection)$|"
+                    "^'(intro|bis|si|do|\\d+)$|^bis_?$|^''(lg|la|b|c|d|e|f|hg|ha)$|^\\^\\d+[se]$|^TuneTempo$|^chelalho$"));
+                for (auto it = kind.globalMatch(text); it.hasNext();) {
+                    const QString name = it.next().captured(1);
+                    EXPECT_TRUE(cannotHold.match(name).hasMatch()) << name.toStdString();
+                }
             }
             ++imported;
         }
@@ -421,6 +433,9 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
         {"pipeband-music__Brose_and_Butter.bww", "Brose and Butter", 16, true, "March 9/8", "Traditional", 90, 3},
         {"LimePipes-qt__Highland_Cathedral.bww", "Highland Cathedral", 15, true, "4/4 Hymn",
          "Uli Roever / Michael Korb", 65, 4},
+        {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", "The High Road to Linton", 16,
+         true, "Reel", "Trad.", 105, 2},
+        {"pipeband-music__God_Save_the_Queen.bww", "God save the Queen", 16, true, "", "Arr: K. Elliott", 90, 3},
     };
     const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
     TestSupport::RegisterBuildFonts();
