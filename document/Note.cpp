@@ -239,7 +239,7 @@ std::unique_ptr<CFixedNoteGroup> CNote::BuildGracenoteRun(int repeatPass, int re
 
 float CNote::ObjectWidth(QString& previousMovement) const
 {
-    if (typeId == kGracenoteRun) {
+    if (typeId == kGracenoteRun && !gracenotes.isEmpty()) {
         previousMovement.clear();
         const std::unique_ptr<CFixedNoteGroup> movement = BuildGracenoteRun(0, 0);
         return movement ? float(movement->GetNoteCount()) * kMovementNoteWidth : 0.0f;
@@ -262,7 +262,7 @@ QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*
                                    int& noteCount) const
 {
     noteCount = 0;
-    if (typeId == kGracenoteRun) {
+    if (typeId == kGracenoteRun && !gracenotes.isEmpty()) {
         std::unique_ptr<CFixedNoteGroup> movement = BuildGracenoteRun(repeatPass, repeatMarkerId);
         if (!movement)
             return QString();
