@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -990,7 +991,10 @@ void CImportBMW::ResetParseState()
     barCounts.fill(0);
     endingCount = 0;
     firstTimeAt = Position{};
+    firstTimeEnd = Position{};
     secondTimeAt = Position{};
+    secondTimeEnd = Position{};
+    pendingStart = 0;
     inBar = false;
 }
 
@@ -1000,6 +1004,8 @@ void CImportBMW::ClearNoteBuffer()
         bar.fill(SymbolRecord{});
     for (QString& text : barTimeSignatures)
         text.clear();
+    barStarts.fill(0);
+    barEnds.fill(0);
     ResetPartMarks();
 }
 
@@ -1227,10 +1233,12 @@ void CImportBMW::ReportLeftOut()
 
 bool CImportBMW::IsMusic(int token)
 {
+    // A second time written after the end repeat of its first time belongs
+    // to the music too.
     return IsMovement(token) || IsFurtherMovement(token) || (token >= kFirstNote && token <= kLastNote) ||
            (token >= kFirstGracenote && token <= kLastGracenote) ||
            (token >= kFirstDoubleGracenote && token <= kLastDoubleGracenote) || token == kStartBar ||
-           token == kStartRepeat;
+           token == kStartRepeat || token == kFirstEnding || token == kSecondEnding;
 }
 
 void CImportBMW::StaveLine()
@@ -1291,6 +1299,7 @@ int CImportBMW::BarLine()
     case kStartBar:
     case kStartRepeat:
         Match(token);
+        pendingStart = token == kStartRepeat ? 12 : 13;
         break;
     case kBarLine:
         if (lastMatched != kStaveLine)  // a bar line right after "&" opens the line
@@ -1303,6 +1312,8 @@ int CImportBMW::BarLine()
         Match(token);
         if (token == kEndRepeat)
             repeatAtEnd = 1;
+        if (barIndex >= 0)
+            barEnds[size_t(barIndex)] = token == kEndRepeat ? 2 : 3;
         ++barLineCount;
         // A first-time ending just closed: the part goes on to its second time.
         const bool firstTimeJustClosed = before == kEndingEnd && AwaitsSecondTime();
@@ -1369,6 +1380,7 @@ void CImportBMW::Bar()
     ++barCounts[partIndex];
     barTimeSignatures[size_t(barIndex)] = pendingTimeSignature;
     barLines[size_t(barIndex)] = partIndex;
+    barStarts[size_t(barIndex)] = std::exchange(pendingStart, 0);
     pendingTimeSignature.clear();
     inBar = true;
     for (const CText& text : waitingTexts)
@@ -1391,8 +1403,9 @@ void CImportBMW::CloseEnding()
         const int type = endings[endingCount].type;
         if ((firstEndingOpen != 0 && type == 1) || (secondEndingOpen != 0 && type == 2)) {
             // An end mark after the bar line closes the bar before it.
-            if (type == 2 && secondTimeEnd.bar < 0)
-                secondTimeEnd = inBar ? Position{barIndex, symbolIndex} : Position{barIndex, kSymbolsPerBar};
+            Position& end = type == 1 ? firstTimeEnd : secondTimeEnd;
+            if (end.bar < 0)
+                end = inBar ? Position{barIndex, symbolIndex} : Position{barIndex, kSymbolsPerBar};
             ++endingCount;
         }
     }
@@ -1542,6 +1555,11 @@ void CImportBMW::Symbol()
             if (barCounts[size_t(partIndex)] == 1 && symbolIndex == 0)
                 document->keySignature = true;
             break;
+        case kStartBar:
+        case kStartRepeat:
+            // Written after the key at a stave's start: the bar opens with it.
+            barStarts[size_t(barIndex)] = token == kStartRepeat ? 12 : 13;
+            break;
         case kTripletStart:
         case kLayoutOnly:
             break;
@@ -1623,6 +1641,7 @@ void CImportBMW::BuildLine()
     secondEndingOpen = 0;
     endingCount = 0;
     firstTimeAt = Position{};
+    firstTimeEnd = Position{};
     secondTimeAt = Position{};
     secondTimeEnd = Position{};
     ClearNoteBuffer();
@@ -1630,57 +1649,69 @@ void CImportBMW::BuildLine()
 
 void CImportBMW::MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets)
 {
-    if (targets.empty())
-        return;
-    if (targets.front())
-        targets.front()->startLine = part.repeatAtEnd != 0 ? 12 : 13;
-    const int partEnd = part.repeatAtEnd != 0 ? 2 : 3;
-    if (hasEndings != 0) {
-        // The first time ends with the repeat; the second ends the part.
-        // (Both alternatives in one bar leave the part's own end.)
-        const int secondAt = secondTimeAt.bar > firstTimeAt.bar ? secondTimeAt.bar : -1;
-        if (secondAt > 0 && secondAt <= int(targets.size()) && targets[size_t(secondAt - 1)])
-            targets[size_t(secondAt - 1)]->endLine = 2;
-        if (targets.back())
-            targets.back()->endLine = secondAt > 0 ? 3 : partEnd;
-        // The ending hangs on the first note written after its mark.
-        for (size_t k = size_t(firstTimeAt.bar); k < targets.size() && !part.note; ++k) {
-            const size_t from = int(k) == firstTimeAt.bar ? size_t(firstTimeAt.symbol) : 0;
-            for (size_t slot = from; slot < placed[k].size(); ++slot) {
-                CNote* note = placed[k][slot];
-                if (note && targets[k]) {
-                    part.note = note;
-                    part.noteBar = targets[k];
-                    part.noteId = note->id;
-                    break;
-                }
-            }
-        }
-        part.hasEndings = part.note ? 2 : 0;
-        if (part.note && secondTimeAt.bar == firstTimeAt.bar)
-            MarkSecondTimeInBar(part);
-    } else if (targets.back()) {
-        targets.back()->endLine = partEnd;
+    // Each bar takes the lines written at its start and end; a plain bar
+    // line or a line end leaves it plain.
+    for (size_t k = 0; k < targets.size(); ++k) {
+        if (!targets[k])
+            continue;
+        if (barStarts[k] != 0)
+            targets[k]->startLine = barStarts[k];
+        if (barEnds[k] != 0)
+            targets[k]->endLine = barEnds[k];
     }
+    if (hasEndings != 0)
+        MarkEndingNotes(part, targets);
 }
 
-void CImportBMW::MarkSecondTimeInBar(CPart& part) const
+CNote* CImportBMW::NoteFrom(const Position& at) const
 {
-    // Both alternatives in one bar: the second runs from the first note
-    // after its mark to the last note before its end mark.
-    const size_t k = size_t(secondTimeAt.bar);
-    const int end = secondTimeEnd.bar == secondTimeAt.bar ? secondTimeEnd.symbol : kSymbolsPerBar;
-    CNote* first = nullptr;
-    CNote* last = nullptr;
-    for (int slot = secondTimeAt.symbol; slot < end && slot < kSymbolsPerBar; ++slot) {
-        if (CNote* note = placed[k][size_t(slot)]) {
-            first = first ? first : note;
-            last = note;
+    for (int k = std::max(at.bar, 0); k <= barIndex && k < kBarsPerPart; ++k) {
+        for (int slot = k == at.bar ? std::max(at.symbol, 0) : 0; slot < kSymbolsPerBar; ++slot) {
+            if (CNote* note = placed[size_t(k)][size_t(slot)])
+                return note;
         }
     }
-    if (first && first != part.note) {
-        part.secondNoteId = first->id;
-        part.secondLastNoteId = last->id;
+    return nullptr;
+}
+
+CNote* CImportBMW::NoteBefore(const Position& at) const
+{
+    for (int k = std::min(at.bar, kBarsPerPart - 1); k >= 0; --k) {
+        for (int slot = k == at.bar ? std::min(at.symbol, kSymbolsPerBar) - 1 : kSymbolsPerBar - 1; slot >= 0; --slot) {
+            if (CNote* note = placed[size_t(k)][size_t(slot)])
+                return note;
+        }
+    }
+    return nullptr;
+}
+
+void CImportBMW::MarkEndingNotes(CPart& part, const std::vector<CBar*>& targets)
+{
+    // The ending hangs on the first note written after its first-time mark.
+    // Each time runs from the first note after its mark to the last note
+    // before its end mark, or to the part's end when that mark is missing.
+    // Notes are numbered in the order they are written.
+    CNote* first = NoteFrom(firstTimeAt);
+    for (size_t k = size_t(std::max(firstTimeAt.bar, 0)); first && k < targets.size() && !part.note; ++k) {
+        if (targets[k] && targets[k]->HasNote(first)) {
+            part.note = first;
+            part.noteBar = targets[k];
+            part.noteId = first->id;
+        }
+    }
+    part.hasEndings = part.note ? 2 : 0;
+    if (!part.note)
+        return;
+    const Position partEnd{barIndex, kSymbolsPerBar};
+    const bool hasSecond = secondTimeAt.bar >= 0;
+    const Position firstEnd = firstTimeEnd.bar >= 0 ? firstTimeEnd : hasSecond ? secondTimeAt : partEnd;
+    if (const CNote* last = NoteBefore(firstEnd); last && last->id >= first->id)
+        part.firstLastNoteId = last->id;
+    const CNote* second = hasSecond ? NoteFrom(secondTimeAt) : nullptr;
+    if (second && second->id > first->id) {
+        part.secondNoteId = second->id;
+        const CNote* last = NoteBefore(secondTimeEnd.bar >= 0 ? secondTimeEnd : partEnd);
+        part.secondLastNoteId = last && last->id >= second->id ? last->id : second->id;
     }
 }
 

@@ -174,8 +174,8 @@ private:
     // the layout has no such bar.
     CBar* LayOutBar(int k, int line, int inLine);
     void MarkPartBarLines(CPart& part, const std::vector<CBar*>& targets);
-    // Names the second-time ending of a part whose two endings share a bar.
-    void MarkSecondTimeInBar(CPart& part) const;
+    // Names the notes that open and close the part's first and second time.
+    void MarkEndingNotes(CPart& part, const std::vector<CBar*>& targets);
     void ResetPartMarks();
 
     QIODevice* file = nullptr;
@@ -236,8 +236,12 @@ private:
     std::vector<std::pair<Position, Position>> tiePairs;
     std::vector<std::array<Position, 3>> triplets;
     Position firstTimeAt;   // where the first-time ending opens
+    Position firstTimeEnd;  // where its end mark stands
     Position secondTimeAt;  // where the second-time ending opens
     Position secondTimeEnd; // where the second-time ending's end mark stands
+    // The first note made at or after a place, and the last one before it.
+    CNote* NoteFrom(const Position& at) const;
+    CNote* NoteBefore(const Position& at) const;
     Position tieFrom;   // an old-form tie waits for its second note
     Position tieStart;  // ^ts: the first note of an open tie
     bool tieStartPending = false;
@@ -248,6 +252,11 @@ private:
     std::array<QString, kBarsPerPart> barTimeSignatures;
     QString pendingTimeSignature;
     std::array<int, kBarsPerPart> barLines{};  // the stave line each buffered bar stands on
+    // The bar lines written at each buffered bar's start (12 start repeat,
+    // 13 start double line) and end (2 end repeat, 3 end double line); 0 none.
+    std::array<int, kBarsPerPart> barStarts{};
+    std::array<int, kBarsPerPart> barEnds{};
+    int pendingStart = 0;  // written before the bar that comes next
     bool inBar = false;
     QMap<QByteArray, int> leftOut;  // symbols not read, by kind
     // Texts of the music by the stave line of the file and the bar there

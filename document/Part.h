@@ -24,8 +24,9 @@ public:
     int repeatAtEnd = 0;
     int firstLineShortened = 0;
     CPipeDoc* document = nullptr;
-    // From a BWW file whose two alternatives share one bar: the first and
-    // last note of the second-time ending (0 otherwise). Not stored.
+    // From a BWW file: the last note of the first time, and the first and
+    // last note of the second time (0 when there is none). Not stored.
+    int firstLastNoteId = 0;
     int secondNoteId = 0;
     int secondLastNoteId = 0;
 

@@ -387,17 +387,24 @@ std::vector<size_t> PipeDocConverter::LineStarts(const std::vector<double>& need
         return {0};
 
     // As many lines, the bars shared so that the fullest is as empty as can
-    // be; of equal shares, the one that keeps more on the earlier lines.
+    // be, then the emptiest as full as can be; of equal shares, the one that
+    // keeps more on the earlier lines.
     constexpr double kNone = std::numeric_limits<double>::infinity();
+    constexpr double kSame = 1e-9;
     std::vector<std::vector<double>> fullest(lines + 1, std::vector<double>(n + 1, kNone));
+    std::vector<std::vector<double>> emptiest(lines + 1, std::vector<double>(n + 1, 0.0));
     std::vector<std::vector<size_t>> start(lines + 1, std::vector<size_t>(n + 1, 0));
     fullest[0][0] = 0.0;
+    emptiest[0][0] = kNone;
     for (size_t k = 1; k <= lines; ++k) {
         for (size_t end = k; end <= n; ++end) {
             for (size_t first = k - 1; first < end; ++first) {
-                const double value = std::max(fullest[k - 1][first], need(first, end));
-                if (value <= fullest[k][end]) {
-                    fullest[k][end] = value;
+                const double most = std::max(fullest[k - 1][first], need(first, end));
+                const double least = std::min(emptiest[k - 1][first], need(first, end));
+                const double& best = fullest[k][end];
+                if (most < best - kSame || (most <= best + kSame && least >= emptiest[k][end] - kSame)) {
+                    fullest[k][end] = most;
+                    emptiest[k][end] = least;
                     start[k][end] = first;
                 }
             }
@@ -515,6 +522,8 @@ void PipeDocConverter::PlacePages()
         previous = m_pArea;
         previousLines = planned;
     }
+    for (const EndingByNotes& ending : m_endingsByNotes)
+        PlaceEnding(ending);
 }
 
 void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
@@ -556,6 +565,7 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
             NarrowGracenotes(*stave->GetBar(b));
         FitColumnsToNotes(*stave, m_wrappedGroups.contains(group));
         for (int b = 0; b < stave->GetBarCount(); ++b) {
+            LayInWrittenOrder(*stave->GetBar(b));
             stave->GetBar(b)->SpaceNotesEvenly();
             SpaceNotesClosely(*stave->GetBar(b));
         }
@@ -570,9 +580,22 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
         if (inner.width > 0.0f)
             anchor.ending->m_fStart = (x - inner.x) / inner.width;
     }
-    for (const EndingInBar& ending : m_endingsInBar) {
-        if (ending.ending->GetOwnerArea() == area && ending.objects[0] && ending.objects[1] && ending.objects[2])
-            PlaceEndingInBar(*ending.bar, *ending.ending, ending.objects);
+}
+
+void PipeDocConverter::LayInWrittenOrder(CBarEx& bar) const
+{
+    // Side by side in the order written, so that spacing, which keeps the
+    // order of their places, keeps each gracenote before its own note:
+    // resizing a column moves each object by its centre, which can carry a
+    // wide beamed group's first note past a narrow gracenote before it.
+    const auto written = m_writtenOrder.constFind(&bar);
+    if (written == m_writtenOrder.cend())
+        return;
+    float x = bar.m_rect.x + bar.m_fMarginLeft;
+    for (CNoteBase* item : *written) {
+        const RectF r = item->GetRect();
+        item->SetRect(x, r.y, r.width, r.height);
+        x += r.width;
     }
 }
 
@@ -761,7 +784,8 @@ void PipeDocConverter::HandleBar(Line& line, CBarEx* bar, const CBar& model, int
         PlaceOpenGroup(bar);
     }
 
-    if (m_bInEnding) {
+    // Endings whose times the file names end at their notes instead.
+    if (m_bInEnding && m_endingsByNotes.empty()) {
         if (model.endLine == 2) {
             m_nRepeatPass = 2;
         } else if (model.endLine == 3) {
@@ -787,9 +811,8 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     const float scaledX = m > 0.0 ? float(double(note.x) / m * line.W[size_t(column)]) : 0.0f;
 
     FireEndingSource(model, bar, note, m_fOrigin + scaledX);
-    // Which object a note becomes matters only to an ending within its bar.
-    const bool followed = FollowsEndingIn(bar);
-    if (followed && note.id == m_endingsInBar.back().ids[1])
+    EndingByNotes* followed = FollowedEnding();
+    if (followed && note.id == followed->ids[Second])
         m_nRepeatPass = 2;
 
     if (note.sequence == 1)
@@ -797,11 +820,11 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
     const float x = std::max(m_fOrigin + scaledX, m_fCursor);
     m_fCursor = x;
 
-    CTVQObj* first = nullptr;
+    CNoteBase* first = nullptr;
     if (model.IsNoteGrouped(note)) {
         first = MakeGroupedNote(bar, model, note, x);
     } else {
-        const std::vector<CTVQObj*> before = followed ? bar->GetChildren() : std::vector<CTVQObj*>{};
+        const std::vector<CTVQObj*> before = bar->GetChildren();
         int made = 0;
         // A version-2 file stores a movement as one note per gracenote, which
         // the first makes whole; a BWW movement is a single note, so a
@@ -816,16 +839,17 @@ void PipeDocConverter::HandleNote(Line& line, CBarEx* bar, const CBar& model, co
             const int f = made < 4 ? made + 1 : made;
             m_fCursor += float(f) * (last->GetSpacingWidth() / float(made));
         }
-        if (followed) {
-            const std::vector<CTVQObj*>& after = bar->GetChildren();
-            const auto added = std::find_if(after.begin(), after.end(), [&before](CTVQObj* child) {
-                return std::find(before.begin(), before.end(), child) == before.end();
-            });
-            first = added != after.end() ? *added : nullptr;
-        }
+        const std::vector<CTVQObj*>& after = bar->GetChildren();
+        const auto added = std::find_if(after.begin(), after.end(), [&before](CTVQObj* child) {
+            return std::find(before.begin(), before.end(), child) == before.end();
+        });
+        first = added != after.end() ? dynamic_cast<CNoteBase*>(*added) : nullptr;
     }
+    // The objects keep the order the notes are written in.
+    if (first)
+        m_writtenOrder[bar].push_back(first);
     if (followed)
-        FollowEndingInBar(note, first);
+        FollowEnding(*followed, note, first);
 
     if (m_nTieState == 3) {
         m_pTie = nullptr;
@@ -883,8 +907,9 @@ void PipeDocConverter::ArmNextEndingSource()
         if (mode != 0 && value != 0) {
             m_nSourceMode = mode;
             m_nSourceValue = value;
-            m_nSourceSecond = mode == 3 ? part.secondNoteId : 0;
-            m_nSourceSecondLast = mode == 3 ? part.secondLastNoteId : 0;
+            m_sourceTimes = {};
+            if (mode == 3)
+                m_sourceTimes = {part.firstLastNoteId, part.secondNoteId, part.secondLastNoteId};
             return;
         }
     }
@@ -917,12 +942,17 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
         if (note.id != m_nSourceValue)
             return;
         begin();
-        if (m_nSourceSecond != 0 && m_nSourceSecondLast != 0) {
-            // Both times in this bar: the bracket stays on its line.
+        if (m_sourceTimes[0] != 0 || m_sourceTimes[1] != 0) {
+            // The file names where each time starts and ends: the bracket
+            // is placed over those notes once the score is laid out.
             makeEnding(0.0f);
-            CRepeatTiming* ending = bar->m_pRepeatTiming;
-            ending->m_nSplitLine = ending->m_nLastLine = ending->m_nFirstLine;
-            m_endingsInBar.push_back({ending, bar, {note.id, m_nSourceSecond, m_nSourceSecondLast}, {}});
+            EndingByNotes followed;
+            followed.ending = bar->m_pRepeatTiming;
+            followed.ids = {note.id, m_sourceTimes[0], m_sourceTimes[1], m_sourceTimes[2]};
+            // Without a second time the bracket ends with the first.
+            if (followed.ids[Second] == 0)
+                followed.ending->m_strLabel2.clear();
+            m_endingsByNotes.push_back(followed);
         } else {
             makeEnding(x);
         }
@@ -945,44 +975,111 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
     ArmNextEndingSource();
 }
 
-bool PipeDocConverter::FollowsEndingIn(const CBarEx* bar) const
+PipeDocConverter::EndingByNotes* PipeDocConverter::FollowedEnding()
 {
-    return !m_endingsInBar.empty() && m_endingsInBar.back().bar == bar;
+    if (m_endingsByNotes.empty() || m_endingsByNotes.back().complete)
+        return nullptr;
+    return &m_endingsByNotes.back();
 }
 
-void PipeDocConverter::FollowEndingInBar(const CNote& note, CTVQObj* made)
+void PipeDocConverter::FollowEnding(EndingByNotes& ending, const CNote& note, CNoteBase* made)
 {
-    EndingInBar& ending = m_endingsInBar.back();
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < ending.ids.size(); ++i) {
         if (note.id == ending.ids[i] && !ending.objects[i])
             ending.objects[i] = made;
     }
-    // The notes after the second time are played on both passes.
-    if (note.id == ending.ids[2]) {
+    // The notes after the ending are played on both passes.
+    const bool second = ending.ids[Second] != 0;
+    if (note.id == ending.ids[second ? SecondLast : FirstLast]) {
         m_nRepeatPass = 0;
         m_bInEnding = false;
+        ending.complete = true;
     }
 }
 
-void PipeDocConverter::PlaceEndingInBar(const CBarEx& bar, CRepeatTiming& ending,
-                                        CTVQObj* const (&objects)[3]) const
+namespace {
+
+// The bar an object of a bar stands in, a beamed note's through its group.
+CBarEx* BarOf(const CTVQObj* object)
 {
-    // Each tick stands just before the first note of its time; the
-    // second time ends at the bar's end or just before a note after it.
-    constexpr float kTickGap = 0.03f;
-    const CStave* stave = bar.GetStave();
-    const RectF inner = stave ? stave->GetInnerRect() : RectF{};
-    if (inner.width <= 0.0f)
-        return;
-    float end = bar.GetInnerRect().right();
-    const float lastX = objects[2]->m_rect.x;
-    for (const CTVQObj* child : bar.GetChildren()) {
-        if (child->m_rect.x > lastX)
-            end = std::min(end, child->m_rect.x - kTickGap);
+    for (CTVQObj* parent = object ? object->GetParent() : nullptr; parent; parent = parent->GetParent()) {
+        if (auto* bar = dynamic_cast<CBarEx*>(parent))
+            return bar;
     }
-    ending.m_fStart = (objects[0]->m_rect.x - kTickGap - inner.x) / inner.width;
-    ending.m_fSplit = (objects[1]->m_rect.x - kTickGap - inner.x) / inner.width;
-    ending.m_fEnd = (end - inner.x) / inner.width;
+    return nullptr;
+}
+
+// The bar's objects from left to right.
+CNoteArray ItemsInOrder(const CBarEx& bar)
+{
+    CNoteArray items = bar.SpacingItems();
+    items.SortByPosition();
+    return items;
+}
+
+}  // namespace
+
+void PipeDocConverter::PlaceEnding(const EndingByNotes& followed) const
+{
+    // A time that opens with its bar starts at the bar's start, else just
+    // before its first note; it ends at its bar's end, or just before the
+    // note after its last.
+    constexpr float kTickGap = 0.03f;
+    CRepeatTiming& ending = *followed.ending;
+    CStaveArea* area = ending.GetOwnerArea();
+    const auto lineOf = [area](const CBarEx* bar) {
+        const CStave* stave = bar->GetStave();
+        const CTVQObj* group = stave ? stave->GetParent() : nullptr;
+        // A bar on a later page: past the area's last line.
+        const int index = area && group ? area->IndexOfChild(group) : -1;
+        return index >= 0 ? index : (area ? area->GetStaveGroupCount() : 0);
+    };
+    const auto fraction = [](const CBarEx* bar, float x) {
+        const CStave* stave = bar->GetStave();
+        const RectF inner = stave ? stave->GetInnerRect() : RectF{};
+        return inner.width > 0.0f ? (x - inner.x) / inner.width : 0.0f;
+    };
+    const auto startOf = [&](const CNoteBase* note, float& at, int32_t& line) {
+        const CBarEx* bar = BarOf(note);
+        if (!bar)
+            return false;
+        const CNoteArray items = ItemsInOrder(*bar);
+        const float x = !items.empty() && items.front() == note ? bar->GetInnerRect().x : note->GetRect().x - kTickGap;
+        at = fraction(bar, x);
+        line = lineOf(bar);
+        return true;
+    };
+    const auto endOf = [&](const CNoteBase* note, float& at, int32_t& line) {
+        const CBarEx* bar = BarOf(note);
+        if (!bar)
+            return false;
+        const CNoteArray items = ItemsInOrder(*bar);
+        const auto it = std::find(items.begin(), items.end(), note);
+        float x = bar->GetInnerRect().right();
+        if (it != items.end() && it + 1 != items.end())
+            x = std::min(x, (*(it + 1))->GetRect().x - kTickGap);
+        at = fraction(bar, x);
+        line = lineOf(bar);
+        return true;
+    };
+
+    const auto& objects = followed.objects;
+    if (!objects[First] || !startOf(objects[First], ending.m_fStart, ending.m_nFirstLine))
+        return;
+    ending.m_nSplitLine = ending.m_nLastLine = ending.m_nFirstLine;
+    ending.m_fSplit = ending.m_fEnd = ending.m_fStart;
+    if (CBarEx* bar = BarOf(objects[First]))
+        bar->GetConfig()->m_nMarkerNumber = 1;
+    if (followed.ids[Second] != 0) {
+        if (objects[Second] && startOf(objects[Second], ending.m_fSplit, ending.m_nSplitLine)) {
+            BarOf(objects[Second])->GetConfig()->m_nMarkerNumber = 2;
+            if (objects[SecondLast])
+                endOf(objects[SecondLast], ending.m_fEnd, ending.m_nLastLine);
+        }
+    } else if (objects[FirstLast] && endOf(objects[FirstLast], ending.m_fSplit, ending.m_nSplitLine)) {
+        ending.m_fEnd = ending.m_fSplit;
+        ending.m_nLastLine = ending.m_nSplitLine;
+    }
 }
 
 // ---- Beamed groups -------------------------------------------------------------------

@@ -14,12 +14,14 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 class CBar;
 class CBarEx;
 class CNote;
+class CNoteBase;
 class CNoteEx;
 class CNoteGroupEx;
 class CPart;
@@ -120,12 +122,23 @@ private:
     void StartTieAt(const CNote& note);
     void EndTieAtLineEnd(int line);
     void FireEndingSource(const CBar& model, CBarEx* bar, const CNote& note, float x);
-    // Whether an ending with both its times in this bar is being made.
-    bool FollowsEndingIn(const CBarEx* bar) const;
-    // Notes which object a note of an ending in one bar became, and ends
-    // the ending after the last note of its second time.
-    void FollowEndingInBar(const CNote& note, CTVQObj* made);
-    void PlaceEndingInBar(const CBarEx& bar, CRepeatTiming& ending, CTVQObj* const (&objects)[3]) const;
+    // An ending whose times the file names by their notes: the ids of the
+    // first note of the first time, its last note, and the first and last
+    // note of the second time (0 when there is none), and the objects those
+    // notes became. Passes follow the notes; the bracket is placed over
+    // them once the score is laid out.
+    enum EndingNote { First, FirstLast, Second, SecondLast };
+    struct EndingByNotes {
+        CRepeatTiming* ending = nullptr;
+        std::array<int, 4> ids{};
+        std::array<CNoteBase*, 4> objects{};
+        bool complete = false;
+    };
+    // The ending whose notes are still to come, or null.
+    EndingByNotes* FollowedEnding();
+    void FollowEnding(EndingByNotes& ending, const CNote& note, CNoteBase* made);
+    void PlaceEnding(const EndingByNotes& followed) const;
+    void LayInWrittenOrder(CBarEx& bar) const;
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
     // The note it made, or null when the note's group is not found.
     CNoteEx* MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x);
@@ -172,8 +185,7 @@ private:
     size_t m_nNextPart = 0;
     int m_nSourceMode = 0;
     int m_nSourceValue = 0;
-    int m_nSourceSecond = 0;      // mode 3 with both endings in one bar: the second
-    int m_nSourceSecondLast = 0;  // time's first and last note
+    std::array<int, 3> m_sourceTimes{};  // mode 3 from a BWW file: the ids of EndingByNotes
     int m_nRememberedLine = 0;
 
     // Endings that start at a note: their bar and place in it (0 .. 1).
@@ -183,16 +195,8 @@ private:
         float place;
     };
     std::vector<EndingAnchor> m_endingAnchors;
-    // Endings whose two times share one bar: the ids of the first-time
-    // note and of the second time's first and last note, and what they
-    // became; the bracket is placed over them once the bar is laid out.
-    struct EndingInBar {
-        CRepeatTiming* ending = nullptr;
-        CBarEx* bar = nullptr;
-        int ids[3] = {0, 0, 0};
-        CTVQObj* objects[3] = {nullptr, nullptr, nullptr};
-    };
-    std::vector<EndingInBar> m_endingsInBar;
+    std::vector<EndingByNotes> m_endingsByNotes;
+    QHash<const CBarEx*, std::vector<CNoteBase*>> m_writtenOrder;  // each bar's objects as written
 
     CTieEx* m_pTie = nullptr;
     int m_tieIds[3] = {0, 0, 0};

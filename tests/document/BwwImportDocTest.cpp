@@ -407,6 +407,126 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
     EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-texts-in-the-music").isEmpty());
 }
 
+// The bar lines of each line as drawn: per bar "|:" (start repeat) or "||"
+// (start double line), "x", then ":|" (end repeat) or "||" (end double
+// line); bars apart by spaces, lines by " / ".
+std::string BarLinesOf(CStaveArea* area)
+{
+    std::string text;
+    for (int l = 0; l < area->GetStaveGroupCount(); ++l) {
+        CStave* stave = area->GetStaveGroup(l)->GetStave(0);
+        text += l > 0 ? " / " : "";
+        for (int b = 0; b < stave->GetBarCount(); ++b) {
+            const CBarConfig* config = stave->GetBar(b)->GetConfig();
+            text += b > 0 ? " " : "";
+            text += config->m_bStartRepeat ? "|:" : config->m_bStartDoubleLine ? "||" : "";
+            text += "x";
+            text += config->m_bEndRepeat ? ":|" : config->m_bEndDoubleLine ? "||" : "";
+        }
+    }
+    return text;
+}
+
+// Where each ending's bracket stands, by line and bar: "1@l.b" where its
+// first time starts, "2@l.b" where its second time starts, "]l.b" the bar
+// its bracket ends in; "+" marks a start inside the bar rather than at its
+// start, "-" an end before the bar's end.
+std::string EndingsOf(CStaveArea* area)
+{
+    constexpr float kNear = 1e-3f;
+    const auto place = [area](int line, float x, bool start) {
+        CStave* stave = area->GetStaveGroup(line)->GetStave(0);
+        for (int b = 0; b < stave->GetBarCount(); ++b) {
+            const CBarEx* bar = stave->GetBar(b);
+            const RectF r = bar->m_rect;
+            const bool inside = start ? r.x - kNear <= x && x < r.right() - kNear : r.x + kNear < x && x <= r.right() + kNear;
+            if (!inside)
+                continue;
+            const RectF inner = bar->GetInnerRect();
+            const bool atEdge = std::abs(x - (start ? inner.x : inner.right())) < kNear;
+            return std::to_string(line) + "." + std::to_string(b) + (atEdge ? "" : start ? "+" : "-");
+        }
+        return std::string("?");
+    };
+    std::string text;
+    for (CRepeatTiming* ending : area->GetRepeatTimings()) {
+        CStave* stave = nullptr;
+        text += text.empty() ? "" : "; ";
+        text += "1@" + place(ending->m_nFirstLine, ending->LineX(ending->m_nFirstLine, stave, ending->m_fStart), true);
+        if (!ending->m_strLabel2.isEmpty())
+            text += " 2@" + place(ending->m_nSplitLine, ending->LineX(ending->m_nSplitLine, stave, ending->m_fSplit), true);
+        text += " ]" + place(ending->m_nLastLine, ending->LineX(ending->m_nLastLine, stave, ending->m_fEnd), false);
+    }
+    return text;
+}
+
+// Repeat signs stand where the file writes them, no others; each time of an
+// ending is bracketed over the bars written under its mark, and playing
+// marks the same notes that the import marked.
+TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        std::string barLines;
+        std::string endings;
+    };
+    const Case cases[] = {
+        {"a first time of one line, its second time the next",
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\r\n& '1 gg E_4 ! F_4 ! HG_4 ! HA_4 _' ''!I\r\n"
+         "& '2 gg E_4 ! D_4 ! C_4 ! LA_4 _' !I\r\n& I!'' HA_4 ! HG_4 ! F_4 ! E_4 ''!I\r\n",
+         "|:x x x x / x x x x:| / x x x x|| / |:x x x x:|", "1@1.0 2@2.0 ]2.3"},
+        {"both times in one bar", "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 '1 gg E_8 _' '2 gg F_8 _' ''!I\r\n",
+         "|:x x x x:|", "1@0.3+ 2@0.3+ ]0.3"},
+        {"a first time closed at a plain line end",
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! '1 D_4 !t\r\n& E_4 ! F_4 _' !t\r\n& '2 HG_4 ! HA_4 _' ''!I\r\n",
+         "|:x x x x / x x / x x:|", "1@0.3 2@2.0 ]2.1"},
+        {"the second time right after the first's end repeat",
+         "& 2_4 I!'' LG_4 ! '1 HG_4 _' ''!I '2 E_4 _' C_4 !I\r\n", "|:x x:| / x||", "1@0.1 2@1.0 ]1.0-"},
+        {"a first time without a second", "& 2_4 I!'' LA_4 ! B_4 !t\r\n& '1 C_4 ! D_4 _' ''!I\r\n",
+         "|:x x / x x:|", "1@1.0 ]1.1"},
+        {"one repeat over the whole tune",
+         "& 2_4 I!'' LA_4 ! B_4 !t\r\n& C_4 ! D_4 !I\r\n& E_4 ! F_4 !t\r\n& HG_4 ! HA_4 ''!I\r\n",
+         "|:x x / x x|| / x x / x x:|", ""},
+        {"a part opened by a double bar, lines ended plainly", "& 2_4 I! LA_4 ! B_4 !t\r\n& C_4 ! D_4 !t\r\n",
+         "||x x / x x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        WriteFile(Path("repeats.bww"), "\"Repeats\",(T,L,0,0)\r\n" + c.body);
+        doc->ImportBwwFile(Path("repeats.bww"));
+        const std::vector<CStaveArea*> areas = Areas();
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(BarLinesOf(areas[0]), c.barLines);
+        EXPECT_EQ(EndingsOf(areas[0]), c.endings);
+
+        PartNotes sequence;
+        for (int l = 0; l < areas[0]->GetStaveGroupCount(); ++l) {
+            CStave* stave = areas[0]->GetStaveGroup(l)->GetStave(0);
+            for (int b = 0; b < stave->GetBarCount(); ++b) {
+                const std::vector<CNoteEx*> notes = NotesByX(stave->GetBar(b));
+                sequence.notes.insert(sequence.notes.end(), notes.begin(), notes.end());
+            }
+        }
+        const auto marks = [&] {
+            std::vector<std::pair<int, int>> out;
+            for (const CNoteEx* note : sequence.notes)
+                out.emplace_back(note->m_nRepeatPass, note->m_nRepeatPass > 0 ? note->m_nRepeatMarkerId : 0);
+            return out;
+        };
+        const auto imported = marks();
+        for (CRepeatTiming* ending : areas[0]->GetRepeatTimings()) {
+            ending->ClearPlayMarks(sequence);
+            ending->MarkPlaySequence(sequence);
+        }
+        EXPECT_EQ(marks(), imported);
+    }
+}
+
 TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
 {
     WriteFile(Path("bad.bww"), "Bagpipe Reader:1.0\r\n\"Only a title\",(T,L)\r\nE_4 !t\r\n");

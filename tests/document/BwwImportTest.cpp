@@ -244,7 +244,7 @@ TEST_F(BwwImportTest, PartOpenAtTheEndOfTheFileIsBuilt)
     ASSERT_EQ(doc->parts.size(), 1u);
     EXPECT_EQ(doc->parts[0]->barCount, 4);
     EXPECT_EQ(Notes(BarAt(1, 4)), (std::vector<std::pair<int, int>>{{2, 23}}));
-    EXPECT_EQ(BarAt(1, 4).endLine, 3);
+    EXPECT_EQ(BarAt(1, 4).endLine, 1);  // a plain line end, as written
 
     // Four such lines: two parts of two lines each.
     ASSERT_TRUE(Import(kHeader + line + line + line + line));
@@ -283,28 +283,33 @@ TEST_F(BwwImportTest, EveryStaveLineKeepsItsBars)
 
 TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
 {
+    // Each time runs from the first note after its mark to the last note
+    // before its end mark; the first time always opens on High G.
     struct Case {
         const char* name;
         QByteArray body;
         int line, bar;  // the bar the first-time ending opens
-        int closing;    // the bar that closes the first time
-        int closingLine = 0;  // its line, when not the line the ending opens in
+        int firstLast, second, secondLast;  // the pitches of those notes
     };
     const Case cases[] = {
         {"after a bar line",
          "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\n& E_4 ! F_4 ! '1 HG_4 ! HA_4 _' ''!I\n& '2 HG_4 ! LA_4 _' !I\n", 2, 3,
-         0},
+         27, 26, 20},
         {"at a stave start after the key",
          "& sharpf sharpc 2_4 I!'' LA_4 ! B_4 !t\n& sharpf sharpc '1 HG_4 ! HA_4 _' ''!I\n"
-         "& sharpf sharpc '2 D_4 ! LA_4 _' !I\n", 2, 1, 0},
+         "& sharpf sharpc '2 D_4 ! LA_4 _' !I\n", 2, 1, 27, 23, 20},
         {"in the middle of a bar, at the note after it",
-         "& 2_4 I!'' LA_4 ! B_4 ! C_4 '1 HG_4 _' '2 HA_4 _' ''!I\n", 1, 3, 0},
+         "& 2_4 I!'' LA_4 ! B_4 ! C_4 '1 HG_4 _' '2 HA_4 _' ''!I\n", 1, 3, 26, 27, 27},
         // Two full lines end with "!t" before the second time: the part
         // goes on to it rather than ending at the first time.
         {"at the end of a line, its second time after a plain line end",
          "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 ! E_4 '1 HG_4 !t\n& HA_4 ! HG_4 ! E_4 ! F_4 _' !t\n"
          "& '2 HG_4 ! LA_4 _' ''!I\n",
-         1, 5, 4, 2},
+         1, 5, 25, 26, 20},
+        // The second time after the end repeat that closes the first, with
+        // no stave mark before it, is read on.
+        {"its second time right after the first's end repeat",
+         "& 2_4 I!'' LG_4 ! '1 HG_4 _' ''!I '2 E_4 _' C_4 !I\n", 1, 2, 26, 24, 24},
     };
     for (const Case& c : cases) {
         ui.Clear();
@@ -314,12 +319,19 @@ TEST_F(BwwImportTest, EndingsOpenWhereverTheyStand)
         EXPECT_EQ(part.hasEndings, 2) << c.name;
         ASSERT_NE(part.note, nullptr) << c.name;
         EXPECT_EQ(part.noteBar, &BarAt(c.line, c.bar)) << c.name;
-        EXPECT_EQ(part.note->pitch, 26) << c.name;  // the first-time High G
+        EXPECT_EQ(part.note->pitch, 26) << c.name;
         EXPECT_EQ(part.noteId, part.note->id) << c.name;
         EXPECT_TRUE(part.noteBar->HasNote(part.note)) << c.name;
-        if (c.closing > 0) {
-            EXPECT_EQ(BarAt(c.closingLine > 0 ? c.closingLine : c.line, c.closing).endLine, 2) << c.name;
-        }
+        const auto pitchOf = [this](int id) {
+            for (const auto& bar : doc->bars)
+                for (const auto& note : bar->notes)
+                    if (note->id == id)
+                        return note->pitch;
+            return 0;
+        };
+        EXPECT_EQ(pitchOf(part.firstLastNoteId), c.firstLast) << c.name;
+        EXPECT_EQ(pitchOf(part.secondNoteId), c.second) << c.name;
+        EXPECT_EQ(pitchOf(part.secondLastNoteId), c.secondLast) << c.name;
     }
 }
 
