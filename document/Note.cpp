@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 TVQ_IMPLEMENT_SERIAL(CNote, Serializable, 1)
@@ -117,13 +116,6 @@ const MovementTable kMovementTables[] = {
 
 constexpr float kNoteWidth = 0.156f;
 constexpr float kMovementNoteWidth = 0.078f;
-
-// 30 - pitch, saturated so that no stored pitch overflows.
-int StavePositionOfPitch(int pitch)
-{
-    const int64_t position = 30 - int64_t(pitch);
-    return int(std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 
@@ -235,6 +227,11 @@ std::unique_ptr<CFixedNoteGroup> CNote::BuildGracenoteRun(int repeatPass, int re
     auto movement = std::make_unique<CFixedNoteGroup>(QString());
     movement->Build(QString(gracenotes.size(), QLatin1Char('!')), gracenotes, repeatPass, repeatMarkerId);
     return movement;
+}
+
+int CNote::StavePositionOfPitch(int pitch)
+{
+    return CNoteEx::BringOntoStave(30 - int64_t(pitch));
 }
 
 float CNote::ObjectWidth(QString& previousMovement) const

@@ -51,6 +51,9 @@ public:
     void Init(CPipeDoc* doc, int typeId, int id, int pitch, int x, int sequence);
     // The fixed pitch of a named movement type, or the given pitch.
     static int PitchForType(int typeId, int pitch);
+    // The stave position of a pitch (30 - pitch), on the stave's grid
+    // whatever pitch a file stored.
+    static int StavePositionOfPitch(int pitch);
 
     // What a legacy type id becomes. Type code: the duration type (1, 2, 4,
     // 8, 16 or 64) of a note or gracenote, with its head glyph; -1, -2 or -3

@@ -47,13 +47,6 @@ qint64 BarKey(int line, int barInLine)
     return (qint64(line) << 32) | quint32(barInLine);
 }
 
-// 30 - pitch without overflowing for any stored pitch.
-int StavePositionOfPitch(int pitch)
-{
-    const int64_t position = 30 - int64_t(pitch);
-    return int(std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // Truncated towards zero, within the range of int; 0 for a value that is no number.
 int TruncateToInt(double value)
 {
@@ -1143,7 +1136,7 @@ CNoteEx* PipeDocConverter::MakeGroupedNote(CBarEx* bar, const CBar& model, const
 
     auto* made = new CNoteEx;
     made->SetRect(x, m_fBarTop, kNoteWidth, m_fBarHeight);
-    made->m_nStavePosition = StavePositionOfPitch(note.pitch);
+    made->m_nStavePosition = CNote::StavePositionOfPitch(note.pitch);
     made->m_nDotCut = note.dotCut;
     SetGroupedNoteType(*made, note, model, int(legacy->noteIds.size()));
     made->m_bInMovement = false;

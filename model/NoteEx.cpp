@@ -2,11 +2,13 @@
 
 #include "model/BarEx.h"
 #include "model/ScoreDocument.h"
+#include "model/Stave.h"
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "platform/Archive.h"
 #include "platform/Hooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +210,11 @@ int CNoteEx::GetBeamCount() const
     }
 }
 
+int CNoteEx::BringOntoStave(int64_t position)
+{
+    return int(std::clamp<int64_t>(position, 0, CStave::kGridRows - 1));
+}
+
 int CNoteEx::ClampStavePosition(int position)
 {
     return position < HighA ? HighA : position > LowG ? LowG : position;
@@ -354,7 +361,7 @@ float CNoteEx::LayoutHeadInGroup(Graphics& g, GraphicsPath& outline, bool large)
 {
     const RectF inner = GetInnerRect();
     const float gap = 2.0f * inner.height / 19.0f;
-    const float y2 = inner.y + float(m_nStavePosition - 2) * gap / 2.0f;
+    const float y2 = inner.y + (float(m_nStavePosition) - 2.0f) * gap / 2.0f;
     RectF rect(inner.x, y2, inner.width, gap);
     if (HasSmallHead(m_nType)) {
         if (large)
@@ -380,7 +387,7 @@ void CNoteEx::DrawAt(Graphics& g, float x, float y, float w, float h, bool /*dra
     m_head.m_bFlipped = p > B;
 
     const CTVQChar& glyph = m_nAbbreviation != 0 ? m_abbreviation : m_head;
-    RectF rect(x, top + float(p - 1) * step3 / 2.0f, w, step3);
+    RectF rect(x, top + (float(p) - 1.0f) * step3 / 2.0f, w, step3);
     const float m = glyph.AddGlyphToPath(g, m_headPath, rect);
     const float centre = rect.x + rect.width / 2.0f;
     rect.x = centre - m / 2.0f;
@@ -419,6 +426,7 @@ void CNoteEx::Serialize(Archive& ar)
     m_bInMovement = ar.ReadBool();
     ar >> m_nType >> m_nAbbreviation >> m_nStavePosition >> tieId >> m_nDotCut >> m_nRepeatPass
         >> m_nRepeatMarkerId >> m_fWeighting;
+    m_nStavePosition = BringOntoStave(m_nStavePosition);
     m_head.m_bFlipped = false;
     m_abbreviation.m_nCode = uint16_t(m_nAbbreviation & 0xFFFF);
     m_abbreviation.m_bFlipped = false;

@@ -89,9 +89,13 @@ public:
     // Answers the measured width of the head.
     float LayoutHeadInGroup(Graphics& g, GraphicsPath& outline, bool large);
 
-    // The stave position is kept as stored, even outside High A to Low G.
-    // Code that indexes by it uses these: the position clamped into range,
-    // and the pitch slot 0 (Low G) to 8 (High A) of that position.
+    // A note stands on one of its stave's grid rows: a position read from a
+    // file or the clipboard, or converted from an older score, is brought
+    // onto the nearest row. Rows outside High A to Low G (below the stave,
+    // from older scores) are kept; code that indexes by pitch uses these:
+    // the position clamped into High A to Low G, and the pitch slot 0
+    // (Low G) to 8 (High A) of that position.
+    static int BringOntoStave(int64_t position);
     static int ClampStavePosition(int position);
     int GetPitchSlot() const { return LowG - ClampStavePosition(m_nStavePosition); }
 

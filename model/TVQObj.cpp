@@ -61,6 +61,8 @@ void CTVQObj::CheckLoadedGeometry() const
     if (!std::all_of(std::begin(sizes), std::end(sizes), withinSheet))
         Archive::Fail(ArchiveException::Generic,
                       std::string(GetRuntimeClass()->name) + " has a size or margin no page can have");
+    if (IsSheet() && !(m_rect.width > 0.0f && m_rect.height > 0.0f))
+        Archive::Fail(ArchiveException::Generic, std::string(GetRuntimeClass()->name) + " has no width or height");
 }
 
 RectF CTVQObj::GetRect() const

@@ -23,7 +23,8 @@ public:
     // Eight floats: x, y, width, height, then the margins left, top, right,
     // bottom. A play-only export writes them in an order of its own.
     // Loading refuses a rectangle or margin that is no number or lies beyond
-    // any page, and a page or page area of a size no page can have.
+    // any page, a page or page area of a size no page can have, and a page
+    // without width or height.
     void Serialize(Archive& ar) override;
 
     // Farther from the origin than any coordinate of a score, in inches.
@@ -40,6 +41,8 @@ public:
     virtual bool HasResizeHandles() const { return false; }
     // A page or an area on it: its size and margins are those of a sheet.
     virtual bool IsPageSized() const { return false; }
+    // A sheet of paper itself, which has a width and a height.
+    virtual bool IsSheet() const { return false; }
     // The unit of thin line widths, inherited from the container.
     virtual float GetScale() const;
     virtual PointF DropAt(float x, float y);

@@ -156,7 +156,7 @@ void CTieEx::Draw(Graphics& g, int)
     const float top = stave->GetInnerRect().y;
     // The arc rises to six grid steps above the highest note and ends one
     // and a half steps above each end note's row.
-    const float y0 = top + float(p - 6) * s;
+    const float y0 = top + (float(p) - 6.0f) * s;
     const float x1 = left->m_rect.x + left->m_rect.width / 2.0f;
     const float y1 = top + (float(left->m_nStavePosition) - 1.5f) * s;
     const float x2 = right->m_rect.x + right->m_rect.width / 2.0f;

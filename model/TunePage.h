@@ -17,6 +17,7 @@ public:
     // in every mode the areas.
     void Draw(Graphics& g, int mode) override;
     bool IsPageSized() const override { return true; }
+    bool IsSheet() const override { return true; }
     // Moves every area by the page's vertical move.
     void OnRectChanged(const RectF& old) override;
     const ClassInfo* GetChildClass() const override;

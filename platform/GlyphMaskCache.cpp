@@ -19,6 +19,15 @@ constexpr int kSubpixel = 65536;
 // Larger glyphs (deep zoom) are filled directly: few of them fit a window.
 constexpr qint64 kMaxMaskPixels = 256 * 256;
 constexpr qint64 kBudgetBytes = 32 * 1024 * 1024;
+// Pictures are placed in whole device pixels held in an int, with room for
+// their size: a glyph placed farther out (a position no score has) is filled
+// directly.
+constexpr qreal kMaxDeviceCoordinate = 1 << 30;
+
+bool Placeable(qreal v)
+{
+    return std::fabs(v) < kMaxDeviceCoordinate;  // false for NaN and infinity
+}
 
 struct Key {
     QString family;
@@ -79,6 +88,9 @@ bool Render(const Key& key, Entry& entry)
     const QRectF box = toDevice.mapRect(outline.controlPointRect());
     if (outline.isEmpty() || box.isEmpty())
         return true;  // nothing to ink
+    if (!(box.width() * box.height() <= kMaxMaskPixels) || !Placeable(box.left()) || !Placeable(box.top())
+        || !Placeable(box.right()) || !Placeable(box.bottom()))
+        return false;
     // One pixel spare on each side for antialiasing.
     const int x0 = int(std::floor(box.left())) - 1;
     const int y0 = int(std::floor(box.top())) - 1;
@@ -119,6 +131,8 @@ bool GlyphMaskCache::Find(const QString& family, char16_t code, const QTransform
     Key key{family, code, toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), world.m11(), world.m22(),
             0, 0, color, rule, antialias};
     const QPointF origin = world.map(QPointF(toPage.dx(), toPage.dy()));
+    if (!Placeable(origin.x()) || !Placeable(origin.y()))
+        return false;
     Split(origin.x(), x, key.fx);
     Split(origin.y(), y, key.fy);
 

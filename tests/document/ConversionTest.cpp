@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -334,6 +335,31 @@ TEST_F(ConversionTest, NotesGroupsAndMovementsArePlaced)
         EXPECT_EQ(group->GetNote(i)->m_nType, CNoteEx::Quaver);
         EXPECT_EQ(group->GetNote(i)->m_nStavePosition, 30 - 22 + i);
     }
+}
+
+// An older score's pitch becomes a row of the stave, whatever the file stored;
+// the rows below Low G that older scores used are kept.
+TEST_F(ConversionTest, NotesOfAnyStoredPitchLandOnTheStave)
+{
+    auto model = Model(1, 1);
+    CBar& bar = *model->bars[0];
+    bar.notes.clear();
+    AddNote(bar, 2, INT_MIN, 100, 1);
+    AddNote(bar, 2, 16, 300, 2);
+    AddNote(bar, 3, INT_MAX, 500, 3);  // a beamed pair
+    AddNote(bar, 3, INT_MIN, 700, 4);
+    Group(bar, {3, 4});
+    Convert(std::move(model));
+
+    CBarEx* first = StaveOfLine(Areas()[0], 0)->GetBar(0);
+    ASSERT_EQ(first->GetChildCount(), 3);
+    auto position = [&](int child) { return dynamic_cast<CNoteEx*>(first->GetChild(child))->m_nStavePosition; };
+    EXPECT_EQ(position(0), 19);
+    EXPECT_EQ(position(1), 14);
+    auto* group = dynamic_cast<CNoteGroupEx*>(first->GetChild(2));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetNote(0)->m_nStavePosition, 0);
+    EXPECT_EQ(group->GetNote(1)->m_nStavePosition, 19);
 }
 
 TEST_F(ConversionTest, BwwSemiquaverInABeamBecomesCut)

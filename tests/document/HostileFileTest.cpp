@@ -103,6 +103,9 @@ TEST_F(HostileScoreTest, GeometryNoPageCanHaveIsRefusedAsDamaged)
         {"huge page height", kPageHeight, 1e30f},
         {"negative page width", kPageWidth, -8.5f},
         {"page wider than any paper", kPageWidth, 500.0f},
+        {"page without width", kPageWidth, 0.0f},
+        {"page without height", kPageHeight, 0.0f},
+        {"page width of minus zero", kPageWidth, -0.0f},
         {"negative page margin", kPageMargin, -0.5f},
         {"page margin no number", kPageMargin, -nan},
         {"area far beyond the pages", kAreaX, 3e9f},
@@ -130,10 +133,13 @@ TEST_F(HostileScoreTest, GeometryNoPageCanHaveIsRefusedAsDamaged)
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("It is damaged or is not a file of this kind"));
 
-    // The file as saved, and with values a page may have, opens.
+    // The file as saved, and with values a page may have, opens; so does an
+    // area without width, as older saves hold.
     WriteFile(Path("fine.tqb"), Patched(saved, kAreaX, 0.0f));
     ASSERT_TRUE(doc->OnOpenDocument(Path("fine.tqb")));
     EXPECT_EQ(doc->GetPages()[0]->m_rect.width, kPageWidth);
+    WriteFile(Path("flat.tqb"), Patched(saved, kAreaWidth, 0.0f));
+    ASSERT_TRUE(doc->OnOpenDocument(Path("flat.tqb")));
 }
 
 }  // namespace

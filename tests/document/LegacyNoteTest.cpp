@@ -107,9 +107,9 @@ TEST_F(LegacyNoteTest, PlainNoteAndGracenoteBecomeStandaloneNotes)
     EXPECT_EQ(grace->m_nStavePosition, CNoteEx::HighA);
     EXPECT_EQ(grace->m_nRepeatMarkerId, 0);
 
-    // A pitch far out of range is kept as it is, without overflowing.
+    // A pitch far out of range lands on the stave's lowest row, without overflowing.
     Note(2, std::numeric_limits<int>::min()).ConvertToNoteObject(&bar, 3.0f, 2.0f, 0, 0.8f, nullptr, 0, 0, {}, count);
-    EXPECT_EQ(static_cast<CNoteEx*>(bar.GetChild(2))->m_nStavePosition, std::numeric_limits<int>::max());
+    EXPECT_EQ(static_cast<CNoteEx*>(bar.GetChild(2))->m_nStavePosition, 19);
 }
 
 TEST_F(LegacyNoteTest, MovementIsMadeByItsFirstNoteAndAbsorbsTheOthers)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -320,6 +321,26 @@ TEST_F(NoteDraw, PaletteImageOfLowGIsTurned)
     EXPECT_FLOAT_EQ(ledger.x, head.center().x - head.width);
     EXPECT_FLOAT_EQ(ledger.right(), head.center().x + head.width);
     EXPECT_FLOAT_EQ(ledger.y, head.center().y);
+}
+
+// Positions at the ends of what the field holds (set in code; loading brings
+// them onto the stave) lie far above or below the bar, never wrapped round
+// to the other side.
+TEST_F(NoteDraw, PositionsFarOffTheStaveStayOnTheirSide)
+{
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    Graphics graphics(&painter, kDpi, kDpi);
+    for (int position : {INT_MIN, INT_MAX}) {
+        const bool above = position < 0;
+        auto note = Placed(CNoteEx::MovementGracenote, position);
+        GraphicsPath outline;
+        note->LayoutHeadInGroup(graphics, outline, true);
+        EXPECT_EQ(note->m_headRect.y < kTop, above) << position;
+
+        note->DrawAt(graphics, 0.0f, 32.0f, 64.0f, 64.0f, false);
+        EXPECT_EQ(note->m_headRect.y < 0.0f, above) << position;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -75,10 +76,10 @@ TEST(NoteRecord, BytesInOrder)
     EXPECT_EQ(Store(*note, &doc).toHex(' '), expected.toHex(' '));
 }
 
-TEST(NoteRecord, RoundTripKeepsEveryFieldAndAnOutOfRangePosition)
+TEST(NoteRecord, RoundTripKeepsEveryFieldAndARowBelowLowG)
 {
     auto note = SampleNote();
-    note->m_nStavePosition = 40;  // kept as stored; users clamp
+    note->m_nStavePosition = 14;  // a row below the stave, as older scores convert
     note->m_head.m_bFlipped = true;
 
     auto loaded = Load(Store(*note));
@@ -95,7 +96,7 @@ TEST(NoteRecord, RoundTripKeepsEveryFieldAndAnOutOfRangePosition)
     EXPECT_EQ(loaded->m_nType, 16);
     EXPECT_EQ(loaded->m_nAbbreviation, 0xA2);
     EXPECT_EQ(loaded->m_abbreviation.m_nCode, 0xA2);
-    EXPECT_EQ(loaded->m_nStavePosition, 40);
+    EXPECT_EQ(loaded->m_nStavePosition, 14);
     EXPECT_EQ(loaded->GetPitchSlot(), 0);
     EXPECT_EQ(loaded->m_nDotCut, CNoteEx::Cut);
     EXPECT_EQ(loaded->m_nRepeatPass, 2);
@@ -103,6 +104,24 @@ TEST(NoteRecord, RoundTripKeepsEveryFieldAndAnOutOfRangePosition)
     EXPECT_EQ(loaded->m_fWeighting, 0.75f);
     EXPECT_EQ(loaded->GetTie(), nullptr);
     EXPECT_EQ(loaded->GetChildCount(), 0);
+}
+
+// A position no program writes lands on the nearest row of the stave's grid
+// (rows 0 to 19), so that nothing drawn or saved again lies off the page.
+TEST(NoteRecord, APositionOffTheStaveIsBroughtOntoIt)
+{
+    const struct {
+        int32_t stored, loaded;
+    } cases[] = {
+        {INT32_MIN, 0}, {-1, 0}, {0, 0}, {3, 3}, {11, 11}, {19, 19}, {20, 19}, {40, 19}, {INT32_MAX, 19},
+    };
+    for (const auto& c : cases) {
+        auto note = SampleNote();
+        note->m_nStavePosition = c.stored;
+        auto loaded = Load(Store(*note));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->m_nStavePosition, c.loaded) << c.stored;
+    }
 }
 
 // The record as stored, with the tie id replaced.

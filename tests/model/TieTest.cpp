@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,20 @@ TEST_F(Tie, ArcRisesOverTheHighestNote)
     const int mid = int((x1 + x2) / 2.0f * kDpi);
     EXPECT_NEAR(TopInk(image, mid - 1, mid + 1), peak * kDpi, 1.5);
     EXPECT_TRUE(tie->m_outline.IsEmpty());  // two notes: no number
+}
+
+// Rows at the ends of what the field holds (set in code; loading brings
+// them onto the stave): the arc rises above them, never wrapped round below.
+TEST_F(Tie, AnArcOverNotesFarAboveTheStaveStaysAbove)
+{
+    CBarEx* bar = Bar(*area, 0, 0, 0);
+    CNoteEx* a = AddNote(bar, 0.1f, CNoteEx::LowA);
+    CNoteEx* b = AddNote(bar, 0.7f, CNoteEx::F);
+    a->m_nStavePosition = INT_MIN;
+    b->m_nStavePosition = INT_MIN;
+    CTieEx* tie = Tied({a, b});
+    const QImage image = Drawn(*tie);
+    EXPECT_EQ(TopInk(image, 0, image.width() - 1), -1);  // all of it far above the page
 }
 
 TEST_F(Tie, TripletDrawsItsValueCentredOverTheArc)

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/GlyphMaskCache.h"
+#include "platform/GlyphOutlines.h"
 
 #include "common/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 constexpr float kDpi = 96.0f;
@@ -633,6 +635,26 @@ TEST(Graphics, GlyphPicturesInkWhatAFillOfTheOutlineInks)
             }
         }
     }
+}
+
+// A glyph placed beyond any device pixel an int numbers, or larger than a
+// picture is worth keeping, gets no picture: its outline is filled instead.
+TEST(Graphics, GlyphsFarBeyondThePageGetNoPicture)
+{
+    const QString family = QStringLiteral("DejaVu Sans");
+    const qreal k = 0.3 / GlyphOutlines::kReferenceSize;
+    const QTransform world = QTransform::fromScale(kDpi, kDpi);
+    auto find = [&](const QTransform& toPage) {
+        GlyphMaskCache::Mask mask;
+        return GlyphMaskCache::Find(family, u'S', toPage, world, 0xFF000000, Qt::WindingFill, true, mask);
+    };
+    ASSERT_TRUE(find(QTransform(k, 0, 0, k, 0.5, 0.5)));
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    for (qreal far : {3e9, -3e9, 1e30, std::numeric_limits<qreal>::infinity(), nan}) {
+        EXPECT_FALSE(find(QTransform(k, 0, 0, k, far, 0.5))) << far;
+        EXPECT_FALSE(find(QTransform(k, 0, 0, k, 0.5, far))) << far;
+    }
+    EXPECT_FALSE(find(QTransform(1e12, 0, 0, 1e12, 0.5, 0.5)));
 }
 
 TEST(Graphics, GlyphsThatOverlapStillCancelOutAsOneFill)

@@ -530,6 +530,35 @@ TEST_F(ClipboardTest, CutOfAGroupWithItsOwnNoteSelectedDeletesBoth)
 
 // Clipboard data is outside input: whatever it holds, a paste either works or
 // says the data cannot be read, and pastes nothing.
+// A pasted note's position comes from outside: one off the stave lands on
+// the stave's nearest row.
+TEST_F(ClipboardTest, ANotePastedFromFarOffTheStaveLandsOnIt)
+{
+    const struct {
+        int32_t stored;
+        int landed;
+        int bar;
+    } cases[] = {{INT32_MIN, 0, 2}, {INT32_MAX, 19, 3}};
+    for (const auto& [stored, landed, bar] : cases) {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            Archive ar(&buffer, Archive::Store, &CSelection::ClipboardClassRegistry());
+            ObjectList list;
+            auto note = std::make_unique<CNoteEx>(CNoteEx::Crotchet);
+            note->m_nStavePosition = stored;
+            list.m_items.push_back(std::move(note));
+            ar.WriteObject(&list);
+        }
+        selection->Clear();
+        Bar(bar)->SetSelected(true);
+        PutOnClipboard(bytes);
+        view->OnEditPaste();
+        EXPECT_EQ(Positions(Bar(bar)), std::vector<int>{landed}) << stored;
+    }
+}
+
 TEST_F(ClipboardTest, DamagedOrForeignClipboardDataPastesNothing)
 {
     // A well-formed list, for cutting short and for a foreign element.
