@@ -497,7 +497,7 @@ TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
 // T string is the heading, large and centred at its own size and weight,
 // the Y and M strings beneath it, left and right; the TuneTempo counts the
 // written metre's beats, and a bar plays as two tempo beats. A picture of
-// each first page is kept for people to look at.
+// each page is kept for people to look at.
 TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
 {
     struct Tune {
@@ -567,11 +567,18 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
         }
         EXPECT_EQ(doc->m_nTempo, int(std::lround(t.tuneTempo * 2.0 / t.beats)));
 
-        const QImage picture = TestSupport::Paint(int(page->m_rect.width * 150), int(page->m_rect.height * 150), 150,
-                                                  [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
-        EXPECT_FALSE(TestSupport::SavePicture(picture, QStringLiteral("bww-corpus-") +
-                                                           QFileInfo(QString::fromLatin1(t.file)).baseName())
-                         .isEmpty());
+        for (size_t p = 0; p < doc->GetPages().size(); ++p) {
+            CTunePage* shown = doc->GetPages()[p];
+            const QImage picture = TestSupport::Paint(
+                int(shown->m_rect.width * 150), int(shown->m_rect.height * 150), 150, [&](Graphics& g) {
+                    g.TranslateTransform(-shown->m_rect.x, -shown->m_rect.y);
+                    shown->Draw(g, Graphics::Printing);
+                });
+            const QString name = QStringLiteral("bww-corpus-%1-page%2")
+                                     .arg(QFileInfo(QString::fromLatin1(t.file)).baseName())
+                                     .arg(p + 1);
+            EXPECT_FALSE(TestSupport::SavePicture(picture, name).isEmpty());
+        }
     }
 }
 
