@@ -361,10 +361,7 @@ TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
         if (e.refusal)
             continue;
         SCOPED_TRACE(e.file);
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         doc->ImportBwwFile(folder.filePath(QString::fromLatin1(e.file)));
         EXPECT_EQ(CountScore(), e.written);
     }
@@ -444,10 +441,7 @@ TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const std::vector<std::pair<int, int>> written = EndingsWrittenInOneBar(in.readAll());
         ASSERT_FALSE(written.empty());
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         doc->ImportBwwFile(folder.filePath(QString::fromLatin1(file)));
 
         std::vector<std::pair<int, int>> converted, marked;
@@ -528,10 +522,7 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
     TestSupport::RegisterBuildFonts();
     for (const Tune& t : tunes) {
         SCOPED_TRACE(t.file);
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         doc->ImportBwwFile(folder.filePath(QString::fromLatin1(t.file)));
 
         std::vector<CTextArea*> texts;

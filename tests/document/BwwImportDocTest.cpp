@@ -212,10 +212,7 @@ TEST_F(BwwImportDocTest, TempoFromTuneTempoOrTheTuneType)
         {"rounded", "TuneTempo,65\r\n" + jig, "4_4", 33},
     };
     for (const Case& c : cases) {
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         WriteFile(Path("tempo.bww"), c.header + "& " + c.metre + " E_4 ! F_4 !t\r\n");
         doc->ImportBwwFile(Path("tempo.bww"));
         EXPECT_EQ(doc->m_nTempo, c.tempo) << c.name;
@@ -267,10 +264,7 @@ TEST_F(BwwImportDocTest, EmbellishmentsArriveWithTheirGracenotes)
     };
     static const char* const kNames[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
     for (const Row& row : rows) {
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         ui.Clear();
         WriteFile(Path("movement.bww"), QByteArray("\"Tune\",(T,L)\r\n& 2_4 C_4 ") + row.symbol + " E_4 !t\r\n");
         doc->ImportBwwFile(Path("movement.bww"));
@@ -330,10 +324,7 @@ TEST_F(BwwImportDocTest, TheKeyTheFileWritesIsShown)
         bool shown;
     } cases[] = {{"& sharpf sharpc 2_4 LA_4 ! B_4 !t\r\n", true}, {"& 2_4 LA_4 ! B_4 !t\r\n", false}};
     for (const auto& c : cases) {
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         WriteFile(Path("key.bww"), "\"Tune\",(T,L)\r\n" + c.line + c.line);
         doc->ImportBwwFile(Path("key.bww"));
         const std::vector<CStaveArea*> areas = Areas();

@@ -41,11 +41,17 @@ protected:
         MovementDefinitions definitions;
         ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
         ASSERT_GT(definitions.ImportInto(registry), 0);
+        NewA4Document();
+        Hooks::SetActiveView(&view);
+    }
+
+    // A new empty score on A4 paper in place of the one shown.
+    void NewA4Document()
+    {
         doc = NewDocument();
         SetPaper(8.267f, 11.692f);
         view.page = doc->GetPages().front();
         view.document = doc.get();
-        Hooks::SetActiveView(&view);
     }
 
     void SetPaper(float width, float height)
