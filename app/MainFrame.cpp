@@ -1,12 +1,14 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/GuideWindow.h"
 #include "app/QuickStartDlg.h"
 #include "app/RibbonMainPanel.h"
 #include "app/RibbonRecentFilesList.h"
 #include "app/WindowsDlg.h"
 #include "app/TVQToolbar.h"
 #include "app/TalvaskerrProApp.h"
+#include "app/WebBrowser.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/AbbreviationArea.h"
 #include "model/GlobalFlags.h"
@@ -100,10 +102,17 @@ QPalette LookPalette(const LookColours& look)
     palette.setColor(QPalette::Window, look.window);
     palette.setColor(QPalette::Base, look.base);
     palette.setColor(QPalette::Button, look.button);
-    // Light text on the dark style.
+    // Light text on the dark style. Most ribbon buttons are flat, so their
+    // text stands on the window's colour too. Disabled text lies half way to
+    // that ground, so that a command without a picture also looks unavailable.
     const QColor text = look.window.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::ButtonText, look.button.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    const QColor faint((text.red() + look.window.red()) / 2, (text.green() + look.window.green()) / 2,
+                       (text.blue() + look.window.blue()) / 2);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, role, text);
+        palette.setColor(QPalette::Disabled, role, faint);
+    }
     return palette;
 }
 }  // namespace
@@ -156,6 +165,7 @@ private:
 
 CMainFrame::CMainFrame()
     : m_openUrl([](const QString& url) { QDesktopServices::openUrl(QUrl(url)); }),
+      m_openInBrowser([](const QString& url) { return WebBrowser::Open(url); }),
       m_arrInstrumentNames{QStringLiteral("Bagpipes"),      QStringLiteral("Chanter"),
                            QStringLiteral("Smallpipes Bb"), QStringLiteral("Smallpipes A"),
                            QStringLiteral("Smallpipes C"),  QStringLiteral("Smallpipes D")}
@@ -203,7 +213,7 @@ void CMainFrame::MapCommands()
     OnCommandRange(ID_VIEW_APPLOOK_BASIC, ID_VIEW_APPLOOK_OFF_2007_AQUA, [this](int id) { OnApplicationLook(id); });
     OnUpdateRange(ID_VIEW_APPLOOK_BASIC, ID_VIEW_APPLOOK_OFF_2007_AQUA,
                   [this](CmdUI& cmdUI) { OnUpdateApplicationLook(cmdUI); });
-    OnCommand(ID_HELP, [] {});  // F1 does nothing
+    OnCommand(ID_HELP, [this] { OnHelpFile(); });  // F1
     OnCommand(ID_APP_EXIT, [this] {
         if (m_window)
             m_window->close();
@@ -281,8 +291,12 @@ bool CMainFrame::CreateStatusBar()
 
     m_pWebsiteLink = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWebsite), m_wndStatusBar);
     m_pWebsiteLink->setObjectName(QStringLiteral("Link to website"));
-    m_pWebsiteLink->setToolTip(kWebsiteTip.section(QLatin1Char('\n'), 1));
-    m_pWebsiteLink->setStatusTip(kWebsiteTip.section(QLatin1Char('\n'), 0, 0));
+    // The title over the description in its tooltip. No status tip: the
+    // status bar's message would cover the link while the pointer is on it,
+    // and it could not be clicked.
+    m_pWebsiteLink->setToolTip(QStringLiteral("<b>%1</b><br>%2")
+                                   .arg(kWebsiteTip.section(QLatin1Char('\n'), 1).toHtmlEscaped(),
+                                        kWebsiteTip.section(QLatin1Char('\n'), 0, 0).toHtmlEscaped()));
     m_pWebsiteLink->setTextFormat(Qt::RichText);
     QObject::connect(m_pWebsiteLink, &QLabel::linkActivated, m_window.get(), [this] { OnWebsiteLink(); });
     m_wndStatusBar->addWidget(m_pWebsiteLink);
@@ -478,6 +492,8 @@ void CMainFrame::UpdateFrameTitles(Document& document)
 void CMainFrame::UpdateWindowTitle()
 {
     // The active document's name is added to the program's title.
+    if (!m_window)
+        return;
     const QString title = QStringLiteral("TalvaskerrPro");
     CChildFrame* active = GetActiveFrame();
     m_window->setWindowTitle(active ? QStringLiteral("%1 - %2").arg(active->windowTitle(), title) : title);
@@ -522,6 +538,8 @@ void CMainFrame::OnFrameClosed(CChildFrame& frame)
         }
     if (DocTemplate* docTemplate = m_pApp->GetDocTemplate())
         docTemplate->RemoveDocument(&document);
+    // The title names the score shown now, or none after the last has gone.
+    UpdateWindowTitle();
 }
 
 void CMainFrame::ActivateDocFrame(Document& document)
@@ -568,8 +586,19 @@ void CMainFrame::OnHelpFile()
                                 MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (m_openUrl)
-        m_openUrl(QUrl::fromLocalFile(path).toString());
+    // A browser shows it best; without one, a window of our own does.
+    if (m_openInBrowser && m_openInBrowser(QUrl::fromLocalFile(path).toString()))
+        return;
+    if (!m_pGuideWindow)
+        m_pGuideWindow = new GuideWindow(path, m_window.get());
+    m_pGuideWindow->show();
+    m_pGuideWindow->raise();
+    m_pGuideWindow->activateWindow();
+}
+
+GuideWindow* CMainFrame::GetGuideWindow() const
+{
+    return m_pGuideWindow;
 }
 
 void CMainFrame::ConnectRecentFiles()

@@ -35,6 +35,7 @@ class CTalvaskerrProApp;
 class CTalvaskerrProView;
 class CTalvaskerrProDoc;
 class CAudioEngine;
+class GuideWindow;
 class CTunePlayer;
 class QLabel;
 class QMainWindow;
@@ -84,6 +85,8 @@ public:
     static constexpr int ID_DEFAULT_HELP = 57671;
     static constexpr int kDefaultAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     static constexpr int kQuickStartTimer = 3773;
+    // How long a message stays in the status bar over the website link.
+    static constexpr int kStatusMessageMs = 20000;
     static const QString kWebsite;
     static const QString kInstrumentLabelText;  // " Bagpipes          "
 
@@ -122,8 +125,11 @@ public:
     void OnWindowNew();
     // The Windows dialog: the open windows to activate, save or close.
     void OnWindowManager();
-    // Opens the user guide in the desktop's browser.
+    // Opens the user guide (F1, and Help in the Help button's menu) in the
+    // desktop's web browser, or in a window of the program when there is none.
     void OnHelpFile();
+    // That window while it is open; null otherwise.
+    GuideWindow* GetGuideWindow() const;
 
     // MainFrameHook.
     // The audio output's buffer exists and plays.
@@ -193,6 +199,11 @@ public:
     void OnTempoSlider();
     void OnUpdateTempo(CmdUI& cmdUI) const;
     void OnSelectPart();
+    // Offers the parts of the active score in the part combo.
+    void OnUpdateSelectPart(CmdUI& cmdUI);
+    // The part combo lists "All" and the given number of parts; a choice
+    // beyond them becomes "All".
+    void OfferParts(int parts);
     void OnSinglePlay();
     void OnLoop();
     void OnUpdateLoop(CmdUI& cmdUI) const;
@@ -211,6 +222,9 @@ public:
     // Opens an address (or a local file's URL) in the user's browser;
     // replaceable for tests.
     std::function<void(const QString&)> m_openUrl;
+    // Starts the desktop's web browser on an address; false when there is
+    // none. Replaceable for tests.
+    std::function<bool(const QString&)> m_openInBrowser;
     // Shows the quick-start dialog; set by the part of the program that has one.
     std::function<void()> m_showQuickStart;
 
@@ -287,4 +301,5 @@ private:
     QToolButton* m_pZoomPane = nullptr;
     QSlider* m_pZoomSlider = nullptr;
     QPointer<CTalvaskerrProView> m_pActiveView;
+    QPointer<GuideWindow> m_pGuideWindow;
 };

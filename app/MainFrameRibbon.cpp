@@ -303,6 +303,8 @@ void CMainFrame::BuildPlayCategory()
     RibbonPanel* tempo = category->AddPanel(QStringLiteral("Tempo"), m_PanelImages.GetImage(29));
     m_pTempoEdit = new RibbonEdit(ID_PLAY_TEMPO, 50, QStringLiteral("Tempo:"));
     m_pTempoEdit->SetEditText(QStringLiteral("74 bpm"));
+    // Wide enough for the slider's fastest tempo.
+    m_pTempoEdit->SetWidestText(QStringLiteral("200 bpm"));
     m_pTempoEdit->SetPrompt(QStringLiteral("Set overal tune tempo\nTempo"));
     tempo->Add(m_pTempoEdit);
     tempo->Add(new RibbonLabel(QString()));
@@ -332,10 +334,8 @@ void CMainFrame::BuildPlayCategory()
     instrument->Add(m_pInstrumentGallery);
     instrument->Add(new RibbonLabel(QString()));
     m_pPartCombo = new RibbonComboBox(ID_PLAY_PART, false, 60, QStringLiteral("Play:"));
-    m_pPartCombo->AddItem(QStringLiteral("All"), -1);
-    for (int part = 1; part <= 4; ++part)
-        m_pPartCombo->AddItem(QStringLiteral("Part %1").arg(part), part - 1);
-    m_pPartCombo->SelectItem(0);
+    // Until a score is open: the four staves a line can have.
+    OfferParts(4);
     m_pPartCombo->SetPrompt(QStringLiteral("Play specific part or all parts/nSelect part(s)"));
     instrument->Add(m_pPartCombo);
 }

@@ -19,6 +19,7 @@
 #include "view/TalvaskerrProView.h"
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void CMainFrame::MapTransportCommands()
     OnUpdate(ID_PLAY_TEMPO, [this](CmdUI& cmdUI) { OnUpdateTempo(cmdUI); });
     OnUpdate(ID_PLAY_TEMPO_SLIDER, [this](CmdUI& cmdUI) { OnUpdateTempo(cmdUI); });
     OnCommand(ID_PLAY_PART, [this] { OnSelectPart(); });
-    OnUpdate(ID_PLAY_PART, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlayable()); });
+    OnUpdate(ID_PLAY_PART, [this](CmdUI& cmdUI) { OnUpdateSelectPart(cmdUI); });
     OnCommand(ID_PLAY_SINGLE, [this] { OnSinglePlay(); });
     OnUpdate(ID_PLAY_SINGLE, [this](CmdUI& cmdUI) { cmdUI.Enable(IsPlayable()); });
     OnCommand(ID_PLAY_LOOP, [this] { OnLoop(); });
@@ -140,6 +141,33 @@ void CMainFrame::OnSelectPart()
     CTalvaskerrProView* view = GetActiveView();
     if (document && document->HasPlayableTune() && view)
         BindPlayer(view->GetPlaySequence(), view->GetSelection());
+}
+
+void CMainFrame::OnUpdateSelectPart(CmdUI& cmdUI)
+{
+    // The parts of the score shown, so that no choice plays silence. The
+    // choice changes only while nothing plays.
+    CTalvaskerrProView* view = GetActiveView();
+    if (view && view->GetPlaySequence() && !IsPlaying())
+        OfferParts(view->GetPlaySequence()->GetPartCount());
+    cmdUI.Enable(IsPlayable());
+}
+
+void CMainFrame::OfferParts(int parts)
+{
+    if (!m_pPartCombo || m_pPartCombo->GetCount() == parts + 1)
+        return;
+    m_pPartCombo->RemoveAllItems();
+    m_pPartCombo->AddItem(QStringLiteral("All"), -1);
+    for (int part = 1; part <= parts; ++part)
+        m_pPartCombo->AddItem(QStringLiteral("Part %1").arg(part), part - 1);
+    // A part the score no longer has gives way to all of them.
+    if (m_nPlayPart >= parts) {
+        m_nPlayPart = -1;
+        if (m_pTunePlayer)
+            m_pTunePlayer->SetPart(m_nPlayPart);
+    }
+    m_pPartCombo->SelectItem(m_nPlayPart + 1);
 }
 
 void CMainFrame::OnSinglePlay()
@@ -420,7 +448,10 @@ void CMainFrame::OnExportWav()
     FileDialogRequest request;
     request.open = false;
     request.defaultExtension = QStringLiteral(".wav");
-    request.fileName = WaveFileName(document ? document->GetPathName() : QString());
+    // A score not saved yet proposes its title rather than a bare "wav".
+    const QString documentPath = document ? document->GetPathName() : QString();
+    request.fileName = documentPath.isEmpty() && document ? document->GetTitle() + QStringLiteral(".wav")
+                                                          : WaveFileName(documentPath);
     request.filter = QStringLiteral("Audio PCM format file (*.wav)|*.wav||");
     request.initialFolder = Hooks::App().GetSettingsFolder(QStringLiteral("UserEXP"));
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
@@ -433,5 +464,11 @@ void CMainFrame::OnExportWav()
         std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
         m_pTunePlayer->SetTempo(uint32_t(std::max<int32_t>(document->m_nTempo, 1)));
     }
-    m_pTunePlayer->ExportWaveFile(WaveFilePath(result.path));
+    const QString path = WaveFilePath(result.path);
+    const HRESULT status = m_pTunePlayer->ExportWaveFile(path);
+    // Where the tune went, or that it did not, in the status bar for a while.
+    if (m_wndStatusBar)
+        m_wndStatusBar->showMessage(SUCCEEDED(status) ? QStringLiteral("The tune was written to %1").arg(path)
+                                                      : QStringLiteral("The tune could not be written to %1").arg(path),
+                                    kStatusMessageMs);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -93,6 +94,45 @@ QPixmap PagePicture(QSize size, int staves)
     }
     return pixmap;
 }
+
+// A picture to choose: a click, Space or Enter chooses it, and while it has
+// the focus a light frame marks it on the dark dialog.
+class PictureButton : public QPushButton {
+public:
+    explicit PictureButton(QWidget* parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFocusPolicy(Qt::StrongFocus);
+        // A push button of a dialog is pressed by Enter when it has the focus
+        // (below), not as the dialog's default from elsewhere.
+        setAutoDefault(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(kFocusMark, kFocusWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kFocusWidth / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int kFocusWidth = 3;
+    static inline const QColor kFocusMark = QColor(0x9C, 0xC8, 0xFF);
+};
 
 }  // namespace
 
@@ -242,15 +282,12 @@ std::unique_ptr<QDialog> CQuickStartDlg::CreateWindow()
         label->setStyleSheet(QStringLiteral("background-color: #6F7478; color: white;"));
     }
     for (const Picture& picture : pictures) {
-        auto* button = new QPushButton(&dialog);
+        auto* button = new PictureButton(&dialog);
         button->setGeometry(picture.rect);
-        button->setFlat(true);
         button->setIconSize(picture.rect.size());
         button->setIcon(QIcon(PagePicture(picture.rect.size(), picture.staves)));
         button->setToolTip(TemplateFor(picture.id));
         button->setObjectName(QString::number(picture.id));
-        // A push button of a dialog is pressed by Enter unless told otherwise.
-        button->setAutoDefault(false);
         const int id = picture.id;
         QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] { OnPictureClicked(id); });
     }
@@ -268,7 +305,8 @@ std::unique_ptr<QDialog> CQuickStartDlg::CreateWindow()
     auto* list = new QListWidget(&dialog);
     list->setGeometry(Dlu(6, 281, 719, 90));
     list->addItems(m_recentNames);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog,
+    // A double-click or Enter opens the chosen score.
+    QObject::connect(list, &QListWidget::itemActivated, &dialog,
                      [this](QListWidgetItem* item) { OnRecentDoubleClick(item ? item->text() : QString()); });
 
     auto* close = new QPushButton(QStringLiteral("Close"), &dialog);

@@ -48,15 +48,16 @@ public:
     QString DialogName() const override { return QStringLiteral("CQuickStartDlg"); }
     int RunModal() override;
     // The real window, filled and wired to the choices below (not shown).
-    // Only a click, or Space on a picture with the focus, makes a score:
-    // Enter presses nothing.
+    // A click, or Space or Enter on the picture with the focus (which a
+    // frame marks), makes a score; a double-click or Enter on a recent name
+    // opens that score.
     std::unique_ptr<QDialog> CreateWindow();
 
     // Fills the file map and the recent list from the application's recent files.
     void OnInitDialog();
     // A click on one of the ten pictures.
     void OnPictureClicked(int pictureId);
-    // A double-click on the recent list with that entry selected (empty: none).
+    // A double-click (or Enter) on the recent list with that entry selected (empty: none).
     void OnRecentDoubleClick(const QString& selectedName);
     void OpenTemplate(const QString& name, bool portrait, bool skipTemplate);
     // Re-arms the quick-start timer and ends the dialog with IDOK.

@@ -1,5 +1,6 @@
 #include "app/RibbonButton.h"
 
+#include "app/PopupPlacement.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonCategory.h"
 #include "platform/CmdUI.h"
@@ -102,7 +103,8 @@ bool RibbonButton::eventFilter(QObject* watched, QEvent* event)
     if (m_bRightAligned && event->type() == QEvent::Show && watched == m_pButton->menu()) {
         QMenu* menu = m_pButton->menu();
         const QPoint corner = m_pButton->mapToGlobal(QPoint(m_pButton->width(), m_pButton->height()));
-        menu->move(corner.x() - menu->width(), corner.y());
+        menu->move(
+            PopupPlacement::OnScreen(m_pButton, QPoint(corner.x() - menu->width(), corner.y()), menu->size()));
     }
     return RibbonElement::eventFilter(watched, event);
 }
@@ -110,8 +112,13 @@ bool RibbonButton::eventFilter(QObject* watched, QEvent* event)
 void RibbonButton::ApplyCmdUI(const CmdUI& cmdUI)
 {
     RibbonElement::ApplyCmdUI(cmdUI);
-    m_pButton->setCheckable(cmdUI.GetCheck() != 0);
-    m_pButton->setChecked(cmdUI.GetCheck() != 0);
+    const bool checked = cmdUI.GetCheck() != 0;
+    if (m_pButton->isCheckable() == checked && m_pButton->isChecked() == checked)
+        return;
+    m_pButton->setCheckable(checked);
+    m_pButton->setChecked(checked);
+    // Making the button uncheckable clears its mark without drawing it again.
+    m_pButton->update();
 }
 
 void RibbonButton::OnClicked()

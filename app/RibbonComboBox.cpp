@@ -25,6 +25,12 @@ void RibbonComboBox::AddItem(const QString& text, qint64 data)
     m_pCombo->addItem(text, QVariant::fromValue(data));
 }
 
+void RibbonComboBox::RemoveAllItems()
+{
+    const QSignalBlocker quiet(m_pCombo);
+    m_pCombo->clear();
+}
+
 int RibbonComboBox::GetCount() const
 {
     return m_pCombo->count();

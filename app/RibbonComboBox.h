@@ -12,6 +12,7 @@ public:
     RibbonComboBox(int id, bool hasEditBox, int width, const QString& label = QString());
 
     void AddItem(const QString& text, qint64 data = 0);
+    void RemoveAllItems();
     int GetCount() const;
     QString GetItem(int index) const;
     qint64 GetItemData(int index) const;

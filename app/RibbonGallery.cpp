@@ -1,5 +1,6 @@
 #include "app/RibbonGallery.h"
 
+#include "app/PopupPlacement.h"
 #include "app/ToolbarImages.h"
 
 #include <QFrame>
@@ -79,7 +80,7 @@ void RibbonGallery::OnClicked()
 QWidget* RibbonGallery::ShowPopup()
 {
     delete m_pPopup.data();
-    auto* popup = new QFrame(nullptr, Qt::Popup);
+    auto* popup = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     m_pPopup = popup;
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::StyledPanel);
@@ -113,7 +114,8 @@ QWidget* RibbonGallery::ShowPopup()
         }
         layout->addLayout(grid);
     }
-    popup->move(GetToolButton()->mapToGlobal(QPoint(0, GetToolButton()->height())));
+    QToolButton* face = GetToolButton();
+    PopupPlacement::Place(popup, face, face->mapToGlobal(QPoint(0, face->height())));
     popup->show();
     return popup;
 }

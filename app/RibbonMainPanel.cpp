@@ -1,5 +1,6 @@
 #include "app/RibbonMainPanel.h"
 
+#include "app/PopupPlacement.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 RibbonMainPanel::RibbonMainPanel(RibbonBar* bar, RibbonCategory* category)
-    : QFrame(bar, Qt::Popup), m_pBar(bar), m_pCategory(category)
+    : QFrame(bar, Qt::Popup | Qt::FramelessWindowHint), m_pBar(bar), m_pCategory(category)
 {
     setFrameShape(QFrame::StyledPanel);
     auto* outer = new QVBoxLayout(this);
@@ -58,7 +59,6 @@ void RibbonMainPanel::Popup(const QPoint& at)
 {
     if (m_pRecent)
         m_pRecent->Refresh();
-    adjustSize();
-    move(at);
+    PopupPlacement::Place(this, parentWidget(), at);
     show();
 }

@@ -1,5 +1,6 @@
 #include "app/RibbonPanel.h"
 
+#include "app/PopupPlacement.h"
 #include "app/RibbonCategory.h"
 #include "app/RibbonElement.h"
 #include "app/RibbonSeparator.h"
@@ -14,7 +15,38 @@
 
 namespace {
 constexpr int kRowsPerColumn = 3;
-}
+
+// The drop-down of a collapsed panel: it borrows the panel's elements while
+// it is open and hands them back as it closes.
+class PanelPopup : public QFrame {
+public:
+    PanelPopup(QWidget* content, QLayout* home)
+        : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_pContent(content), m_pHome(home)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(content);
+        content->show();
+    }
+    ~PanelPopup() override
+    {
+        if (m_pContent && m_pHome) {
+            m_pContent->hide();
+            static_cast<QBoxLayout*>(m_pHome)->insertWidget(0, m_pContent, 1);
+            m_pContent->hide();
+        }
+    }
+
+    // The panel is going: the elements stay here and go with this.
+    void Abandon() { m_pHome = nullptr; }
+
+private:
+    QWidget* m_pContent;
+    QLayout* m_pHome;
+};
+}  // namespace
 
 RibbonPanel::RibbonPanel(RibbonCategory* category, const QString& name, const QImage& icon)
     : QWidget(category), m_pCategory(category), m_icon(icon)
@@ -54,7 +86,10 @@ RibbonPanel::RibbonPanel(RibbonCategory* category, const QString& name, const QI
 
 RibbonPanel::~RibbonPanel()
 {
-    // An open drop-down hands the elements back before the panel goes.
+    // A drop-down still there (open, or closed and not yet deleted) holds
+    // the elements: they go with it, since the panel is going too.
+    if (m_pPopup)
+        static_cast<PanelPopup*>(m_pPopup.data())->Abandon();
     delete m_pPopup.data();
 }
 
@@ -110,40 +145,13 @@ void RibbonPanel::SetCollapsed(bool collapsed)
     m_pCollapsedButton->setVisible(collapsed);
 }
 
-namespace {
-// The drop-down of a collapsed panel: it borrows the panel's elements while
-// it is open and hands them back as it closes.
-class PanelPopup : public QFrame {
-public:
-    PanelPopup(QWidget* content, QLayout* home) : QFrame(nullptr, Qt::Popup), m_pContent(content), m_pHome(home)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setFrameShape(QFrame::StyledPanel);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->addWidget(content);
-        content->show();
-    }
-    ~PanelPopup() override
-    {
-        if (m_pContent && m_pHome) {
-            m_pContent->hide();
-            static_cast<QBoxLayout*>(m_pHome)->insertWidget(0, m_pContent, 1);
-            m_pContent->hide();
-        }
-    }
-
-private:
-    QWidget* m_pContent;
-    QLayout* m_pHome;
-};
-}  // namespace
 
 void RibbonPanel::ShowCollapsedPopup()
 {
     delete m_pPopup.data();
     auto* popup = new PanelPopup(m_pContent, layout());
     m_pPopup = popup;
-    popup->move(m_pCollapsedButton->mapToGlobal(QPoint(0, m_pCollapsedButton->height())));
+    PopupPlacement::Place(popup, m_pCollapsedButton,
+                          m_pCollapsedButton->mapToGlobal(QPoint(0, m_pCollapsedButton->height())));
     popup->show();
 }

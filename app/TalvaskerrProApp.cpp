@@ -43,7 +43,7 @@ const QString kRecentFileList = QStringLiteral("Recent File List");
 
 const QString kOpenFilter = QStringLiteral("TalvaskerrPro files (*.tqb)|*.tqb||");
 const QString kVersion2Filter = QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||");
-const QString kBwwFilter = QStringLiteral("Talvaskerr files (*.bmw;*.bww)|*.bmw;*.bww||");
+const QString kBwwFilter = QStringLiteral("Bagpipe Music Writer files (*.bww;*.bmw)|*.bww;*.bmw||");
 
 constexpr int kScoreViewContextMenu = 119;
 

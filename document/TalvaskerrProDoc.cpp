@@ -291,7 +291,13 @@ bool CTalvaskerrProDoc::OnNewDocument()
     m_strImportPath = Hooks::MainFrame().TakeImportPath();
     if (!Document::OnNewDocument())
         return false;
-    return AddPage(GetPageCount()) != nullptr;
+    if (!AddPage(GetPageCount()))
+        return false;
+    // A blank page nobody has touched holds nothing to save; an import
+    // pending for it is new work, and stays to be saved.
+    if (m_strImportPath.isEmpty())
+        SetModifiedFlag(false);
+    return true;
 }
 
 void CTalvaskerrProDoc::SetPathName(const QString& path, bool addToRecentFiles)

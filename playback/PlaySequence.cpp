@@ -60,6 +60,21 @@ std::vector<CStaveArea*> CPlaySequence::PlayingAreas() const
     return areas;
 }
 
+int CPlaySequence::PartCountOf(const std::vector<CStaveArea*>& areas)
+{
+    int partCount = 0;
+    for (const CStaveArea* area : areas) {
+        if (const CStaveGroup* first = area->GetStaveGroup(0))
+            partCount = std::max(partCount, first->GetStaveCount());
+    }
+    return std::min(partCount, int(kParts));
+}
+
+int CPlaySequence::GetPartCount() const
+{
+    return PartCountOf(PlayingAreas());
+}
+
 void CPlaySequence::Build(const PlaySelection* selection)
 {
     Clear();
@@ -68,12 +83,7 @@ void CPlaySequence::Build(const PlaySelection* selection)
     m_pTimeSig = nullptr;
 
     const std::vector<CStaveArea*> areas = PlayingAreas();
-    int partCount = 0;
-    for (const CStaveArea* area : areas) {
-        if (const CStaveGroup* first = area->GetStaveGroup(0))
-            partCount = std::max(partCount, first->GetStaveCount());
-    }
-    partCount = std::min(partCount, int(kParts));
+    const int partCount = PartCountOf(areas);
 
     for (int p = 0; p < partCount; ++p) {
         for (CStaveArea* area : areas) {

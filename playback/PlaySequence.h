@@ -36,6 +36,9 @@ public:
     // Rebuilds every array from the document's pages; with a selection the
     // playing arrays hold only what plays from it.
     void Build(const PlaySelection* selection);
+    // The parts the document has now: the most staves in the first line of
+    // any music area that plays, at most four.
+    int GetPartCount() const;
     // The steps of a build: the bars of every line of a music area for one
     // part, and the notes of one bar.
     void AddBarEvents(CStaveArea* area, int part);
@@ -59,6 +62,7 @@ private:
     // The music areas that play (every stave area but an abbreviation area),
     // page by page in list order.
     std::vector<CStaveArea*> PlayingAreas() const;
+    static int PartCountOf(const std::vector<CStaveArea*>& areas);
     // Each ending marks the notes under its halves afresh, so that notes
     // written, moved or pasted since it was made play on their own pass.
     void MarkEndings(const std::vector<CStaveArea*>& areas);

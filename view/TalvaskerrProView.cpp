@@ -16,11 +16,14 @@
 #include "view/Selection.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -435,12 +438,39 @@ bool CTalvaskerrProView::DoPreparePrinting(PrintInfo& info)
         return false;
     if (info.m_bPreview || info.m_bDirect)
         return true;
-    PrintDialog dialog(info.m_pPrinter, info.m_nMinPage, info.m_nMaxPage, this);
-    if (dialog.DoModal() != IDOK)
+    // A cancelled dialog leaves the printer writing where it did.
+    QPrinter& printer = *info.m_pPrinter;
+    const QString file = printer.outputFileName();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    ProposePrintFile(printer);
+    PrintDialog dialog(&printer, info.m_nMinPage, info.m_nMaxPage, this);
+    if (dialog.DoModal() != IDOK) {
+        printer.setOutputFileName(file);
+        printer.setOutputFormat(format);
         return false;
+    }
     info.m_nFromPage = std::clamp(dialog.m_nFromPage, info.m_nMinPage, info.m_nMaxPage);
     info.m_nToPage = std::clamp(dialog.m_nToPage, info.m_nFromPage, info.m_nMaxPage);
     return true;
+}
+
+void CTalvaskerrProView::ProposePrintFile(QPrinter& printer) const
+{
+    if (!m_pDocument)
+        return;
+    printer.setDocName(m_pDocument->GetTitle());
+    // Only where the pages go to a file: a printer chosen stays chosen.
+    if (printer.outputFormat() != QPrinter::PdfFormat && !QPrinterInfo::availablePrinterNames().isEmpty())
+        return;
+    // The score's name beside the score; an unsaved score's title in the
+    // scores folder (when there is one to name).
+    const QString path = m_pDocument->GetPathName();
+    const QFileInfo score(path);
+    const QString folder = path.isEmpty() ? Hooks::App().GetSettingsFolder(QStringLiteral("UserTQB"))
+                                          : score.absolutePath();
+    const QString name = path.isEmpty() ? m_pDocument->GetTitle() : score.completeBaseName();
+    if (!folder.isEmpty() && !name.isEmpty())
+        printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
 
 void CTalvaskerrProView::OnBeginPrinting(QPrinter& printer, PrintInfo&)

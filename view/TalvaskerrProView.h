@@ -132,6 +132,9 @@ public:
     // ---- Printing ----
     bool OnPreparePrinting(PrintInfo& info);
     bool DoPreparePrinting(PrintInfo& info);
+    // The printer's document name, and where its pages go when they go to a
+    // file: the score's name with ".pdf", beside the score.
+    void ProposePrintFile(QPrinter& printer) const;
     void OnBeginPrinting(QPrinter& printer, PrintInfo& info);
     void OnPrint(QPainter& painter, PrintInfo& info);
     void OnEndPrinting(PrintInfo& info);

@@ -89,7 +89,7 @@ TEST_F(AppCommandsTest, ImportsAreTitledAfterTheirFilesAndStayUntitledUntilSaved
     ui().AnswerFileDialog(bww);
     app->OnImportBww();
     EXPECT_EQ(ui().FileDialogs().at(1).request.filter,
-              QStringLiteral("Talvaskerr files (*.bmw;*.bww)|*.bmw;*.bww||"));
+              QStringLiteral("Bagpipe Music Writer files (*.bww;*.bmw)|*.bww;*.bmw||"));
     EXPECT_EQ(ui().FileDialogs().at(1).request.initialFolder, Folders::MusicScores());
     EXPECT_TRUE(frame->m_strImportPath.isEmpty());
     EXPECT_EQ(dynamic_cast<CTalvaskerrProDoc&>(*frame->frames[1]).m_strImportPath, bww);

@@ -25,27 +25,8 @@ namespace {
 
 using View = CTalvaskerrProView;
 
-class EndingsAndPlayTest : public RealAppTest {
+class EndingsAndPlayTest : public RealAppWithSamplesTest {
 protected:
-    void SetUp() override
-    {
-        // The bagpipe samples, so that the tune can be played.
-        QDir().mkpath(Folders::InstrumentSamples());
-        for (int n = 1; n <= 9; ++n) {
-            const QString name = QStringLiteral("bp%1.wav").arg(n);
-            QFile::remove(Folders::InstrumentSamples() + name);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SAMPLES_DIR "/") + name, Folders::InstrumentSamples() + name));
-        }
-        RealAppTest::SetUp();
-    }
-    void TearDown() override
-    {
-        RealAppTest::TearDown();
-        // The other tests of the program run without samples.
-        for (int n = 1; n <= 9; ++n)
-            QFile::remove(Folders::InstrumentSamples() + QStringLiteral("bp%1.wav").arg(n));
-    }
-
     // A score of one music area, two notes in each of its first four bars,
     // opened through the Open command.
     void OpenScore()
@@ -67,12 +48,7 @@ protected:
                 note->m_nStavePosition = CNoteEx::LowA - b;
             }
         }
-        const QString path = scoreDir.filePath(QStringLiteral("Endings.tqb"));
-        ASSERT_TRUE(written.OnSaveDocument(path));
-        ui().AnswerFileDialog(path);
-        ASSERT_TRUE(Command(ID_FILE_OPEN));
-        ASSERT_TRUE(WaitFor([this] { return View() != nullptr && Doc()->GetPageCount() == 1; }));
-        Settle();
+        OpenWritten(written, QStringLiteral("Endings.tqb"));
     }
     CStaveArea* Music() const { return dynamic_cast<CStaveArea*>(Doc()->GetPages()[0]->GetChild(0)); }
     // Bar n (from 1) of the first line.

@@ -279,13 +279,6 @@ TEST_F(MainFrameTest, ZoomPaneOnlyExplainsThatThereIsNoZoomDialog)
     EXPECT_EQ(frame->ZoomPane()->text(), QString::asprintf("%d%%", int(zoom * 100.0f)));
 }
 
-TEST_F(MainFrameTest, HelpKeyDoesNothing)
-{
-    EXPECT_TRUE(frame->HasHandler(CMainFrame::ID_HELP));
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_HELP));
-    EXPECT_TRUE(ui().MessageBoxes().empty());
-}
-
 TEST_F(MainFrameTest, AreaCommandsAreCheckedForTheArmedAreaClass)
 {
     // No score view: enabled, check mark left as it is.

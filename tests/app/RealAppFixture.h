@@ -11,14 +11,18 @@
 #include "AppFixture.h"
 
 #include "app/ChildFrame.h"
+#include "app/CommandIds.h"
 #include "app/ContextMenuManager.h"
 #include "app/MainFrame.h"
 #include "app/RibbonGallery.h"
 #include "model/MovementDefinitions.h"
+#include "platform/Folders.h"
 #include "view/TalvaskerrProView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -62,6 +66,29 @@ protected:
         g_nAppLook = CMainFrame::kDefaultAppLook;
         g_bTuneLocked = false;
         AppTest::TearDown();
+    }
+
+    // How far a picture's ink stands out from its ground (the colour at its
+    // top-left corner), in lightness from 0 to 255.
+    static int InkContrast(const QImage& picture)
+    {
+        const int ground = picture.pixelColor(1, 1).lightness();
+        int contrast = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                contrast = std::max(contrast, std::abs(picture.pixelColor(x, y).lightness() - ground));
+        return contrast;
+    }
+
+    // Saves a score written in code and opens it with the Open command.
+    void OpenWritten(CTalvaskerrProDoc& written, const QString& name)
+    {
+        const QString path = scoreDir.filePath(name);
+        ASSERT_TRUE(written.OnSaveDocument(path));
+        ui().AnswerFileDialog(path);
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+        ASSERT_TRUE(WaitFor([this] { return View() != nullptr && Doc()->GetPageCount() > 0; }));
+        Settle();
     }
 
     // ---- Commands ----
@@ -189,5 +216,28 @@ private:
         QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
         QGuiApplication::sendEvent(Window(), &event);
         Settle();
+    }
+};
+
+// The same with the bagpipe samples in the shared data folder, so that tunes
+// can be played: put there before the frame loads its sample set and taken
+// away after (the other tests of the program run without them).
+class RealAppWithSamplesTest : public RealAppTest {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(Folders::InstrumentSamples());
+        for (int n = 1; n <= 9; ++n) {
+            const QString name = QStringLiteral("bp%1.wav").arg(n);
+            QFile::remove(Folders::InstrumentSamples() + name);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SAMPLES_DIR "/") + name, Folders::InstrumentSamples() + name));
+        }
+        RealAppTest::SetUp();
+    }
+    void TearDown() override
+    {
+        RealAppTest::TearDown();
+        for (int n = 1; n <= 9; ++n)
+            QFile::remove(Folders::InstrumentSamples() + QStringLiteral("bp%1.wav").arg(n));
     }
 };

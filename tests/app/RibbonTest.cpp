@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
@@ -384,7 +385,7 @@ TEST_F(RibbonTest, ElementsRunTheirCommandsAndTakeTheirStatesFromTheRoute)
 
     // The Style menu: the styles with the current one marked, opening to the
     // left of the button's right edge; choosing one runs its command.
-    bar.resize(1200, bar.sizeHint().height());
+    bar.resize(bar.screen()->availableGeometry().width(), bar.sizeHint().height());
     bar.show();
     auto* style = static_cast<RibbonButton*>(bar.GetTabElements()[0]);
     QMenu* menu = style->GetToolButton()->menu();

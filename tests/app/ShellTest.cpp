@@ -6,6 +6,7 @@
 #include "RealAppFixture.h"
 
 #include "app/CommandIds.h"
+#include "app/GuideWindow.h"
 #include "app/QuickStartDlg.h"
 #include "app/RibbonMainPanel.h"
 #include "app/RibbonRecentFilesList.h"
@@ -15,16 +16,22 @@
 #include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "platform/DocTemplate.h"
+#include "view/PrintDialog.h"
 #include "view/Selection.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -53,6 +60,9 @@ protected:
     // real window's picture (or a double-click on a recent name).
     void ChooseInQuickStart(int picture, const QString& recentName = QString())
     {
+        // Armed afresh: on a slow machine its own tick may already have
+        // offered the dialog, unanswered, since the last score closed.
+        frame->StartQuickStartTimer();
         ui().AnswerDialog([picture, recentName](ModalDialog& modal) {
             auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
             std::unique_ptr<QDialog> window = dialog.CreateWindow();
@@ -182,36 +192,75 @@ TEST_F(ShellTest, EachQuickStartChoiceGivesTheScoreItNames)
     EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
 }
 
-TEST_F(ShellTest, EnterInTheQuickStartMakesNothing)
+TEST_F(ShellTest, TheQuickStartWorksFromTheKeyboard)
 {
-    ui().AnswerDialog([this](ModalDialog& modal) {
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    app->AddToRecentFileList(reel);
+    const auto keyTo = [](QWidget* target, int key, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+    };
+    const auto pictureAt = [](QDialog& window, int id) {
+        return window.findChild<QPushButton*>(QString::number(id));
+    };
+    // Enter with the focus on the dialog itself makes nothing; Tab moves a
+    // mark from picture to picture; Enter on the recent list opens the
+    // score chosen there.
+    ui().AnswerDialog([&](ModalDialog& modal) {
         auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
         std::unique_ptr<QDialog> window = dialog.CreateWindow();
         window->show();
-        // With the focus on the dialog and then on a picture, as Tab leaves it.
-        for (QWidget* target : {static_cast<QWidget*>(window.get()),
-                                static_cast<QWidget*>(window->findChild<QPushButton*>(
-                                    QString::number(CQuickStartDlg::IDC_PORTRAIT_2)))}) {
-            target->setFocus();
-            for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(target, &press);
-                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(target, &release);
-            }
-        }
+        window->activateWindow();
         Settle();
-        EXPECT_TRUE(window->isVisible());
+        window->setFocus();
+        keyTo(window.get(), Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(dialog.EndCode(), 0);
-        EXPECT_EQ(Doc(), nullptr);
-        dialog.OnCancel();
+
+        QPushButton* first = pictureAt(*window, CQuickStartDlg::IDC_PORTRAIT_2);
+        QPushButton* second = pictureAt(*window, CQuickStartDlg::IDC_PORTRAIT_3X2);
+        first->setFocus(Qt::TabFocusReason);
+        const QImage before = second->grab().toImage();
+        keyTo(first, Qt::Key_Tab);
+        EXPECT_TRUE(second->hasFocus());
+        const QImage marked = second->grab().toImage();
+        TestSupport::SavePicture(marked, QStringLiteral("app-quick-start-focus"));
+        // The mark runs round the picture's edge, where the dialog's ground was.
+        const QPoint edges[] = {{1, marked.height() / 2}, {marked.width() / 2, 1}, {marked.width() - 2, 10}};
+        for (QPoint at : edges)
+            EXPECT_NE(marked.pixelColor(at), before.pixelColor(at)) << at.x() << "," << at.y();
+        EXPECT_EQ(first->grab().toImage().pixelColor(1, first->height() / 2), before.pixelColor(1, marked.height() / 2));
+
+        auto* list = window->findChild<QListWidget*>();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentRow(0);
+        keyTo(list, Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(window->isVisible());
         return dialog.EndCode();
     });
+    frame->StartQuickStartTimer();
     frame->OnTimer(CMainFrame::kQuickStartTimer);
     Settle();
-    ASSERT_EQ(ui().Dialogs().size(), 1u);
-    EXPECT_EQ(Doc(), nullptr);
-    EXPECT_TRUE(app->GetDocTemplate()->Documents().empty());
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    CloseAll();
+
+    // Enter on the picture with the mark makes its score.
+    ui().AnswerDialog([&](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
+        std::unique_ptr<QDialog> window = dialog.CreateWindow();
+        window->show();
+        QPushButton* blank = pictureAt(*window, CQuickStartDlg::IDC_BLANK_LANDSCAPE);
+        blank->setFocus(Qt::TabFocusReason);
+        keyTo(blank, Qt::Key_Enter, QStringLiteral("\r"));
+        return dialog.EndCode();
+    });
+    frame->StartQuickStartTimer();
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_GT(Doc()->m_fPaperWidth, Doc()->m_fPaperHeight);
 }
 
 TEST_F(ShellTest, QuickStartNeverShowsWhileAScoreIsActive)
@@ -506,22 +555,165 @@ TEST_F(ShellTest, ATextEditorKeepsItsPlaceInItsWindowWhileAnotherWindowOnTheScor
     EXPECT_EQ(title->GetText(), QStringLiteral("Reel Tune"));
 }
 
-TEST_F(ShellTest, HelpOpensTheUserGuideInTheBrowser)
+TEST_F(ShellTest, F1AndHelpOpenTheUserGuideInTheBrowserOrElseInAWindowOfTheProgram)
 {
     QStringList opened;
-    frame->m_openUrl = [&](const QString& url) { opened << url; };
+    bool browser = true;
+    frame->m_openInBrowser = [&](const QString& url) {
+        opened << url;
+        return browser;
+    };
     const QString guide = Folders::SharedData() + QStringLiteral("Help/TalvaskerrPro.html");
-    QFile::remove(guide);
+    QDir(Folders::SharedData() + QStringLiteral("Help")).removeRecursively();
     ASSERT_TRUE(Command(ID_HELP_FILE));
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(ui().MessageBoxes().size(), 1u);  // no guide installed: said so
     EXPECT_TRUE(ui().MessageBoxes()[0].text.contains(QStringLiteral("help file")));
 
+    // The guide as the installer lays it out, with its pictures.
     QDir().mkpath(Folders::SharedData() + QStringLiteral("Help"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SOURCE_DIR "/data/help/TalvaskerrPro.html"), guide));
+    const QDir shipped(QStringLiteral(TVQ_SOURCE_DIR "/data/help"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), Folders::SharedData() + QStringLiteral("Help/") + name));
     ASSERT_TRUE(Command(ID_HELP_FILE));
-    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(guide).toString()});
-    QFile::remove(guide);
+    Key(Qt::Key_F1);
+    const QString url = QUrl::fromLocalFile(guide).toString();
+    EXPECT_EQ(opened, (QStringList{url, url}));
+    EXPECT_EQ(frame->GetGuideWindow(), nullptr);
+
+    // No browser on the desktop: the program shows the guide itself.
+    browser = false;
+    Key(Qt::Key_F1);
+    GuideWindow* window = frame->GetGuideWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("TalvaskerrPro user guide"));
+    QTextBrowser* page = window->Browser();
+    EXPECT_EQ(page->source(), QUrl(url));
+    // Its pictures are there to be seen.
+    const QStringList pictures = shipped.entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_FALSE(pictures.isEmpty());
+    for (const QString& name : pictures) {
+        EXPECT_TRUE(page->toHtml().contains(name)) << name.toStdString();
+        const QVariant picture = page->document()->resource(QTextDocument::ImageResource, QUrl(name));
+        EXPECT_FALSE(picture.value<QImage>().isNull() && picture.value<QPixmap>().isNull()) << name.toStdString();
+    }
+    TestSupport::SavePicture(window->grab().toImage(), QStringLiteral("app-guide-window"));
+    // Asked again, the same window comes forward.
+    ASSERT_TRUE(Command(ID_HELP_FILE));
+    EXPECT_EQ(frame->GetGuideWindow(), window);
+    window->close();
+    QDir(Folders::SharedData() + QStringLiteral("Help")).removeRecursively();
+}
+
+TEST_F(ShellTest, TheWebsiteLinkStaysClickableUnderThePointer)
+{
+    QStringList opened;
+    frame->m_openUrl = [&](const QString& url) { opened << url; };
+    QLabel* link = frame->WebsiteLink();
+    ASSERT_TRUE(link->isVisible());
+    // Over the link's text, as the pointer comes to it and clicks.
+    const QPoint at = link->mapTo(frame->Window(), link->contentsRect().center() -
+                                                       QPoint(link->contentsRect().width() / 2 - 20, 0));
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(frame->Window()->mapToGlobal(at)), button, held,
+                          Qt::NoModifier);
+        QGuiApplication::sendEvent(Window(), &event);
+        Settle();
+    };
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_TRUE(frame->StatusBar()->currentMessage().isEmpty());
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(opened, QStringList{CMainFrame::kWebsite});
+}
+
+TEST_F(ShellTest, TheWindowTitleLetsGoOfTheLastScoreClosed)
+{
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    const QString jig = MakeScore(QStringLiteral("Jig.tqb"));
+    ASSERT_NE(app->OpenDocumentFile(reel), nullptr);
+    ASSERT_NE(app->OpenDocumentFile(jig), nullptr);
+    ASSERT_EQ(frame->Window()->windowTitle(), QStringLiteral("Jig.tqb - TalvaskerrPro"));
+    ASSERT_TRUE(Command(ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("Reel.tqb - TalvaskerrPro"));
+    ASSERT_TRUE(Command(ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    ASSERT_EQ(Doc(), nullptr);
+    EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("TalvaskerrPro"));
+}
+
+TEST_F(ShellTest, AnUntouchedNewScoreClosesWithoutAsking)
+{
+    InstallTemplates();
+    // A blank page and a template from the quick start, and a blank score
+    // from New: nobody changed them, so nothing asks to save them.
+    const auto closeWithoutAsking = [this] {
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_FALSE(Doc()->IsModified());
+        ASSERT_TRUE(Command(ID_FILE_CLOSE));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Settle();
+        EXPECT_EQ(Doc(), nullptr);
+        EXPECT_TRUE(ui().MessageBoxes().empty());
+    };
+    ChooseInQuickStart(CQuickStartDlg::IDC_BLANK_PORTRAIT);
+    closeWithoutAsking();
+    ChooseInQuickStart(CQuickStartDlg::IDC_LANDSCAPE_4);
+    closeWithoutAsking();
+    app->m_nPaperPreference = 1;
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    app->m_nPaperPreference = 0;
+    closeWithoutAsking();
+
+    // Once a page is added, ending the program asks; an untouched template
+    // lets it end.
+    ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    ui().AnswerMessageBox(IDCANCEL);
+    ASSERT_TRUE(Command(ID_APP_EXIT));
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_TRUE(frame->Window()->isVisible());
+    ui().AnswerMessageBox(IDNO);
+    ASSERT_TRUE(Command(ID_FILE_CLOSE));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
+    ASSERT_TRUE(Command(ID_APP_EXIT));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui().MessageBoxes().size(), 2u);
+    EXPECT_FALSE(frame->Window()->isVisible());
+    EXPECT_TRUE(app->GetDocTemplate()->Documents().empty());
+}
+
+TEST_F(ShellTest, FileDialogsProposeWhatTheScoreAndItsFilesAreCalled)
+{
+    // The BWW import asks for Bagpipe Music Writer files by that name.
+    ui().CancelFileDialog();
+    ASSERT_TRUE(Command(ID_IMPORT_BWW));
+    ASSERT_EQ(ui().FileDialogs().size(), 1u);
+    EXPECT_EQ(ui().FileDialogs()[0].request.filter,
+              QStringLiteral("Bagpipe Music Writer files (*.bww;*.bmw)|*.bww;*.bmw||"));
+
+    // Printing to a file proposes the score's name beside it.
+    CTalvaskerrProDoc reel;
+    reel.AddPage(0);
+    OpenWritten(reel, QStringLiteral("Reel.tqb"));
+    QString proposed, docName;
+    ui().AnswerDialog([&](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<PrintDialog&>(modal);
+        proposed = dialog.GetPrinter()->outputFileName();
+        docName = dialog.GetPrinter()->docName();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_FILE_PRINT));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        EXPECT_EQ(proposed, scoreDir.filePath(QStringLiteral("Reel.pdf")));
+    }
+    EXPECT_EQ(docName, QStringLiteral("Reel.tqb"));
 }
 
 TEST_F(ShellTest, ScoreDroppedOnTheWindowOpensAndTheWindowHasTheProgramsIcon)

@@ -64,7 +64,7 @@ std::vector<float> PageTops(const CTalvaskerrProDoc& doc)
 TEST_F(DocumentTest, PagesStackUnderEachOther)
 {
     auto doc = NewDocument();
-    EXPECT_TRUE(doc->IsModified());  // an untouched new score still asks to be saved
+    EXPECT_FALSE(doc->IsModified());  // an untouched new score has nothing to save
     doc->m_fPaperWidth = CTalvaskerrProDoc::kA4Short;
     doc->m_fPaperHeight = CTalvaskerrProDoc::kA4Long;
     doc->OnPageAdd();
@@ -386,6 +386,7 @@ TEST_F(DocumentTest, ClosingIsRefusedWhileSoundPlaysAndAModifiedScoreOffersToSav
     frame.playing = false;
     EXPECT_TRUE(doc->OnCloseDocument());
 
+    doc->SetModifiedFlag();
     ui.AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(doc->SaveModified());
     ui.AnswerMessageBox(IDNO);

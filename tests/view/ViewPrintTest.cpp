@@ -165,6 +165,7 @@ TEST_F(ViewPrintTest, PrintCommandPrintsTheRangeChosenInTheDialog)
         offeredMax = print.m_nMaxPage;
         print.m_nFromPage = 2;
         print.m_nToPage = 2;
+        print.GetPrinter()->setOutputFileName(PdfPath());  // the file chosen in the dialog
         return IDOK;
     });
     view->OnFilePrint();
