@@ -25,6 +25,11 @@ constexpr Argb kBlack = 0xFF000000;
 constexpr float kStartLineTolerance = 0.03f;
 constexpr float kFirstBarLineOffset = 0.07f;
 constexpr float kTimeSigGap = 0.2f;
+// A start line: its thin line and a repeat's dots, in grid steps right of
+// the thick line.
+constexpr float kThinLineStep = 1.2f;
+constexpr float kDotsStep = 1.8f;
+constexpr float kDotStep = 0.8f;  // a dot's diameter
 
 // A gracenote movement is spaced as one item.
 bool IsMovement(const CTVQObj* obj)
@@ -130,8 +135,17 @@ void CBarEx::UpdateMargins()
             end = s;
         left = start;
         if (m_pConfig->m_timeSig.GetType() != CTimeSig::None) {
-            m_pConfig->m_timeSig.SetRect(m_rect.x + start, m_rect.y, start + kTimeSigGap, m_rect.height);
+            CTimeSig& timeSig = m_pConfig->m_timeSig;
+            timeSig.SetRect(m_rect.x + start, m_rect.y, start + kTimeSigGap, m_rect.height);
             left = start + kTimeSigGap;
+            // After a start line the numbers stand a line gap clear of it
+            // and of a repeat's dots; the bar's notes start as far after them.
+            const RectF ink = timeSig.GetInkBounds();
+            const float clear = StartMarksRight() + 2.0f * s;
+            if (start > 0.0f && !ink.isEmpty() && ink.x < clear) {
+                timeSig.SetRect(timeSig.m_rect.x + clear - ink.x, m_rect.y, timeSig.m_rect.width, m_rect.height);
+                left += clear - ink.x;
+            }
         }
     }
     m_fMarginLeft = left;
@@ -483,6 +497,18 @@ bool CBarEx::CheckBarTiming(bool enabled, bool redraw)
 
 // ---- Drawing -------------------------------------------------------------
 
+float CBarEx::StartLineX() const
+{
+    return m_rect.x + (IsFirstInStave() ? kFirstBarLineOffset : 0.0f);
+}
+
+float CBarEx::StartMarksRight() const
+{
+    const float s = GetGridStep();
+    const bool repeat = m_pConfig && m_pConfig->m_bStartRepeat;
+    return StartLineX() + (repeat ? kDotsStep + kDotStep : kThinLineStep) * s;
+}
+
 void CBarEx::Draw(Graphics& g, int mode)
 {
     ActiveViewHook* view = Hooks::ActiveView();
@@ -524,7 +550,7 @@ void CBarEx::Draw(Graphics& g, int mode)
     auto vertical = [&](const Pen& pen, float x) { g.DrawLine(pen, PointF(x, y0), PointF(x, y1)); };
     auto dots = [&](float left) {
         g.SetSmoothingMode(SmoothingMode::HighQuality);
-        const float d = 0.8f * s;
+        const float d = kDotStep * s;
         g.FillEllipse(Brush(kBlack), RectF(left, m_rect.y + 7.0f * s + 0.6f * s, d, d));
         g.FillEllipse(Brush(kBlack), RectF(left, m_rect.y + 9.0f * s + 0.6f * s, d, d));
         g.SetSmoothingMode(SmoothingMode::Default);
@@ -547,11 +573,11 @@ void CBarEx::Draw(Graphics& g, int mode)
     const bool first = IsFirstInStave();
     const CBarConfig* config = m_pConfig;
     if (config && (config->m_bStartDoubleLine || config->m_bStartRepeat)) {
-        const float x0 = m_rect.x + (first ? kFirstBarLineOffset : 0.0f);
+        const float x0 = StartLineX();
         vertical(thick, x0);
-        vertical(thin, x0 + 1.2f * s);
+        vertical(thin, x0 + kThinLineStep * s);
         if (config->m_bStartRepeat)
-            dots(x0 + 1.8f * s);
+            dots(x0 + kDotsStep * s);
     } else if (midStaveLines && !first) {
         vertical(thin, m_rect.x);
     }

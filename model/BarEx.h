@@ -74,6 +74,10 @@ public:
     // Margins from the bar lines, the time-signature change and the grid:
     // the inner rectangle is the stave's five lines less the bar lines.
     void UpdateMargins();
+    // Where the thick line of a start double line or start repeat stands,
+    // and where its thin line (or a repeat's dots) end on the right.
+    float StartLineX() const;
+    float StartMarksRight() const;
     // The object lies between the inner left and right edges and between
     // the bar's top and bottom, edges counting as inside.
     bool FitsInside(const CTVQObj* object) const;

@@ -33,7 +33,9 @@ void CClef::Serialize(Archive& ar)
     }
 }
 
-void CClef::Draw(Graphics& graphics, int /*mode*/)
+// The treble clef curls round its line nine half gaps down, the bass clef
+// two, shifted a tenth of its width to the right.
+RectF CClef::GlyphRect() const
 {
     RectF r = GetRect();
     const float gap = 2.0f * r.height / 19.0f;
@@ -44,7 +46,17 @@ void CClef::Draw(Graphics& graphics, int /*mode*/)
         offset = 2.0f;
         r.x += 0.1f * r.width;
     }
+    return RectF(r.x, r.y + offset * gap / 2.1f, r.width, gap);
+}
+
+void CClef::Draw(Graphics& graphics, int /*mode*/)
+{
     graphics.SetSmoothingMode(SmoothingMode::HighQuality);
-    m_glyph.FillGlyph(graphics, RectF(r.x, r.y + offset * gap / 2.1f, r.width, gap), 0xFF000000);
+    m_glyph.FillGlyph(graphics, GlyphRect(), 0xFF000000);
     graphics.SetSmoothingMode(SmoothingMode::None);
+}
+
+RectF CClef::GetInkBounds() const
+{
+    return m_glyph.GetInkBounds(GlyphRect());
 }

@@ -19,7 +19,13 @@ public:
 
     void Serialize(Archive& ar) override;
     void Draw(Graphics& graphics, int mode) override;
+    // Where the glyph leaves ink in the clef's rectangle; empty without
+    // the music font or a glyph.
+    RectF GetInkBounds() const;
 
     CTVQChar m_glyph;
     int32_t m_nClefType = None;
+
+private:
+    RectF GlyphRect() const;
 };

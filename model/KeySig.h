@@ -5,6 +5,8 @@
 #include "model/TVQChar.h"
 #include "model/TVQObj.h"
 
+#include <array>
+
 class CKeySig : public CTVQObj {
     TVQ_DECLARE_SERIAL(CKeySig)
 
@@ -13,7 +15,12 @@ public:
 
     void Serialize(Archive& ar) override;  // writes and reads nothing
     void Draw(Graphics& graphics, int mode) override;
+    // Where the two sharps leave ink; empty without the music font.
+    RectF GetInkBounds() const;
 
     CTVQChar m_glyph;           // the sharp, code 64
     int32_t m_nSharpsStyle = 1;  // the only layout there is
+
+private:
+    std::array<RectF, 2> SharpRects() const;
 };

@@ -10,12 +10,29 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <optional>
 
 TVQ_IMPLEMENT_SERIAL(CStave, CGraphObjContainer, 1)
 
 namespace {
 constexpr Argb kBlack = 0xFF000000;
 constexpr int kLineRows[] = {5, 7, 9, 11, 13};
+
+// Where the ink of the wider of the treble and bass clefs ends in a clef
+// rectangle (its right edge without the music font). Every part's header
+// is as wide whatever its clef, so the bars of a line stand in columns.
+float ClefSpaceRight(const RectF& clefRect)
+{
+    std::optional<float> right;
+    for (int type : {CClef::Treble, CClef::Bass}) {
+        CClef clef;
+        clef.SetClefType(type);
+        clef.m_rect = clefRect;
+        if (const RectF ink = clef.GetInkBounds(); !ink.isEmpty())
+            right = std::max(right.value_or(ink.right()), ink.right());
+    }
+    return right.value_or(clefRect.right());
+}
 }  // namespace
 
 CStave::CStave()
@@ -89,21 +106,39 @@ bool CStave::ShowsKeySig() const
     return area && area->ShowsKeySig();
 }
 
+// As engraved music sets them: the clef, the key signature a line gap
+// clear of the clef's ink, the time signature a line gap clear of the ink
+// before it, in a space that holds two narrowed digits; then the bars. The
+// space is kept on every line and whatever the signature, so all lines of
+// an area start their bars alike.
 void CStave::LayoutHeader(bool showKeySignature)
 {
     const float x = m_rect.x;
     const float y = m_rect.y;
     const float h = m_rect.height;
-    const float s = GetGridStep();
+    const float space = 2.0f * GetGridStep();  // a line gap
 
-    m_clef.SetRect(x, y + 4.0f * s, h / 3.8f, 0.7f * h);
-    float a = 1.2f * h / 3.8f;
+    m_clef.SetRect(x, y + 2.0f * space, h / 3.8f, 0.7f * h);
+    float right = ClefSpaceRight(m_clef.GetRect());
+
     if (showKeySignature) {
-        m_keySig.SetRect(x + a / 3.0f, y, 0.5f * h, 1.7f * h);
-        a = 2.0f * a;
+        m_keySig.SetRect(right, y, 0.5f * h, 1.7f * h);
+        const RectF ink = m_keySig.GetInkBounds();
+        const float inkLeft = ink.isEmpty() ? right : ink.x;
+        m_keySig.SetRect(2.0f * right - inkLeft + kHeaderGap * space, y, 0.5f * h, 1.7f * h);
+        const RectF placed = m_keySig.GetInkBounds();
+        right = placed.isEmpty() ? m_keySig.GetRect().right() : placed.right();
     }
-    m_timeSig.SetRect(x + a, y, h / 6.0f, 0.7f * h);
-    m_fMarginLeft = a + h / 6.0f;
+
+    // The numbers (or the sign) centred in their space: digits and signs
+    // stand a quarter of the signature's width right of its x.
+    const float centre = right + kHeaderGap * space + kTimeSigSpace * space / 2.0f;
+    const float w = h / 6.0f;
+    m_timeSig.SetRect(centre - w / 4.0f, y, w, 0.7f * h);
+    if (const RectF ink = m_timeSig.GetInkBounds(); !ink.isEmpty())
+        m_timeSig.SetRect(m_timeSig.m_rect.x + centre - ink.center().x, y, w, 0.7f * h);
+
+    m_fMarginLeft = centre + kTimeSigSpace * space / 2.0f + kHeaderEndGap * space - x;
 }
 
 void CStave::OnRectChanged(const RectF& old)
@@ -112,7 +147,19 @@ void CStave::OnRectChanged(const RectF& old)
                          old.width - (m_fMarginLeft + m_fMarginRight),
                          old.height - (m_fMarginTop + m_fMarginBottom));
     LayoutHeader(ShowsKeySig());
+    FitBars(oldInner);
+}
 
+void CStave::RefitHeader()
+{
+    const RectF oldInner = GetInnerRect();
+    LayoutHeader(ShowsKeySig());
+    if (GetInnerRect() != oldInner)
+        FitBars(oldInner);
+}
+
+void CStave::FitBars(const RectF& oldInner)
+{
     // Bars keep their proportions. A stave that had no inner width (one
     // that gets its first rectangle after its bars) has none to keep, and
     // its bars share the width equally.
@@ -234,20 +281,25 @@ void CStave::Draw(Graphics& g, int mode)
         g.DrawLine(pen, PointF(m_rect.x, top + m_fGrid[row]),
                    PointF(m_rect.x + m_rect.width, top + m_fGrid[row]));
 
-    m_clef.DrawIfVisible(g, mode);
-
     if (area) {
+        // The signature shown takes the area's before the header is laid
+        // out, which centres it in its space.
         const bool showKey = area->ShowsKeySig();
-        LayoutHeader(showKey);
-        if (showKey)
-            m_keySig.DrawIfVisible(g, mode);
-        if (IsInFirstLine() && area->ShowsTimeSig()) {
+        const bool showTime = IsInFirstLine() && area->ShowsTimeSig();
+        if (showTime) {
             const CTimeSig& initial = area->GetDefaultTimeSig();
             m_timeSig.SetCustomNumerator(initial.GetBeatsPerBar());
             m_timeSig.SetCustomDenominator(initial.GetBeatUnit());
             m_timeSig.SetType(initial.GetType());
-            m_timeSig.DrawIfVisible(g, mode);
         }
+        LayoutHeader(showKey);
+        m_clef.DrawIfVisible(g, mode);
+        if (showKey)
+            m_keySig.DrawIfVisible(g, mode);
+        if (showTime)
+            m_timeSig.DrawIfVisible(g, mode);
+    } else {
+        m_clef.DrawIfVisible(g, mode);
     }
 
     CGraphObjContainer::Draw(g, mode);

@@ -24,6 +24,11 @@ public:
     static constexpr int kGridRows = 20;
     static constexpr int kTopLineRow = 5;
     static constexpr int kBottomLineRow = 13;
+    // The header, in line gaps: the white between two of its symbols, the
+    // space of the time signature's numbers, and the white before the bars.
+    static constexpr float kHeaderGap = 1.0f;
+    static constexpr float kTimeSigSpace = 1.8f;
+    static constexpr float kHeaderEndGap = 0.75f;
 
     // A treble clef, no time signature, the key signature's sharps.
     CStave();
@@ -47,10 +52,13 @@ public:
     float GetRowOffset(int row) const;
     float GetGridStep() const { return GetRowOffset(1); }
 
-    // Places clef, key signature (when shown) and time signature, and sets
-    // the left margin after them. The time signature's width is reserved
-    // whether or not it is shown.
+    // Places clef, key signature (when shown) and time signature each clear
+    // of the ink before it, and sets the left margin after them. The time
+    // signature's space is reserved whether or not it is shown.
     void LayoutHeader(bool showKeySignature);
+    // The header laid out again with the bars kept in proportion in the
+    // inner width it leaves (a score stored with another header width).
+    void RefitHeader();
     // The header, then (equalise) equal widths for the bars in list order,
     // each spacing its notes right after it is placed (autoSpace).
     void ArrangeBars(bool equalise, bool autoSpace);
@@ -84,4 +92,7 @@ public:
 private:
     bool ShowsKeySig() const;
     void SpreadBars(bool autoSpace);
+    // Moves the bars from the inner rectangle they had into the one the
+    // stave has now, keeping their proportions.
+    void FitBars(const RectF& oldInner);
 };

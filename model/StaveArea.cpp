@@ -58,19 +58,20 @@ void CopyIntoBar(const CNoteBase& from, CBarEx& bar)
     bar.AddChildSortedByX(copy);
 }
 
-// The copy's bars take the source's widths one after the other from the
-// stave's first bar, and clones of the source's notes at their positions.
+// The copy's bars take the source's places and widths from the stave's
+// first bar on (each from its own place, so that the copy draws its bar
+// lines on the source's pixels), and clones of the source's notes at their
+// positions.
 void CopyBars(const CStave& from, CStave& to)
 {
     const int count = std::min(from.GetBarCount(), to.GetBarCount());
     if (count == 0)
         return;
-    float x = to.GetBar(0)->m_rect.x;
+    const float dx = to.GetBar(0)->m_rect.x - from.GetBar(0)->m_rect.x;
     for (int k = 0; k < count; ++k) {
         const CBarEx* source = from.GetBar(k);
         CBarEx* bar = to.GetBar(k);
-        bar->SetRect(x, bar->m_rect.y, source->m_rect.width, bar->m_rect.height);
-        x += source->m_rect.width;
+        bar->SetRect(source->m_rect.x + dx, bar->m_rect.y, source->m_rect.width, bar->m_rect.height);
         for (const CTVQObj* child : source->GetChildren()) {
             if (auto* note = dynamic_cast<const CNoteBase*>(child))
                 CopyIntoBar(*note, *bar);
@@ -167,6 +168,13 @@ void CStaveArea::Serialize(Archive& ar)
         ar >> a >> r >> g >> b;
         m_crBackground = Argb(a) << 24 | Argb(r) << 16 | Argb(g) << 8 | Argb(b);
     }
+    // A score stored with a header of another width gets this one's, its
+    // bars kept in proportion after it.
+    for (CTVQObj* child : m_children)
+        if (auto* line = dynamic_cast<CStaveGroup*>(child))
+            for (CTVQObj* stave : line->GetChildren())
+                if (auto* s = dynamic_cast<CStave*>(stave))
+                    s->RefitHeader();
 }
 
 // ---- Drawing and layout --------------------------------------------------

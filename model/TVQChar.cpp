@@ -79,6 +79,11 @@ QString CTVQChar::SetFaceName(const QString& face)
 float CTVQChar::AddGlyphToPath(Graphics& /*graphics*/, GraphicsPath& path, RectF rect,
                                float scaleX) const
 {
+    return AddGlyphToPath(path, rect, scaleX);
+}
+
+float CTVQChar::AddGlyphToPath(GraphicsPath& path, const RectF& rect, float scaleX) const
+{
     const QString* family = GetFontFamily();
     if (!family || m_nCode == 0)
         return 0.0f;
@@ -104,6 +109,13 @@ float CTVQChar::AddGlyphToPath(Graphics& /*graphics*/, GraphicsPath& path, RectF
 
     const float width = scaleX * Graphics::MeasureGlyphWidth(*family, m_nCode, em);
     return width / (m_nCode == 33 ? 3.5f : 2.4f);
+}
+
+RectF CTVQChar::GetInkBounds(const RectF& rect, float scaleX) const
+{
+    GraphicsPath outline;
+    AddGlyphToPath(outline, rect, scaleX);
+    return outline.IsEmpty() ? RectF() : outline.GetBounds();
 }
 
 float CTVQChar::MeasureAdvance(float height) const

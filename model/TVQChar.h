@@ -39,6 +39,9 @@ public:
     // The advance width of the glyph drawn in a rectangle of this height
     // (the measured width less its padding); 0 without the music font.
     float MeasureAdvance(float height) const;
+    // The bounds of the ink the glyph leaves when drawn in the rectangle;
+    // empty without the music font or a glyph.
+    RectF GetInkBounds(const RectF& rect, float scaleX = 1.0f) const;
 
     // The code alone; stave symbols and notes store their codes themselves.
     void Serialize(Archive& ar) override;
@@ -56,6 +59,7 @@ public:
     static QString SetFaceName(const QString& face);
 
 private:
+    float AddGlyphToPath(GraphicsPath& path, const RectF& rect, float scaleX) const;
     static void AddInstance();
     static void ReleaseInstance();
 };

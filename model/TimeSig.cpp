@@ -236,6 +236,14 @@ std::vector<CTimeSig::GlyphPlacement> CTimeSig::GetGlyphLayout() const
     return out;
 }
 
+RectF CTimeSig::GetInkBounds() const
+{
+    RectF ink;
+    for (const GlyphPlacement& placement : GetGlyphLayout())
+        ink = ink.united(m_pGlyphs[placement.position]->GetInkBounds(placement.rect, placement.scaleX));
+    return ink;
+}
+
 void CTimeSig::Draw(Graphics& graphics, int /*mode*/)
 {
     for (const GlyphPlacement& placement : GetGlyphLayout()) {

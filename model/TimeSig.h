@@ -88,6 +88,9 @@ public:
     // and of the first bar.
     static constexpr float kPairNarrowing = 0.55f;
     std::vector<GlyphPlacement> GetGlyphLayout() const;
+    // Where the signature leaves ink as it stands; empty when it shows
+    // nothing or without the music font.
+    RectF GetInkBounds() const;
 
     void Serialize(Archive& ar) override;
     void Draw(Graphics& graphics, int mode) override;

@@ -48,6 +48,17 @@ struct RectF {
 
     RectF inflated(float dx, float dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }
     RectF offset(float dx, float dy) const { return {x + dx, y + dy, width, height}; }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    RectF united(const RectF& r) const
+    {
+        if (r.isEmpty())
+            return *this;
+        if (isEmpty())
+            return r;
+        const float l = x < r.x ? x : r.x;
+        const float t = y < r.y ? y : r.y;
+        return {l, t, (right() > r.right() ? right() : r.right()) - l, (bottom() > r.bottom() ? bottom() : r.bottom()) - t};
+    }
 
     QRectF toQt() const { return QRectF(x, y, width, height); }
     static RectF fromQt(const QRectF& r)

@@ -4,6 +4,7 @@
 
 #include "BarTestSupport.h"
 #include "NoteTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "model/FixedNoteGroup.h"
 #include "model/NoteEx.h"
@@ -20,6 +21,8 @@ namespace {
 // with three bars.
 class BarTest : public ::testing::Test {
 protected:
+    // The music font before any glyph owner looks it up.
+    static void SetUpTestSuite() { ASSERT_TRUE(TestSupport::RegisterBuildFonts()); }
     void SetUp() override
     {
         area.SetRect(0.5f, 0.5f, 8.0f, 3.0f);
@@ -56,11 +59,24 @@ TEST_F(BarTest, MarginsFollowTheBarLinesAndTheTimeSignatureChange)
     config->m_bEndDoubleLine = true;
     config->m_timeSig.SetType(CTimeSig::SixEight);
     bar->UpdateMargins();
-    EXPECT_FLOAT_EQ(bar->m_fMarginLeft, s + 0.2f);
     EXPECT_FLOAT_EQ(bar->m_fMarginRight, s);
     const RectF r = bar->m_rect;
-    EXPECT_EQ(config->m_timeSig.GetRect(), RectF(r.x + s, r.y, s + 0.2f, r.height));
     EXPECT_EQ(config->m_timeSig.GetOwnerStave(), stave);
+    // The numbers stand a line gap right of the repeat's dots (they end 2.6
+    // grid steps right of the thick line), and the notes start as much
+    // further right.
+    const RectF ts = config->m_timeSig.GetRect();
+    const float shift = ts.x - (r.x + s);
+    EXPECT_GT(shift, 0.0f);
+    EXPECT_EQ(ts.y, r.y);
+    EXPECT_FLOAT_EQ(ts.width, s + 0.2f);
+    EXPECT_NEAR(config->m_timeSig.GetInkBounds().x, r.x + 2.6f * s + 2 * s, 1e-5);
+    EXPECT_FLOAT_EQ(bar->m_fMarginLeft, s + 0.2f + shift);
+    // Without a start line the signature stands at the bar's start.
+    config->m_bStartRepeat = false;
+    bar->UpdateMargins();
+    EXPECT_EQ(config->m_timeSig.GetRect(), RectF(r.x, r.y, 0.2f, r.height));
+    EXPECT_FLOAT_EQ(bar->m_fMarginLeft, 0.2f);
 
     // A bar outside any stave measures its grid on its own height.
     CBarEx loose;

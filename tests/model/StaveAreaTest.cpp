@@ -464,6 +464,7 @@ class StaveAreaRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        area.m_bShowKeySig = true;  // the headers are laid out with it
         area.SetRect(1, 2, 6, 2.1f);
         area.SetStaveGroupCount(2);
         area.SetStavesPerGroup(1);
@@ -480,7 +481,6 @@ protected:
         area.m_crBackground = 0x11223344;
         area.m_bShowTimeSig = false;
         area.m_bMidStaveBarLines = false;
-        area.m_bShowKeySig = true;
     }
     CBarEx* Bar(int line, int k) const { return area.GetStaveGroup(line)->GetStave(0)->GetBar(k); }
 

@@ -514,6 +514,17 @@ TEST_F(StaveSymbolsTest, StaveHeaderSheet)
             EXPECT_LT(top + float(clef.top()) / kDpi, line(5) - step);
             EXPECT_GT(top + float(clef.bottom() + 1) / kDpi, line(13) + step);
 
+            // Each symbol stands clear of the ink before it, as engraved
+            // music sets them: the clef, the sharps, the signature, with
+            // white of three quarters of a line gap at least between them.
+            const int clearance = int(0.75f * 2.0f * step * kDpi);
+            for (size_t r : {size_t(1), size_t(3)}) {
+                const size_t previous = h.showKey ? r - 1 : 0;
+                if (r >= runs.size() || (!h.showKey && r == 3))
+                    continue;
+                EXPECT_GE(runs[r].first - runs[previous].second - 1, clearance) << "before run " << r;
+            }
+
             if (!h.showKey) {
                 // The signature stands right of the clef's box.
                 const float from = header.clef.GetRect().right() + 0.01f;

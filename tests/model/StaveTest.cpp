@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,30 +26,54 @@ void ExpectRect(const RectF& actual, const RectF& expected)
 
 TEST(StaveHeader, LayoutWithAndWithoutTheKeySignature)
 {
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());  // the ink is measured on the music font
     CStave stave;
     stave.m_rect = RectF(1.0f, 2.0f, 6.0f, 0.6f);
     const float s = 0.6f / 19.0f;
+    const float gap = 2 * s;
     EXPECT_FLOAT_EQ(stave.GetLineWidth(), 0.003f);
-    EXPECT_FLOAT_EQ(stave.CalcLinePositions(), 2 * s);
+    EXPECT_FLOAT_EQ(stave.CalcLinePositions(), gap);
     EXPECT_FLOAT_EQ(stave.m_fGrid[13], 13 * s);
+    stave.m_timeSig.SetType(CTimeSig::TwelveEight);
 
+    // The clef at the start, the signature a line gap clear of its ink,
+    // then the bars.
     stave.LayoutHeader(false);
-    const float a = 1.2f * 0.6f / 3.8f;
-    EXPECT_FLOAT_EQ(stave.m_fMarginLeft, a + 0.1f);
     ExpectRect(stave.m_clef.GetRect(), RectF(1.0f, 2.0f + 4 * s, 0.6f / 3.8f, 0.42f));
-    ExpectRect(stave.m_timeSig.GetRect(), RectF(1.0f + a, 2.0f, 0.1f, 0.42f));
+    // The clef's space ends where the wider of the two clefs' ink does.
+    CClef bass;
+    bass.SetClefType(CClef::Bass);
+    bass.m_rect = stave.m_clef.GetRect();
+    const float clef = std::max(stave.m_clef.GetInkBounds().right(), bass.GetInkBounds().right());
+    const RectF alone = stave.m_timeSig.GetInkBounds();
+    ASSERT_FALSE(alone.isEmpty());
+    EXPECT_GE(alone.x, clef + gap - 1e-5f);
+    EXPECT_NEAR(alone.center().x, clef + (CStave::kHeaderGap + CStave::kTimeSigSpace / 2) * gap, 1e-5f);
+    const float margin = stave.m_fMarginLeft;
+    EXPECT_NEAR(margin, clef - 1.0f + (CStave::kHeaderGap + CStave::kTimeSigSpace + CStave::kHeaderEndGap) * gap,
+                1e-5f);
+    EXPECT_GT(1.0f + margin, alone.right());
 
+    // The sharps between them, each a line gap clear.
     stave.LayoutHeader(true);
-    EXPECT_FLOAT_EQ(stave.m_fMarginLeft, 2 * a + 0.1f);
-    ExpectRect(stave.m_keySig.GetRect(), RectF(1.0f + a / 3, 2.0f, 0.3f, 1.02f));
-    ExpectRect(stave.m_timeSig.GetRect(), RectF(1.0f + 2 * a, 2.0f, 0.1f, 0.42f));
+    const RectF key = stave.m_keySig.GetInkBounds();
+    const RectF after = stave.m_timeSig.GetInkBounds();
+    EXPECT_NEAR(key.x, clef + gap, 1e-5f);
+    EXPECT_NEAR(after.center().x, key.right() + (CStave::kHeaderGap + CStave::kTimeSigSpace / 2) * gap, 1e-5f);
+    EXPECT_NEAR(stave.m_fMarginLeft - margin, key.right() - clef, 1e-5f);
+
+    // A bass clef takes no other width: the bars of a line stand in columns.
+    stave.m_clef.SetClefType(CClef::Bass);
+    stave.LayoutHeader(false);
+    EXPECT_FLOAT_EQ(stave.m_fMarginLeft, margin);
 
     // A new stave: treble clef, no time signature drawn on its own rows.
-    EXPECT_EQ(stave.m_clef.m_nClefType, CClef::Treble);
-    EXPECT_EQ(stave.m_clef.m_glyph.m_nCode, 48);
-    EXPECT_EQ(stave.m_timeSig.GetType(), CTimeSig::None);
-    EXPECT_EQ(stave.m_timeSig.GetOwnerStave(), &stave);
-    EXPECT_EQ(stave.m_keySig.m_glyph.m_nCode, 64);
+    CStave fresh;
+    EXPECT_EQ(fresh.m_clef.m_nClefType, CClef::Treble);
+    EXPECT_EQ(fresh.m_clef.m_glyph.m_nCode, 48);
+    EXPECT_EQ(fresh.m_timeSig.GetType(), CTimeSig::None);
+    EXPECT_EQ(fresh.m_timeSig.GetOwnerStave(), &fresh);
+    EXPECT_EQ(fresh.m_keySig.m_glyph.m_nCode, 64);
 }
 
 TEST(StaveResize, BarsKeepTheirProportions)
