@@ -57,7 +57,7 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 {
     // Only the document's last window asks: the others just go.
     const bool last = !m_host.otherWindows || m_host.otherWindows(*this) == 0;
-    if (last && !m_bAsked && (!m_document.SaveModified() || !m_document.OnCloseDocument())) {
+    if (last && !m_bAsked && !m_document.QueryClose()) {
         event->ignore();
         return;
     }

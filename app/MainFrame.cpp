@@ -136,7 +136,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        // Every document may refuse to close (a save cancelled, sound playing).
+        // Every document may refuse to close (its save question cancelled).
         m_area->closeAllSubWindows();
         if (!m_area->subWindowList().isEmpty()) {
             event->ignore();
@@ -558,7 +558,7 @@ void CMainFrame::ActivateFrame(CChildFrame* frame)
 
 void CMainFrame::CloseDocument(CTalvaskerrProDoc& document)
 {
-    if (!document.SaveModified() || !document.OnCloseDocument())
+    if (!document.QueryClose())
         return;
     for (CChildFrame* frame : FramesOf(document))
         frame->CloseWithoutAsking();
@@ -643,6 +643,16 @@ std::vector<ActiveViewHook*> CMainFrame::ViewsShowing(const CTVQObj* obj) const
     std::vector<ActiveViewHook*> views;
     for (CChildFrame* frame : Frames())
         if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView(); view && view->ShowsObject(obj))
+            views.push_back(view);
+    return views;
+}
+
+std::vector<ActiveViewHook*> CMainFrame::ViewsOf(const ScoreDocument* document) const
+{
+    std::vector<ActiveViewHook*> views;
+    for (CChildFrame* frame : Frames())
+        if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView();
+            view && view->GetDocument() == document)
             views.push_back(view);
     return views;
 }

@@ -151,6 +151,7 @@ public:
     // The views of the open windows (not those closing) whose document holds
     // the object.
     std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* obj) const override;
+    std::vector<ActiveViewHook*> ViewsOf(const ScoreDocument* document) const override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
@@ -28,7 +29,8 @@
 #include <tuple>
 
 namespace {
-constexpr float kNoPrinterPaper = 8.0f;
+constexpr float kLetterWidth = 8.5f;
+constexpr float kLetterHeight = 11.0f;
 const QString kPlayerMarker = QStringLiteral("v_Q-k");
 const QString kPlayerExtension = QStringLiteral(".tqp");
 const QString kScoreFilter = QStringLiteral("TalvaskerrPro Files (*.tqb)|*.tqb|");
@@ -97,17 +99,29 @@ void FillPrinterSettings(const QPrinterInfo& printer, const QSizeF& paperMm, uin
     put16(82, uint16_t(std::lround(paperMm.width() * 10)));
 }
 
-// The default printer's paper in inches, or 8 x 8 without a printer. Fills
-// the settings block only when there is a printer and a block to fill.
+// The locale whose paper the system names: LC_ALL, else LC_PAPER, else LANG.
+QString PaperLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+// The default printer's paper in inches, or the locale's paper upright
+// without a printer. Fills the settings block only when there is a printer
+// and a block to fill.
 std::pair<float, float> DefaultPaper(uint8_t* settings)
 {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     const QPageSize page = printer.isNull() ? QPageSize() : printer.defaultPageSize();
     if (!page.isValid())
-        return {kNoPrinterPaper, kNoPrinterPaper};
+        return CTalvaskerrProDoc::LocalePaper(PaperLocaleName());
     const QSizeF inches = page.size(QPageSize::Inch);
     if (!UsablePaper(float(inches.width()), float(inches.height())))
-        return {kNoPrinterPaper, kNoPrinterPaper};
+        return CTalvaskerrProDoc::LocalePaper(PaperLocaleName());
     if (settings)
         FillPrinterSettings(printer, page.size(QPageSize::Millimeter), settings);
     return {float(inches.width()), float(inches.height())};
@@ -146,6 +160,23 @@ void CTalvaskerrProDoc::DeleteContents()
 std::pair<float, float> CTalvaskerrProDoc::GetDefaultPaperSize()
 {
     return DefaultPaper(m_devMode.data());
+}
+
+std::pair<float, float> CTalvaskerrProDoc::LocalePaper(const QString& localeName)
+{
+    // The countries whose paper is Letter; the rest of the world, and the
+    // "C" locale, use A4.
+    static const QStringList letterTerritories = {
+        QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"), QStringLiteral("PH"),
+        QStringLiteral("PR"), QStringLiteral("BO"), QStringLiteral("CL"), QStringLiteral("CO"),
+        QStringLiteral("CR"), QStringLiteral("GT"), QStringLiteral("NI"), QStringLiteral("PA"),
+        QStringLiteral("SV"), QStringLiteral("VE")};
+    // language[_TERRITORY][.codeset][@modifier]
+    const QString name = localeName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    const QString territory = name.section(QLatin1Char('_'), 1, 1).toUpper();
+    if (letterTerritories.contains(territory))
+        return {kLetterWidth, kLetterHeight};
+    return {kA4Short, kA4Long};
 }
 
 // ---- The score file ------------------------------------------------------
@@ -210,7 +241,7 @@ void CTalvaskerrProDoc::SerializeSettings(Archive& ar)
         ar << m_fPaperWidth << m_fPaperHeight;
         ar.WriteRaw(m_devMode.data(), m_devMode.size());
         ar << uint32_t(m_nTempo);
-        if (ActiveViewHook* view = Hooks::ActiveView())
+        if (ActiveViewHook* view = GetOwnView())
             m_fStoredZoom = view->GetZoom();
         ar << m_fStoredZoom;
         ar << uint32_t(m_bLocked);
@@ -310,6 +341,14 @@ void CTalvaskerrProDoc::SetPathName(const QString& path, bool addToRecentFiles)
     }
 }
 
+bool CTalvaskerrProDoc::QueryClose()
+{
+    MainFrameHook& frame = Hooks::MainFrame();
+    if (frame.IsPlaying())
+        frame.OnStop();
+    return SaveModified() && OnCloseDocument();
+}
+
 bool CTalvaskerrProDoc::OnCloseDocument()
 {
     if (Hooks::MainFrame().IsPlaying())
@@ -375,7 +414,9 @@ void CTalvaskerrProDoc::LayoutPages()
         page->SetRect(0.0f, y, m_fPaperWidth, m_fPaperHeight);
         y += m_fPaperHeight;
     }
-    ActiveViewHook* view = Hooks::ActiveView();
+    // Only this score's view is fitted again: another score keeps its zoom,
+    // and the status bar shows the zoom of the view in front.
+    ActiveViewHook* view = GetOwnView();
     if (!view) {
         Hooks::MainFrame().UpdateAllViews();
         return;
@@ -384,8 +425,18 @@ void CTalvaskerrProDoc::LayoutPages()
     if (IsExactly(view->SelectionFirst(), "CTextArea"))
         view->SelectionClear();
     view->Update();
-    Hooks::MainFrame().SetZoomDisplay(int(view->GetZoom() * 100.0f));
+    if (view == Hooks::ActiveView())
+        Hooks::MainFrame().SetZoomDisplay(int(view->GetZoom() * 100.0f));
     Hooks::MainFrame().UpdateAllViews();
+}
+
+ActiveViewHook* CTalvaskerrProDoc::GetOwnView() const
+{
+    ActiveViewHook* active = Hooks::ActiveView();
+    if (active && active->GetDocument() == this)
+        return active;
+    const std::vector<ActiveViewHook*> views = Hooks::MainFrame().ViewsOf(this);
+    return views.empty() ? nullptr : views.front();
 }
 
 void CTalvaskerrProDoc::SetAllPageMargins(float left, float right, float top, float bottom)
@@ -450,7 +501,7 @@ void CTalvaskerrProDoc::ApplyZoomToView()
     if (!m_bApplyZoom)
         return;
     m_bApplyZoom = 0;
-    ActiveViewHook* view = Hooks::ActiveView();
+    ActiveViewHook* view = GetOwnView();
     if (!view)
         return;
     if (m_fStoredZoom < 0.0f) {

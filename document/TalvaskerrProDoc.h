@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class ActiveViewHook;
 class CPipeDoc;
 class CTieEx;
 class CTunePage;
@@ -57,6 +58,9 @@ public:
     bool OnNewDocument() override;
     void SetPathName(const QString& path, bool addToRecentFiles = true) override;
     bool OnCloseDocument() override;  // refused, silently, while sound plays
+    // Closing the score as the user asks for it: a play is stopped first,
+    // then the usual save question; false when the score stays open.
+    bool QueryClose();
 
     // Commands.
     void OnPageAdd();
@@ -71,12 +75,18 @@ public:
     CTunePage* AddPage(int index);
     void DeletePage(CTunePage* page);
     void LayoutPages();
+    // The view that shows this score: the active view when it does, else
+    // its first window; null while it has none.
+    ActiveViewHook* GetOwnView() const;
     void SetAllPageMargins(float left, float right, float top, float bottom);
     bool HasPlayableTune() const;
     void ApplyZoomToView();
     // The default printer's paper in inches, filling the printer settings;
-    // 8 x 8 (settings untouched) when there is no printer.
+    // without a printer (settings untouched) the locale's paper, upright.
     std::pair<float, float> GetDefaultPaperSize();
+    // The paper a locale (named as in LANG) uses, upright: Letter where
+    // it is the custom, else A4.
+    static std::pair<float, float> LocalePaper(const QString& localeName);
     CTieEx* HitTestTie(float x, float y) const;
 
     // The file this document was made to import, emptied as its first view
@@ -115,8 +125,8 @@ public:
     CStaveArea* m_pLoadingStaveArea = nullptr;
     int32_t m_bPlayerExport = 0;
     uint32_t m_nVersion = kFormatVersion;
-    float m_fPaperWidth = 8.0f;
-    float m_fPaperHeight = 8.0f;
+    float m_fPaperWidth = kA4Short;
+    float m_fPaperHeight = kA4Long;
     std::array<uint8_t, kPrinterSettingsSize> m_devMode{};
     int32_t m_nTempo = kDefaultTempo;
     float m_fStoredZoom = 1.0f;

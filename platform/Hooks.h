@@ -124,6 +124,8 @@ public:
     virtual void OnRewind() {}
     // The score views whose document holds the object, in window order.
     virtual std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* /*obj*/) const { return {}; }
+    // The score views of a document, in window order.
+    virtual std::vector<ActiveViewHook*> ViewsOf(const ScoreDocument* /*document*/) const { return {}; }
 };
 
 // The application's settings.

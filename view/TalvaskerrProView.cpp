@@ -52,12 +52,16 @@ int AlignDown8(int v)
     return v >= 0 ? v & ~7 : -((-v + 7) & ~7);
 }
 
-// The printer settings printing asks for: A4, upright when the paper is
-// taller than wide.
-void SetPrintLayout(QPrinter& printer, bool portrait)
+// The printer settings printing asks for: A4 (Letter for a score on Letter
+// paper), upright when the paper is taller than wide.
+void SetPrintLayout(QPrinter& printer, float paperWidth, float paperHeight)
 {
+    const bool portrait = paperHeight > paperWidth;
+    const float shortSide = std::min(paperWidth, paperHeight);
+    const float longSide = std::max(paperWidth, paperHeight);
+    const bool letter = std::fabs(shortSide - 8.5f) < 0.01f && std::fabs(longSide - 11.0f) < 0.01f;
     printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
 }
 }  // namespace
 
@@ -141,12 +145,13 @@ void CTalvaskerrProView::OnActivateView(bool activate, CTalvaskerrProView*, CTal
         // A document stored to fit the page width opens fitted.
         if (frame.IsAutoZoom() || m_bFitToWidth)
             ZoomToFitWidth();
-        frame.SetZoomDisplay(int(m_fZoom * 100.0f));
         UpdateScrollSizes();
         m_bFirstActivation = false;
         CreateTextEditControls();
         viewport()->update();
     }
+    // Each score keeps its own zoom; the status bar shows this one's.
+    frame.SetZoomDisplay(int(m_fZoom * 100.0f));
     if (isActiveWindow())
         setFocus();
 }
@@ -480,10 +485,11 @@ void CTalvaskerrProView::OnBeginPrinting(QPrinter& printer, PrintInfo&)
     if (!defaults || !m_pDocument)
         return;
     // The application's settings keep the change.
-    const bool portrait = m_pDocument->m_fPaperHeight > m_pDocument->m_fPaperWidth;
-    SetPrintLayout(*defaults, portrait);
+    const float width = m_pDocument->m_fPaperWidth;
+    const float height = m_pDocument->m_fPaperHeight;
+    SetPrintLayout(*defaults, width, height);
     if (&printer != defaults)
-        SetPrintLayout(printer, portrait);
+        SetPrintLayout(printer, width, height);
 }
 
 void CTalvaskerrProView::OnPrint(QPainter& painter, PrintInfo& info)

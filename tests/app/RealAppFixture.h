@@ -156,6 +156,19 @@ protected:
             Mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton);
         Release(to);
     }
+    // A click on a point of any widget of the main window (a tab, a button),
+    // sent to the window as the pointer's press and release.
+    void ClickOn(QWidget* widget, QPoint at)
+    {
+        const QPointF local = QPointF(widget->mapTo(frame->Window(), at));
+        const QPointF global = QPointF(widget->mapToGlobal(at));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QGuiApplication::sendEvent(Window(), &event);
+        }
+        Settle();
+    }
     // A key as the keyboard sends it, to the widget with the focus.
     void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

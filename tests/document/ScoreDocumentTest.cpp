@@ -182,7 +182,9 @@ TEST_F(DocumentTest, PageSetupFollowsThePaperPreference)
         EXPECT_EQ(ui.Dialogs().size(), t.dialogAnswer ? 1u : 0u);
         EXPECT_EQ(doc->m_fPaperWidth, t.width);
         EXPECT_EQ(doc->m_fPaperHeight, t.height);
-        EXPECT_EQ(doc->GetPages()[0]->m_rect, t.modified ? RectF(0, 0, t.width, t.height) : RectF(0, 0, 8, 8));
+        const auto [paperWidth, paperHeight] = CTalvaskerrProDoc().GetDefaultPaperSize();
+        EXPECT_EQ(doc->GetPages()[0]->m_rect,
+                  t.modified ? RectF(0, 0, t.width, t.height) : RectF(0, 0, paperWidth, paperHeight));
         EXPECT_EQ(doc->GetPages()[0]->m_fMarginBottom, t.margin);
         EXPECT_EQ(doc->IsModified(), t.modified);
         app.paperPreference = 0;
@@ -195,12 +197,35 @@ TEST_F(DocumentTest, LayoutPagesFitsTheActiveViewAndShowsItsZoom)
     frame.viewUpdates = 0;
     FakeActiveView view;
     view.zoom = 0.758f;
+    view.document = doc.get();
     ActiveViewScope scope(&view);
     doc->LayoutPages();
     EXPECT_TRUE(view.fitToWidth);
     EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(frame.zoomDisplays, std::vector<int>{75});
     EXPECT_EQ(frame.viewUpdates, 1);
+
+    // The active view of another score keeps its zoom and the status bar
+    // its figure.
+    auto other = NewDocument();
+    view.fitToWidth = false;
+    other->LayoutPages();
+    EXPECT_FALSE(view.fitToWidth);
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_EQ(frame.zoomDisplays, std::vector<int>{75});
+}
+
+TEST(LocalePaperTest, LetterWhereTheLocaleUsesItElseA4)
+{
+    const std::pair<float, float> a4(CTalvaskerrProDoc::kA4Short, CTalvaskerrProDoc::kA4Long);
+    const std::pair<float, float> letter(8.5f, 11.0f);
+    const std::pair<const char*, std::pair<float, float>> cases[] = {
+        {"en_US.UTF-8", letter}, {"fr_CA", letter},      {"es_MX.utf8@euro", letter}, {"en_ph", letter},
+        {"en_GB.UTF-8", a4},     {"de_DE@euro", a4},     {"C.UTF-8", a4},             {"POSIX", a4},
+        {"", a4},                {"en", a4},
+    };
+    for (const auto& [name, paper] : cases)
+        EXPECT_EQ(CTalvaskerrProDoc::LocalePaper(QString::fromLatin1(name)), paper) << name;
 }
 
 TEST_F(DocumentTest, StoredZoomIsTheViewsAndIsAppliedOnceOnFirstActivation)
@@ -211,10 +236,12 @@ TEST_F(DocumentTest, StoredZoomIsTheViewsAndIsAppliedOnceOnFirstActivation)
         SCOPED_TRACE(zoom);
         auto doc = NewDocument();
         view.zoom = zoom;
+        view.document = doc.get();
         ASSERT_TRUE(doc->OnSaveDocument(Path("zoom.tqb")));
         EXPECT_EQ(doc->m_fStoredZoom, zoom);
 
         CTalvaskerrProDoc loaded;
+        view.document = &loaded;
         ASSERT_TRUE(loaded.OnOpenDocument(Path("zoom.tqb")));
         view.zoom = 1.0f;
         view.fitToWidth = zoom > 0;

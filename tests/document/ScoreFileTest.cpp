@@ -80,8 +80,10 @@ TEST_F(DocumentTest, NewScoreSavesTo297BytesAndReadsBackToTheSameBytes)
     auto doc = NewDocument();
     const float w = doc->m_fPaperWidth, h = doc->m_fPaperHeight;
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        EXPECT_EQ(w, 8.0f);
-        EXPECT_EQ(h, 8.0f);
+        // The locale's paper, upright: A4 or Letter.
+        const std::pair<float, float> paper(w, h);
+        EXPECT_TRUE(paper == std::pair(CTalvaskerrProDoc::kA4Short, CTalvaskerrProDoc::kA4Long)
+                    || paper == std::pair(8.5f, 11.0f));
         EXPECT_EQ(doc->m_devMode, (std::array<uint8_t, 220>{}));
     }
     ASSERT_TRUE(doc->OnSaveDocument(Path("new.tqb")));

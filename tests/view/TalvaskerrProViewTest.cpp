@@ -518,14 +518,15 @@ TEST_F(ViewTest, FirstActivationAppliesTheStoredZoomOnce)
         EXPECT_EQ(frame.tempoValue, 92);
         EXPECT_FALSE(view->m_bFirstActivation);
 
-        // Later activations hand the view to the player again but keep the zoom.
+        // Later activations hand the view to the player again and keep the
+        // zoom, which the status bar shows again.
         doc->m_fStoredZoom = 2.0f;
         doc->m_bApplyZoom = 1;
         frame.autoZoom = true;
         view->OnActivateView(false, nullptr, view.get());
         view->OnActivateView(true, view.get(), view.get());
         EXPECT_NEAR(view->m_fZoom, c.zoom, 1e-5);
-        EXPECT_EQ(frame.zoomDisplays.size(), 1u);
+        EXPECT_EQ(frame.zoomDisplays, (std::vector<int>(2, int(c.zoom * 100.0f))));
         EXPECT_EQ(frame.calls.size(), 4u);
     }
 }
