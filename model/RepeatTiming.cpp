@@ -124,6 +124,7 @@ void CRepeatTiming::ResetPaths()
     for (GraphicsPath* path :
          {&m_startTick, &m_splitTick, &m_endTick, &m_bracketLine, &m_label1Outline, &m_label2Outline})
         path->Reset();
+    m_labelTargets[0] = m_labelTargets[1] = RectF();
 }
 
 bool CRepeatTiming::PlaceEnds(Ends& ends) const
@@ -155,8 +156,17 @@ void CRepeatTiming::Draw(Graphics& g, int)
     BuildBracket(xS, xE, *t1, *t3, h);
 
     const QString family = Fonts::GenericSansSerif();
-    m_label1Outline.AddString(family, m_strLabel1, h, PointF(xS + h / 2.0f, yA));
-    m_label2Outline.AddString(family, m_strLabel2, h, PointF(xP + h / 2.0f, yB));
+    const PointF label1(xS + h / 2.0f, yA);
+    const PointF label2(xP + h / 2.0f, yB);
+    m_label1Outline.AddString(family, m_strLabel1, h, label1);
+    m_label2Outline.AddString(family, m_strLabel2, h, label2);
+    // A label emptied (or made of blanks) still answers a click where it
+    // stands, over the place a one-digit label fills.
+    GraphicsPath digit;
+    digit.AddString(family, QStringLiteral("0"), h, PointF(0.0f, 0.0f));
+    const RectF place = digit.GetBounds();
+    m_labelTargets[0] = RectF(label1.x + place.x, label1.y + place.y, place.width, place.height);
+    m_labelTargets[1] = RectF(label2.x + place.x, label2.y + place.y, place.width, place.height);
 
     g.SetSmoothingMode(SmoothingMode::HighQuality);
     g.FillPath(Brush(colour), m_label1Outline);
@@ -220,9 +230,9 @@ int CRepeatTiming::HitTestHandle(float x, float y) const
 int CRepeatTiming::HitTestLabel(float x, float y) const
 {
     const GraphicsPath* labels[] = {&m_label1Outline, &m_label2Outline};
+    const auto inside = [x, y](const RectF& b) { return b.left() <= x && x < b.right() && b.top() <= y && y < b.bottom(); };
     for (int i = 0; i < 2; ++i) {
-        const RectF b = labels[i]->GetBounds();
-        if (b.left() <= x && x < b.right() && b.top() <= y && y < b.bottom())
+        if (inside(labels[i]->GetBounds()) || inside(m_labelTargets[i]))
             return i + 1;
     }
     return 0;

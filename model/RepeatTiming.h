@@ -100,6 +100,7 @@ public:
     GraphicsPath m_bracketLine;
     GraphicsPath m_label1Outline;
     GraphicsPath m_label2Outline;
+    RectF m_labelTargets[2];  // where a one-digit label would stand: clicks land there whatever the text
     QString m_strLabel1;
     QString m_strLabel2;
 

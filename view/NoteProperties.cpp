@@ -31,9 +31,12 @@ const char* const kTypeNames[] = {"semibreve", "minim", "crotchet", "quaver", "s
 const char* const kPitchNames[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
 constexpr int kDurationTypes = 6;
 
-int Trunc100(float weighting)
+// The track bar position of a weighting. Rounded: a weighting of 0.53 is
+// held as a float just under it, and a truncated position would move the
+// track bar back from where the user put it.
+int Percent100(float weighting)
 {
-    return int(std::trunc(weighting * 100.0f));
+    return int(std::lround(weighting * 100.0f));
 }
 
 QString PercentText(int position)
@@ -233,7 +236,7 @@ void CNoteProperties::OnInitDialog()
         if (!note)
             continue;
         const bool grace = IsGracenote(note);
-        SetWeight(row, Trunc100(note->m_fWeighting));
+        SetWeight(row, Percent100(note->m_fWeighting));
         TypeCombo(row)->setCurrentIndex(TypeToIndex(note->m_nType));
         TypeCombo(row)->setEnabled(!grace);
         PitchCombo(row)->setCurrentIndex(CNoteEx::ClampStavePosition(note->m_nStavePosition) - CNoteEx::HighA);
@@ -326,7 +329,7 @@ void CNoteProperties::OnHScroll(int row, int position)
     CNoteEx* next = GetNote(nextRow);
     if (!next) {
         note->m_fWeighting = oldWeighting;
-        SetWeight(row, Trunc100(oldWeighting));
+        SetWeight(row, Percent100(oldWeighting));
         return;
     }
 
@@ -363,8 +366,8 @@ void CNoteProperties::OnHScroll(int row, int position)
             note->m_fWeighting += step;
     }
 
-    SetWeight(row, Trunc100(note->m_fWeighting));
-    SetWeight(nextRow, Trunc100(next->m_fWeighting));
+    SetWeight(row, Percent100(note->m_fWeighting));
+    SetWeight(nextRow, Percent100(next->m_fWeighting));
 }
 
 void CNoteProperties::ToggleDotCut(int row, bool dot)
@@ -459,9 +462,11 @@ void CNoteProperties::OnBnClickedCancel()
         if (!note || !saved)
             continue;
         note->m_nType = saved->m_nType;
+        note->m_nAbbreviation = saved->m_nAbbreviation;
         note->UpdateGlyphs();
         note->m_nStavePosition = CNoteEx::ClampStavePosition(saved->m_nStavePosition);
         note->SetDotCut(saved->m_nDotCut);
+        note->m_fWeighting = saved->m_fWeighting;
         note->RedrawInActiveView();
     }
     EndDialog(IDCANCEL);

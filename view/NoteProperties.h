@@ -3,8 +3,7 @@
 // weighting of up to seven notes at once (the selected notes, or the notes
 // of one selected beamed group or gracenote movement) and, for a single
 // note, its abbreviation sign. Changes act on the notes while the dialog is
-// open; OK writes the final values; Cancel gives back type, pitch and dot or
-// cut, while weightings and the abbreviation keep their edited values.
+// open; OK writes the final values; Cancel gives every note back all it had.
 
 #include "platform/Dialog.h"
 

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,10 +21,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr int kColumnWidth = 70;
@@ -55,6 +59,27 @@ QString Cell(const QTableWidget* list, int row, int column)
     const QTableWidgetItem* item = list->item(row, column);
     return item ? item->text() : QString();
 }
+
+// Calls back once a widget's resize has been handled everywhere (the list
+// lays out its columns after its viewport has the new size).
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QWidget* watched, std::function<void()> resized) : QObject(watched), m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, m_resized);
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 }  // namespace
 
 CStaveAreaProperties::CStaveAreaProperties(QWidget* parent, CStaveArea* area) : Dialog(parent), m_pArea(area) {}
@@ -186,6 +211,14 @@ void CStaveAreaProperties::BuildControls(QDialog& window)
     grid->addLayout(right, 0, 1);
 
     QObject::connect(lines, &QTableWidget::itemSelectionChanged, &window, [this] { OnLvnItemchangedLineList(); });
+    // The bars up-down stays on its cell when the list is laid out (its
+    // last column stretches to the list's width once the list has its
+    // size), resized or scrolled.
+    for (QHeaderView* header : {lines->horizontalHeader(), lines->verticalHeader()})
+        QObject::connect(header, &QHeaderView::sectionResized, &window, [this] { KeepBarsSpinOnCell(); });
+    QObject::connect(lines->verticalScrollBar(), &QScrollBar::valueChanged, &window,
+                     [this] { KeepBarsSpinOnCell(); });
+    new ResizeWatcher(lines->viewport(), [this] { KeepBarsSpinOnCell(); });
     QObject::connect(parts, &QTableWidget::itemSelectionChanged, &window, [this] { OnLvnItemchangedPartList(); });
     QObject::connect(insertLine, &QPushButton::clicked, &window, [this] { OnBnClickedInsertStave(); });
     QObject::connect(removeLine, &QPushButton::clicked, &window, [this] { OnBnClickedDeleteStave(); });
@@ -334,6 +367,14 @@ void CStaveAreaProperties::OnLvnItemchangedLineList()
     PlaceBarsSpin(one ? selected : lines->currentRow());
 }
 
+void CStaveAreaProperties::KeepBarsSpinOnCell()
+{
+    if (!BarsSpin()->isHidden()) {
+        const int selected = SelectedRow(LineList());
+        PlaceBarsSpin(selected >= 0 ? selected : LineList()->currentRow());
+    }
+}
+
 void CStaveAreaProperties::PlaceBarsSpin(int row)
 {
     QTableWidget* lines = LineList();
@@ -448,6 +489,7 @@ void CStaveAreaProperties::OnBnClickedInsertStave()
 
     InsertLineItem(selected + 1, kNewLineBars);
     Renumber(lines, selected + 2);
+    OnLvnItemchangedLineList();  // a second line can now be removed
 
     m_pArea->SetStaveGroupCount(lines->rowCount());
     for (int k = 0; k < kNewLineBars; ++k)
@@ -496,6 +538,7 @@ void CStaveAreaProperties::OnBnClickedInsertPart()
 
     InsertPartItem(selected + 1, ClefName(CClef::Treble));
     Renumber(parts, selected + 2);
+    OnLvnItemchangedPartList();  // a second part can now be removed
 
     m_pArea->SetStaveGroupCount(LineList()->rowCount());
     m_pArea->SetStavesPerGroup(parts->rowCount());

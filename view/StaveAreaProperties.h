@@ -79,6 +79,7 @@ private:
     void SetLineBarCounts();
     void UpdateBackgroundText();
     void PlaceBarsSpin(int row);
+    void KeepBarsSpinOnCell();
     void InsertLineItem(int row, int bars);
     void InsertPartItem(int row, const QString& clefName);
     static void Renumber(QTableWidget* list, int from);

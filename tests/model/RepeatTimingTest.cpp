@@ -261,8 +261,9 @@ TEST_F(Ending, HitTestsOnTicksLabelsAndTheLine)
     for (const auto& c : handles)
         EXPECT_EQ(ending->HitTestHandle(c.x, c.y), c.handle) << c.x << ", " << c.y;
 
-    const RectF one = ending->m_label1Outline.GetBounds();
-    const RectF two = ending->m_label2Outline.GetBounds();
+    // A label answers over its text and over the place a one-digit label fills.
+    const RectF one = ending->m_label1Outline.GetBounds().united(ending->m_labelTargets[0]);
+    const RectF two = ending->m_label2Outline.GetBounds().united(ending->m_labelTargets[1]);
     EXPECT_EQ(ending->HitTestLabel(one.x, one.y), 1);
     EXPECT_EQ(ending->HitTestLabel(one.right(), one.y), 0);
     EXPECT_EQ(ending->HitTestLabel(two.x + two.width / 2.0f, two.bottom() - 0.001f), 2);

@@ -205,7 +205,7 @@ TEST_F(NoteDialogTest, MovingATrackBarHandsTheTicksToTheNextNote)
         auto* next = static_cast<CNoteEx*>(second);
         EXPECT_LT(before2 - int(CNoteEx::TicksFor(next->m_nType, next->m_fWeighting + 0.001f, 4, 4)), gained);
         EXPECT_EQ(dialog.Weight(0)->value(), 110);
-        EXPECT_EQ(dialog.Weight(1)->value(), int(std::trunc(next->m_fWeighting * 100.0f)));
+        EXPECT_EQ(dialog.Weight(1)->value(), int(std::lround(next->m_fWeighting * 100.0f)));
         EXPECT_EQ(dialog.Percent(1)->text(), QString("%1%").arg(dialog.Weight(1)->value()));
 
         // The last note has no next note: its track bar snaps back.
@@ -231,9 +231,26 @@ TEST_F(NoteDialogTest, ANextNoteAtItsLimitTakesOneStepAndTheMovedNoteGivesTheRes
         EXPECT_GT(first->m_fWeighting, 0.9f);
         EXPECT_GE(Ticks(first) + Ticks(second), total);
         EXPECT_LE(Ticks(first) + Ticks(second), total + 2);
-        EXPECT_EQ(dialog.Weight(0)->value(), int(std::trunc(first->m_fWeighting * 100.0f)));
+        EXPECT_EQ(dialog.Weight(0)->value(), int(std::lround(first->m_fWeighting * 100.0f)));
         dialog.ClickButton(IDCANCEL);
     });
+}
+
+// Weightings like 0.53 are held as floats just below them: the track bar
+// stays where it was put instead of moving back a step.
+TEST_F(NoteDialogTest, ATrackBarStaysWhereItIsPut)
+{
+    for (int position : {53, 59, 105, 106, 117, 118}) {
+        auto group = Group(2);
+        CNoteProperties dialog(nullptr, std::vector<CTVQObj*>{group.get()});
+        dialog.RunScript([&] {
+            dialog.Weight(0)->setValue(position);
+            EXPECT_EQ(dialog.Weight(0)->value(), position);
+            EXPECT_EQ(dialog.Percent(0)->text(), QString("%1%").arg(position));
+            dialog.ClickButton(IDOK);
+        });
+        EXPECT_NEAR(static_cast<CNoteEx*>(group->GetChild(0))->m_fWeighting, position / 100.0f, 1e-6f) << position;
+    }
 }
 
 TEST_F(NoteDialogTest, AGracenoteTrackBarMovesOnlyItsLabelUntilOk)
@@ -283,7 +300,7 @@ TEST_F(NoteDialogTest, ToggligADotResetsEveryWeightingAndASecondClickTakesItOff)
     });
 }
 
-TEST_F(NoteDialogTest, CancelGivesBackTypePitchAndDotButKeepsTheWeightings)
+TEST_F(NoteDialogTest, CancelGivesBackEverythingTheDialogChanged)
 {
     auto group = Group(2);
     auto* first = static_cast<CNoteEx*>(group->GetChild(0));
@@ -298,13 +315,14 @@ TEST_F(NoteDialogTest, CancelGivesBackTypePitchAndDotButKeepsTheWeightings)
         EXPECT_EQ(second->m_nType, CNoteEx::Semiquaver);
         dialog.ClickButton(CNoteProperties::IDC_DOT_1);
         dialog.Weight(0)->setValue(90);
+        ASSERT_GT(second->m_fWeighting, 1.0f);
         dialog.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(first->m_nStavePosition, CNoteEx::E);
     EXPECT_EQ(second->m_nType, CNoteEx::Quaver);
     EXPECT_EQ(first->m_nDotCut, CNoteEx::NoDotCut);
-    EXPECT_NEAR(first->m_fWeighting, 0.9f, 1e-6f);
-    EXPECT_GT(second->m_fWeighting, 1.0f);
+    EXPECT_EQ(first->m_fWeighting, 1.0f);
+    EXPECT_EQ(second->m_fWeighting, 1.0f);
 }
 
 TEST_F(NoteDialogTest, ListModeTakesOnlyTheSelectedNotesAndOkWritesEveryRow)
