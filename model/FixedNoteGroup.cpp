@@ -2,6 +2,7 @@
 
 #include "model/NoteEx.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -240,8 +241,9 @@ void CFixedNoteGroup::Draw(Graphics& g, int /*mode*/)
         return;
 
     const RectF inner = GetInnerRect();
-    const float c = (2.0f * inner.width / float(n)) / 3.0f;
     const float q = inner.height / 19.0f;
+    const float c = std::max((2.0f * inner.width / float(n)) / 3.0f,
+                             std::min(inner.width / float(n), kLeastSlotRows * q));
     const float yB = inner.y + inner.height / 40.0f;
     const float scale = GetScale();
     const Brush heads(m_colours[0]);

@@ -54,7 +54,13 @@ public:
     // One eighth of the width per note, of the height while it has no width.
     float GetSpacingWidth() const override;
 
+    // The gracenotes side by side in the first two thirds of the width, the
+    // last third a space before the note they are played on. A movement
+    // narrower than that allows gives up that space first, so that its
+    // heads still stand apart.
     void Draw(Graphics& g, int mode) override;
+    // The least width of one gracenote's place, in grid rows of its stave.
+    static constexpr float kLeastSlotRows = 1.7f;
     // The palette picture, enlarged by 1.4 from the cell's top-left corner,
     // in the palette's line colour, optionally on the five stave lines.
     void DrawAt(Graphics& g, float x, float y, float w, float h, bool drawStave) override;

@@ -363,6 +363,23 @@ TEST_F(MovementDraw, NotesTakeSlotsSideBySide)
     EXPECT_EQ(movement->GetNote(0)->m_headPath.qt().elementCount(), first);
 }
 
+// A movement narrower than two thirds of its width allow gives up the space
+// after its gracenotes first: their heads stay apart, inside its rectangle.
+TEST_F(MovementDraw, ANarrowMovementKeepsItsHeadsApart)
+{
+    auto movement = Placed(QStringLiteral("D"), QStringLiteral("143"));
+    movement->m_rect.width = 0.6f;
+    Draw(*movement);
+    for (int i = 0; i < 3; ++i) {
+        const RectF head = movement->GetNote(i)->m_headPath.GetBounds();
+        EXPECT_GE(head.x, kLeft - 1e-4f) << i;
+        EXPECT_LE(head.right(), kLeft + 0.6f + 1e-4f) << i;
+        if (i > 0) {
+            EXPECT_LT(movement->GetNote(i - 1)->m_headPath.GetBounds().right(), head.x) << i;
+        }
+    }
+}
+
 // The width a movement gives a gracenote's head drawn in the rectangle.
 float HeadWidth(const CNoteEx& note)
 {
