@@ -236,22 +236,33 @@ int CNote::StavePositionOfPitch(int pitch)
 
 float CNote::ObjectWidth(QString& previousMovement) const
 {
+    if (typeId != kGracenoteRun || gracenotes.isEmpty()) {
+        const TypeInfo info = TypeInfoFor(typeId);
+        if (info.typeCode >= 0) {
+            previousMovement.clear();
+            return kNoteWidth;
+        }
+    }
+    const std::unique_ptr<CFixedNoteGroup> movement = ObjectMovement(previousMovement);
+    return movement ? float(movement->GetNoteCount()) * kMovementNoteWidth : 0.0f;
+}
+
+std::unique_ptr<CFixedNoteGroup> CNote::ObjectMovement(QString& previousMovement) const
+{
     if (typeId == kGracenoteRun && !gracenotes.isEmpty()) {
         previousMovement.clear();
-        const std::unique_ptr<CFixedNoteGroup> movement = BuildGracenoteRun(0, 0);
-        return movement ? float(movement->GetNoteCount()) * kMovementNoteWidth : 0.0f;
+        return BuildGracenoteRun(0, 0);
     }
     const TypeInfo info = TypeInfoFor(typeId);
     if (!previousMovement.isEmpty() && info.typeCode < 0)
-        return 0.0f;
+        return nullptr;
     previousMovement.clear();
     if (info.typeCode >= 0)
-        return kNoteWidth;
-    const std::unique_ptr<CFixedNoteGroup> movement = BuildMovement(info, 0, 0);
-    if (!movement)
-        return 0.0f;
-    previousMovement = info.movementName;
-    return float(movement->GetNoteCount()) * kMovementNoteWidth;
+        return nullptr;
+    std::unique_ptr<CFixedNoteGroup> movement = BuildMovement(info, 0, 0);
+    if (movement)
+        previousMovement = info.movementName;
+    return movement;
 }
 
 QString CNote::ConvertToNoteObject(CBarEx* bar, float x, float y, float /*width*/, float height, CTieEx* tie,

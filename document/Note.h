@@ -87,6 +87,9 @@ public:
     // previousMovement (0 for nothing), without making it or reporting an
     // unknown type; previousMovement becomes what that call would answer.
     float ObjectWidth(QString& previousMovement) const;
+    // The movement that call would make, outside any bar; null for a note
+    // or nothing. previousMovement changes as with ObjectWidth.
+    std::unique_ptr<CFixedNoteGroup> ObjectMovement(QString& previousMovement) const;
     // The movement of a gracenote run, or null when it has no gracenotes.
     std::unique_ptr<CFixedNoteGroup> BuildGracenoteRun(int repeatPass, int repeatMarkerId) const;
 

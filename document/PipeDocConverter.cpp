@@ -1,9 +1,11 @@
 #include "document/PipeDocConverter.h"
 
+#include "document/LineSpacing.h"
 #include "document/PipeDoc.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/FixedNoteGroup.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
@@ -65,6 +67,25 @@ bool IsMelodyType(int typeId)
 {
     return typeId >= 0 && typeId <= 4;
 }
+
+// The bar an object of a bar stands in, a beamed note's through its group.
+CBarEx* BarOf(const CTVQObj* object)
+{
+    for (CTVQObj* parent = object ? object->GetParent() : nullptr; parent; parent = parent->GetParent()) {
+        if (auto* bar = dynamic_cast<CBarEx*>(parent))
+            return bar;
+    }
+    return nullptr;
+}
+
+// The bar's objects from left to right.
+CNoteArray ItemsInOrder(const CBarEx& bar)
+{
+    CNoteArray items = bar.SpacingItems();
+    items.SortByPosition();
+    return items;
+}
+
 
 }  // namespace
 
@@ -336,24 +357,44 @@ std::vector<const CNote*> PipeDocConverter::NotesInPlaceOrder(const CBar& model)
     return notes;
 }
 
-double PipeDocConverter::ObjectsWidth(const CBar& model, QString& previousMovement) const
+double PipeDocConverter::LeastObjectsWidth(const CBar& model, QString& previousMovement, float step) const
 {
-    // As HandleNote and ArrangePage make them: a beamed note is a note, a
-    // single gracenote is narrowed.
-    double width = 0.0;
+    // As HandleNote makes them, each at the least width a line gives it: a
+    // beamed note is a note; a movement is as wide as its gracenotes.
+    struct Object {
+        const CNote* note = nullptr;  // a note or single gracenote
+        int type = 0;
+        int movementNotes = 0;
+        LineSpacing::After after;  // what it is to the object before it
+    };
+    std::vector<Object> objects;
     for (const CNote* note : NotesInPlaceOrder(model)) {
-        if (model.IsNoteGrouped(*note)) {
+        const int typeCode = CNote::TypeInfoFor(note->typeId).typeCode;
+        if (model.IsNoteGrouped(*note) || typeCode >= 0) {
             previousMovement.clear();
-            if (model.FindNoteGroup(*note))
-                width += kNoteWidth;
-        } else if (CNote::TypeInfoFor(note->typeId).typeCode == CNoteEx::Gracenote) {
-            previousMovement.clear();
-            width += kMovementNoteWidth;
-        } else {
-            if (m_bFromBww)
-                previousMovement.clear();  // a BWW movement is one note of the model
-            width += note->ObjectWidth(previousMovement);
+            if (model.IsNoteGrouped(*note) && !model.FindNoteGroup(*note))
+                continue;
+            objects.push_back({note, model.IsNoteGrouped(*note) ? CNoteEx::Quaver : typeCode, 0,
+                               {typeCode == CNoteEx::Gracenote, CNote::StavePositionOfPitch(note->pitch)}});
+            continue;
         }
+        if (m_bFromBww)
+            previousMovement.clear();  // a BWW movement is one note of the model
+        const std::unique_ptr<CFixedNoteGroup> movement = note->ObjectMovement(previousMovement);
+        if (movement && movement->GetNoteCount() > 0)
+            objects.push_back({nullptr, 0, movement->GetNoteCount(), LineSpacing::AfterOf(*movement)});
+    }
+    double width = 0.0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Object& object = objects[i];
+        if (!object.note) {
+            width += LineSpacing::LeastMovementWidth(object.movementNotes, step);
+            continue;
+        }
+        const LineSpacing::After after = i + 1 < objects.size() ? objects[i + 1].after : LineSpacing::After{};
+        const LineSpacing::Ink ink = LineSpacing::NoteInk(object.type, CNote::StavePositionOfPitch(object.note->pitch),
+                                                          object.note->dotCut == CNoteEx::Dotted, step, after);
+        width += LineSpacing::LeastNoteWidth(ink, step);
     }
     return width;
 }
@@ -414,7 +455,8 @@ std::vector<size_t> PipeDocConverter::LineStarts(const std::vector<double>& need
 void PipeDocConverter::WrapOverfullLines()
 {
     // The file's line breaks stay; a line whose notes and movements cannot
-    // stand side by side in a stave is shared over new lines. Each bar is measured
+    // stand side by side in a stave even at the least spacing of a
+    // well-engraved tune is shared over new lines. Each bar is measured
     // in a line made as the score's are, outside the document: its margins
     // for its bar lines and time change, and its objects.
     //
@@ -457,9 +499,9 @@ void PipeDocConverter::WrapOverfullLines()
             timeChange.clear();
             probe->UpdateMargins();
             // A bar without objects is not spaced and needs nothing.
-            const double objects = ObjectsWidth(*bar, previousMovement);
+            const double objects = LeastObjectsWidth(*bar, previousMovement, probe->GetGridStep());
             const double margins = double(probe->m_fMarginLeft + probe->m_fMarginRight);
-            needs.push_back(objects > 0.0 ? margins + objects : 0.0);
+            needs.push_back(objects > 0.0 ? margins + LineSpacing::LeastRoom(*probe) + objects : 0.0);
         }
 
         // Each piece starts a line; bars without a column go with the
@@ -548,7 +590,9 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
 {
     area->ArrangeAll(false, true);
     // The version-2 places only order the notes: each bar spaces its own,
-    // in a column wide enough to hold them side by side.
+    // in a column wide enough to hold them side by side, tightened where the
+    // line is full.
+    const LineSpacing spacing(m_writtenOrder, LabelledObjects());
     for (int i = 0; i < area->GetStaveGroupCount(); ++i) {
         CStaveGroup* group = area->GetStaveGroup(i);
         CStave* stave = group ? group->GetStave(0) : nullptr;
@@ -556,12 +600,7 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
             continue;
         for (int b = 0; b < stave->GetBarCount(); ++b)
             NarrowGracenotes(*stave->GetBar(b));
-        FitColumnsToNotes(*stave, m_wrappedGroups.contains(group));
-        for (int b = 0; b < stave->GetBarCount(); ++b) {
-            LayInWrittenOrder(*stave->GetBar(b));
-            stave->GetBar(b)->SpaceNotesEvenly();
-            SpaceNotesClosely(*stave->GetBar(b));
-        }
+        spacing.Arrange(*stave, m_wrappedGroups.contains(group));
     }
     // An ending that starts within a bar keeps its place in the bar.
     for (const EndingAnchor& anchor : m_endingAnchors) {
@@ -575,21 +614,17 @@ void PipeDocConverter::ArrangePage(CStaveArea* area)
     }
 }
 
-void PipeDocConverter::LayInWrittenOrder(CBarEx& bar) const
+QSet<const CNoteBase*> PipeDocConverter::LabelledObjects() const
 {
-    // Side by side in the order written, so that spacing, which keeps the
-    // order of their places, keeps each gracenote before its own note:
-    // resizing a column moves each object by its centre, which can carry a
-    // wide beamed group's first note past a narrow gracenote before it.
-    const auto written = m_writtenOrder.constFind(&bar);
-    if (written == m_writtenOrder.cend())
-        return;
-    float x = bar.m_rect.x + bar.m_fMarginLeft;
-    for (CNoteBase* item : *written) {
-        const RectF r = item->GetRect();
-        item->SetRect(x, r.y, r.width, r.height);
-        x += r.width;
+    QSet<const CNoteBase*> objects;
+    for (const EndingByNotes& ending : m_endingsByNotes) {
+        for (const CNoteBase* opening : {ending.objects[First], ending.objects[Second]}) {
+            const auto* note = dynamic_cast<const CNoteEx*>(opening);
+            if (dynamic_cast<const CFixedNoteGroup*>(opening) || (note && note->m_nType == CNoteEx::Gracenote))
+                objects.insert(opening);
+        }
     }
+    return objects;
 }
 
 void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
@@ -601,75 +636,6 @@ void PipeDocConverter::NarrowGracenotes(CBarEx& bar)
             const RectF r = note->m_rect;
             note->SetRect(r.x, r.y, kMovementNoteWidth, r.height);
         }
-    }
-}
-
-void PipeDocConverter::FitColumnsToNotes(CStave& stave, bool byNeeds)
-{
-    // A column's need is what even spacing needs; its floor leaves out the
-    // end space, the least in which its notes still stand side by side.
-    const size_t n = size_t(stave.GetBarCount());
-    std::vector<double> widths(n), need(n), floor(n);
-    double total = 0.0;
-    double needed = 0.0;
-    double floors = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        CBarEx* bar = stave.GetBar(int(i));
-        widths[i] = bar->m_rect.width;
-        need[i] = bar->GetEvenSpacingWidth();
-        floor[i] = need[i] > 0.0 ? need[i] - bar->EndSpace() : 0.0;
-        total += widths[i];
-        needed += need[i];
-        floors += floor[i];
-    }
-    if (!(total > 0.0))
-        return;
-
-    // The version-2 widths stay when every column holds its notes; else
-    // every column takes its need and a share of what is left in
-    // proportion to it, so that the gaps of all bars narrow alike. A wrapped
-    // line always does: its version-2 widths were made for the whole line.
-    // Where the needs outgrow the line, the end spaces shrink alike.
-    if (!byNeeds && std::equal(widths.begin(), widths.end(), need.begin(), std::greater_equal<>()))
-        return;
-    std::vector<double> fitted(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (needed <= total)
-            fitted[i] = total * need[i] / needed;
-        else if (floors < total)
-            fitted[i] = floor[i] + (need[i] - floor[i]) * (total - floors) / (needed - floors);
-        else
-            fitted[i] = total * floor[i] / floors;  // more notes than the line holds
-    }
-
-    float x = stave.GetBar(0)->m_rect.x;
-    for (size_t i = 0; i < n; ++i) {
-        CBarEx* bar = stave.GetBar(int(i));
-        bar->SetRect(x, bar->m_rect.y, float(fitted[i]), bar->m_rect.height);
-        x += float(fitted[i]);
-    }
-}
-
-void PipeDocConverter::SpaceNotesClosely(CBarEx& bar)
-{
-    bar.UpdateMargins();
-    CNoteArray items = bar.SpacingItems();
-    float total = 0.0f;
-    for (const CNoteBase* item : items)
-        total += item->GetWidth();
-    const float end = bar.EndSpace();
-    const float room = bar.GetInnerRect().width - total;
-    if (items.empty() || room >= end)
-        return;  // even spacing has its gaps
-    items.SortByPosition();
-    // As even spacing with no gap: the first note starts its share of the
-    // end space in, the rest follow without a gap.
-    const float start = bar.IsFirstInStave() ? 0.2f : 0.1f;
-    float cursor = bar.m_rect.x + bar.m_fMarginLeft + std::max(room, 0.0f) * start / end;
-    for (CNoteBase* item : items) {
-        const float w = item->GetWidth();
-        item->SetRect(cursor, bar.m_rect.y, w, bar.m_rect.height);
-        cursor += w;
     }
 }
 
@@ -990,27 +956,6 @@ void PipeDocConverter::FollowEnding(EndingByNotes& ending, const CNote& note, CN
     }
 }
 
-namespace {
-
-// The bar an object of a bar stands in, a beamed note's through its group.
-CBarEx* BarOf(const CTVQObj* object)
-{
-    for (CTVQObj* parent = object ? object->GetParent() : nullptr; parent; parent = parent->GetParent()) {
-        if (auto* bar = dynamic_cast<CBarEx*>(parent))
-            return bar;
-    }
-    return nullptr;
-}
-
-// The bar's objects from left to right.
-CNoteArray ItemsInOrder(const CBarEx& bar)
-{
-    CNoteArray items = bar.SpacingItems();
-    items.SortByPosition();
-    return items;
-}
-
-}  // namespace
 
 void PipeDocConverter::PlaceEnding(const EndingByNotes& followed) const
 {
@@ -1036,8 +981,13 @@ void PipeDocConverter::PlaceEnding(const EndingByNotes& followed) const
         const CBarEx* bar = BarOf(note);
         if (!bar)
             return false;
+        // Just before a note; at a gracenote or movement's own start, where
+        // the room it keeps for the label begins.
         const CNoteArray items = ItemsInOrder(*bar);
-        const float x = !items.empty() && items.front() == note ? bar->GetInnerRect().x : note->GetRect().x - kTickGap;
+        const bool grace = dynamic_cast<const CFixedNoteGroup*>(note)
+            || static_cast<const CNoteEx*>(note)->m_nType == CNoteEx::Gracenote;
+        const float x = !items.empty() && items.front() == note ? bar->GetInnerRect().x
+                                                                 : note->GetRect().x - (grace ? 0.0f : kTickGap);
         at = fraction(bar, x);
         line = lineOf(bar);
         return true;

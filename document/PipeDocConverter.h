@@ -4,7 +4,8 @@
 // line, a column for each of its bars that has notes, the bar lines, the
 // notes, beamed groups, gracenote movements, ties and first- and second-time
 // endings, and the tempo. The geometry is worked out again in inches from
-// the version-2 bar widths, and each bar's notes are spaced evenly.
+// the version-2 bar widths, and each bar's notes are spaced evenly in
+// the order written, a full line tightened (LineSpacing).
 //
 // Values from a file are checked where they feed the arithmetic: a line of
 // more than 32 bars goes on over the next line, a bar of no width places its
@@ -81,11 +82,13 @@ private:
     void CountBarsPerLine();
     void PlanLines();
     // Moves the trailing bars of a line whose notes and movements cannot
-    // all stand side by side in a stave onto lines of their own after it.
+    // all stand side by side in a stave even at their least spacing onto
+    // lines of their own after it.
     void WrapOverfullLines();
-    // The width the bar's objects take side by side, without margins;
-    // previousMovement carries a movement across its stored notes.
-    double ObjectsWidth(const CBar& model, QString& previousMovement) const;
+    // The least width the bar's objects take side by side in a stave of a
+    // grid step, without margins; previousMovement carries a movement
+    // across its stored notes.
+    double LeastObjectsWidth(const CBar& model, QString& previousMovement, float step) const;
     // The first column of each line a version-2 line takes, from what its
     // columns need side by side: the fewest lines of the width, the columns
     // shared so that the fullest line is as empty as can be, the earlier
@@ -106,12 +109,6 @@ private:
     // Stacks the page's lines, then spaces the notes of every bar.
     void ArrangePage(CStaveArea* area);
     static void NarrowGracenotes(CBarEx& bar);
-    // Widens the columns too narrow for their notes; with byNeeds, or when
-    // any is, every column's width follows what its notes need.
-    static void FitColumnsToNotes(CStave& stave, bool byNeeds);
-    // Even spacing in a bar narrower than it needs: the notes side by side
-    // without gaps, in what is left of the end space.
-    static void SpaceNotesClosely(CBarEx& bar);
     void MakeLine(Line& line, CStaveArea* area, float top);
     CStaveGroup* MakeLineGroup(CStaveArea* area, float top, int columns) const;
     void ReadVersion2Widths(Line& line) const;
@@ -138,7 +135,8 @@ private:
     EndingByNotes* FollowedEnding();
     void FollowEnding(EndingByNotes& ending, const CNote& note, CNoteBase* made);
     void PlaceEnding(const EndingByNotes& followed) const;
-    void LayInWrittenOrder(CBarEx& bar) const;
+    // The gracenotes and movements that open a time of an ending, under its label.
+    QSet<const CNoteBase*> LabelledObjects() const;
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
     // The note it made, or null when the note's group is not found.
     CNoteEx* MakeGroupedNote(CBarEx* bar, const CBar& model, const CNote& note, float x);

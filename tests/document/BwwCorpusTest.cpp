@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -155,6 +156,34 @@ std::vector<std::string> WrittenOrder(const QByteArray& bytes)
         }
     }
     return order;
+}
+
+// The bars holding melody notes on each stave line the file writes.
+std::vector<int> WrittenLines(const QByteArray& bytes)
+{
+    std::vector<int> lines;
+    int bars = 0;
+    bool notes = false;
+    const auto closeBar = [&] {
+        bars += notes ? 1 : 0;
+        notes = false;
+    };
+    const auto closeLine = [&] {
+        closeBar();
+        if (bars > 0)
+            lines.push_back(bars);
+        bars = 0;
+    };
+    for (const QString& token : WrittenTokens(bytes)) {
+        if (token == "&")
+            closeLine();
+        else if (BarLines().contains(token))
+            closeBar();
+        else if (MelodyNote().match(token).hasMatch())
+            notes = true;
+    }
+    closeLine();
+    return lines;
 }
 
 Counts CountPlaced(const CPipeDoc& doc)
@@ -417,6 +446,106 @@ TEST_F(BwwCorpusScoreTest, EveryGracenoteStandsBeforeItsOwnNote)
                 break;
             }
         }
+    }
+}
+
+// The real tunes of the corpus keep the lines their files write on A4
+// portrait, their objects tightened where a line is full. Only the lines
+// listed here hold more than a stave of the page can at the least spacing
+// of a well-engraved tune (most of them written for a landscape page); each
+// is shared over lines of its own, and its neighbours stay whole. (The
+// catalogue of embellishments among the real tunes has bars without melody
+// notes, which the count from the file's text leaves aside.)
+TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
+{
+    struct Tune {
+        const char* file;
+        std::set<size_t> shared;  // the file's lines (from 0) that are too full
+    };
+    const Tune tunes[] = {
+        {"BagpipeMusic_L__Rejected_Suitor.bww", {}},
+        {"LimePipes-go__scotland_the_brave.bww", {}},
+        {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", {}},
+        {"LimePipes-qt__Highland_Cathedral.bww", {}},
+        {"LimePipes-qt__Scotland_the_brave_Wings_Wooden_Heart.bmw", {}},
+        {"PipeScore__10_Minute_Man_The.bww", {}},
+        {"PipeScore__Acid_Piper_v3.bww", {}},
+        {"PipeScore__Andy_Renwicks_Ferret.bww", {}},
+        {"PipeScore__ImportBWW__Monymusk.bww", {0, 1}},
+        {"PipeScore__March_for_a_Beginner.bww", {}},
+        {"PipeScore__Monymusk.bww", {0, 1}},
+        {"PipeScore__Scotland_the_Brave.bww", {}},
+        {"bagpipewriter__the_rowan_tree.bww", {}},
+        {"bww2tex__Balmoral.bww", {}},
+        {"bww2tex__Mucking.bww", {}},
+        {"bww2tex__Paddy.bww", {}},
+        {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {}},
+        {"pipeband-music__25_Amazing_Grace.bww", {}},
+        {"pipeband-music__26_cullen_bay_hmpd.bww", {7}},
+        {"pipeband-music__5_Flower_Of_Scotland.bww", {}},
+        {"pipeband-music__78th_highlanders_walk_round_the.bww", {}},
+        {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {}},
+        {"pipeband-music__Brose_and_Butter.bww", {}},
+        {"pipeband-music__Cabar_Feidh_charge.bww", {2}},
+        {"pipeband-music__Cabar_Feidh_march.bww", {}},
+        {"pipeband-music__Corriechollies_43rd_Welcome_to_the_Northern_Gathering.bww", {}},
+        {"pipeband-music__God_Save_the_Queen.bww", {}},
+        {"pipeband-music__Johnny_Cope.bww", {}},
+        {"pipeband-music__Kilaloe.bww", {}},
+        {"pipeband-music__Loch_Duich2.bww", {0, 1, 2, 3, 4, 5}},
+        {"pipeband-music__Loch_Leven_Castle_General_Salute.bww", {}},
+        {"pipeband-music__MISSKIRK.bww", {}},
+        {"pipeband-music__MacKenzie_Highlanders.bww", {}},
+        {"pipeband-music__O_CANADA.bww", {}},
+        {"pipeband-music__O_but_ye_ve_been_long_a_coming.bww", {}},
+        {"pipeband-music__Point_of_War_The.bww", {}},
+        {"pipeband-music__Road_to_Passchendaele.bww", {}},
+        {"pipeband-music__Scotland_the_Brave_high.bww", {}},
+        {"pipeband-music__Scotland_the_Brave_high_a.bww", {}},
+        {"pipeband-music__Sleep_Dearie_Sleep.bww", {}},
+        {"pipeband-music__The_Bells_of_Dunblane_20100115.bww", {}},
+        {"pipeband-music__Walrus_The.bww", {}},
+        {"pipeband-music__War_or_Peace_cogadh_na_sith.bww", {}},
+        {"pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww", {}},
+        {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {4, 5, 6, 7, 9}},
+        {"pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww", {}},
+        {"pipeband-music__the_flowers_of_the_forest_frankjan.bww", {}},
+    };
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    for (const Tune& tune : tunes) {
+        SCOPED_TRACE(tune.file);
+        QFile in(folder.filePath(QString::fromLatin1(tune.file)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const std::vector<int> written = WrittenLines(in.readAll());
+        doc = NewDocument();
+        SetPaper(8.267f, 11.692f);
+        view.page = doc->GetPages().front();
+        view.document = doc.get();
+        doc->ImportBwwFile(in.fileName());
+
+        std::vector<int> placed;
+        for (CStaveArea* area : Areas())
+            for (int g = 0; g < area->GetStaveGroupCount(); ++g)
+                placed.push_back(area->GetStaveGroup(g)->GetStave(0)->GetBarCount());
+        // Each written line is a line of the score, a too full one shared
+        // over two or more.
+        size_t next = 0;
+        for (size_t line = 0; line < written.size(); ++line) {
+            ASSERT_LT(next, placed.size()) << "line " << line;
+            if (!tune.shared.contains(line)) {
+                EXPECT_EQ(placed[next++], written[line]) << "line " << line;
+                continue;
+            }
+            int bars = 0;
+            size_t pieces = 0;
+            while (next < placed.size() && bars < written[line]) {
+                bars += placed[next++];
+                ++pieces;
+            }
+            EXPECT_EQ(bars, written[line]) << "line " << line;
+            EXPECT_GE(pieces, 2u) << "line " << line << " fits after all";
+        }
+        EXPECT_EQ(next, placed.size());
     }
 }
 

@@ -146,40 +146,103 @@ TEST_F(BwwImportDocTest, AnOverfullLineIsSharedOverNewLines)
         EXPECT_EQ(tie->GetNotes().size(), 2u);
 }
 
-// A written line whose notes and movements fit the stave only without the
-// spacing's end spaces stays whole: the bars narrow alike and their objects
-// stand side by side without overlapping.
-TEST_F(BwwImportDocTest, ATightLineStaysWholeWithItsObjectsSideBySide)
+// What an object inks drawn alone over a region, one pixel per 1/300 inch.
+QImage InkOf(CTVQObj* item, const RectF& region)
 {
-    const QByteArray bar = " ! gg E_8 dg E_8 eg F_8 gg E_8 dg F_8 E_8 F_8 E_8";
-    WriteFile(Path("tight.bww"), "\"Tight\",(T,L,0,0)\r\n& 2_4" + bar + bar + bar + bar + " !t\r\n");
-    doc->ImportBwwFile(Path("tight.bww"));
-    EXPECT_TRUE(ui.MessageBoxes().empty());
+    constexpr float kDpi = 300.0f;
+    return TestSupport::Paint(
+        int(region.width * kDpi) + 1, int(region.height * kDpi) + 1, kDpi,
+        [&](Graphics& g) {
+            g.TranslateTransform(-region.x, -region.y);
+            item->Draw(g, Graphics::Printing);
+        },
+        Graphics::Printing, 0x00FFFFFF);
+}
+
+bool Inked(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) > 128;
+}
+
+// The pixels both pictures ink.
+int SharedInk(const QImage& a, const QImage& b)
+{
+    int shared = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            shared += Inked(a, x, y) && Inked(b, x, y) ? 1 : 0;
+    return shared;
+}
+
+// A written line fuller than the stave holds at ease is tightened rather
+// than wrapped: its objects narrow, each gracenote and movement still before
+// its own note, and no two objects' ink meets, nor the first object of a
+// part the repeat dots before it. A dot stands beside a gracenote above it
+// or a note below it, a low strike's flags clear of a higher note after it.
+TEST_F(BwwImportDocTest, AFullLineIsTightenedAndNoInkMeets)
+{
+    TestSupport::RegisterBuildFonts();
+    WriteFile(Path("full.bww"),
+              "\"Full\",(T,L,0,0)\r\n"
+              "& sharpf sharpc 4_4 I!'' gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 strla Er_8 'e Fl_16"
+              " ! dbha HA_4 strhg HAr_8 'ha HGl_16 tg F_4 dbha HAr_8 'ha HGl_16"
+              " ! thrd D_4 gg Fr_8 'f Dl_16 gla Er_8 'e Dl_16 dbc Cr_8 eg LAl_8"
+              " ! grp B_4 dbe E_4 strla Er_8 'e Fl_16 gg Er_16 'e Dl_32 gg Cr_16 'c Bl_32 ''!I\r\n"
+              "& I!'' LA_4 B_4 C_4 D_4 !I\r\n& E_4 F_4 HG_4 HA_4 !I\r\n& LA_4 B_4 C_4 D_4 !I\r\n");
+    doc->ImportBwwFile(Path("full.bww"));
 
     const std::vector<CStaveArea*> areas = Areas();
     ASSERT_EQ(areas.size(), 1u);
-    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 1);
+    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 4);  // the written line stays whole
     CStave* stave = areas[0]->GetStaveGroup(0)->GetStave(0);
     ASSERT_EQ(stave->GetBarCount(), 4);
-    float evenly = 0.0f;
-    float closely = 0.0f;
-    for (int b = 0; b < 4; ++b) {
-        CBarEx* column = stave->GetBar(b);
-        evenly += column->GetEvenSpacingWidth();
-        closely += column->GetEvenSpacingWidth() - column->EndSpace();
-        const CNoteArray spaced = column->SpacingItems();
-        std::vector<CNoteBase*> items(spaced.begin(), spaced.end());
-        ASSERT_EQ(items.size(), 13u) << b;
-        std::sort(items.begin(), items.end(), [](auto* x, auto* y) { return x->GetRect().x < y->GetRect().x; });
-        const RectF inner = column->GetInnerRect();
-        EXPECT_GE(items.front()->GetRect().x, inner.x - 1e-4f) << b;
-        EXPECT_LE(items.back()->GetRect().right(), inner.right() + 1e-4f) << b;
-        for (size_t i = 1; i < items.size(); ++i)
-            EXPECT_LE(items[i - 1]->GetRect().right(), items[i]->GetRect().x + 1e-4f) << b << " " << i;
+    CTunePage* page = doc->GetPages().front();
+    TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                       [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
+
+    int narrowed = 0;
+    for (int b = 0; b < stave->GetBarCount(); ++b) {
+        CBarEx* bar = stave->GetBar(b);
+        const std::vector<CNoteEx*> notes = NotesByX(bar);
+        std::vector<CTVQObj*> items;
+        for (CTVQObj* child : bar->GetChildren()) {
+            if (auto* group = dynamic_cast<CNoteGroupEx*>(child))
+                items.insert(items.end(), group->GetChildren().begin(), group->GetChildren().end());
+            else
+                items.push_back(child);
+        }
+        std::sort(items.begin(), items.end(), [](CTVQObj* x, CTVQObj* y) { return x->m_rect.x < y->m_rect.x; });
+        const RectF region = bar->GetRect();
+        std::vector<QImage> ink;
+        for (CTVQObj* item : items) {
+            ink.push_back(InkOf(item, region));
+            const auto* note = dynamic_cast<const CNoteEx*>(item);
+            narrowed += note && note->m_nType < CNoteEx::Gracenote && item->m_rect.width < 0.15f ? 1 : 0;
+        }
+        for (size_t i = 0; i + 1 < ink.size(); ++i) {
+            for (size_t j = i + 1; j < ink.size() && j <= i + 2; ++j)
+                EXPECT_EQ(SharedInk(ink[i], ink[j]), 0) << "bar " << b << " objects " << i << " and " << j;
+        }
+        if (b == 0) {
+            // The repeat dots end 2.6 grid steps right of the thick line,
+            // which stands 0.07 inch into the first bar of a line.
+            const float dots = bar->m_rect.x + 0.07f + 2.6f * bar->GetGridStep();
+            int left = ink[0].width();
+            for (int y = 0; y < ink[0].height(); ++y)
+                for (int x = 0; x < left; ++x)
+                    if (Inked(ink[0], x, y))
+                        left = x;
+            EXPECT_GT(region.x + float(left) / 300.0f, dots);
+        }
     }
-    // The line is tight: even spacing would need more than the stave.
-    EXPECT_GT(evenly, stave->GetInnerRect().width);
-    EXPECT_LE(closely, stave->GetInnerRect().width);
+    EXPECT_GT(narrowed, 10);
+
+    // The first notes as written: High G gracenote, Low A, then the
+    // movement and the dotted Low A.
+    const std::vector<CNoteEx*> first = NotesByX(stave->GetBar(0));
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0]->m_nType, CNoteEx::Gracenote);
+    EXPECT_EQ(first[1]->m_nStavePosition, CNoteEx::LowA);
 }
 
 // The tempo comes from the file's TuneTempo, else from the words of the
@@ -566,10 +629,10 @@ TEST_F(BwwImportDocTest, EndingsSharingTheLastBarOfAPart)
     const float xS = ending->LineX(1, stave, ending->m_fStart);
     const float xP = ending->LineX(1, stave, ending->m_fSplit);
     const float xE = ending->LineX(1, stave, ending->m_fEnd);
-    EXPECT_LT(objects[0]->m_rect.right(), xS);
-    EXPECT_LT(xS, objects[1]->m_rect.x);
-    EXPECT_LT(objects[2]->m_rect.x, xP);
-    EXPECT_LT(xP, objects[3]->m_rect.x);
+    EXPECT_LE(objects[0]->m_rect.right(), xS);
+    EXPECT_LE(xS, objects[1]->m_rect.x);
+    EXPECT_LE(objects[2]->m_rect.x, xP);
+    EXPECT_LE(xP, objects[3]->m_rect.x);
     EXPECT_LT(objects[4]->m_rect.x, xE);
     EXPECT_NEAR(xE, bar->GetInnerRect().right(), 1e-4f);
 
