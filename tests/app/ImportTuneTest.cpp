@@ -5,6 +5,7 @@
 #include "RealAppFixture.h"
 
 #include "app/CommandIds.h"
+#include "app/RibbonSlider.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/FixedNoteGroup.h"
@@ -116,6 +117,90 @@ TEST_F(ImportTuneTest, ACorpusTuneArrivesWholeThroughTheImportCommand)
     EXPECT_EQ(placed, written);
     EXPECT_EQ(endings, int(text.count(QStringLiteral("'1"))));
     EXPECT_EQ(startRepeats, repeatStarts);
+}
+
+// Scotland the Brave, imported as a piper does it: its title the heading,
+// large, centred and on top, its type and composer beneath it, left and
+// right; each line of the file a line of the score; and its TuneTempo of 90
+// crotchets in 4/4, two tempo beats to the bar, shown as 45 and played so.
+TEST_F(ImportTuneTest, ScotlandTheBraveArrivesWithItsHeadingLinesAndTempo)
+{
+    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("PipeScore__Scotland_the_Brave.bww");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    const QString text = QString::fromLatin1(file.readAll());
+    ASSERT_TRUE(text.contains(QStringLiteral("TuneTempo,90")));
+
+    // From the file: the bars holding melody notes on each of its lines.
+    const QRegularExpression melody(QStringLiteral("^(LG|LA|B|C|D|E|F|HG|HA)[lr]?_\\d+$"));
+    const QStringList barLines = {"!", "!t", "!I", "''!I", "I!", "I!''"};
+    std::vector<int> written;
+    bool notes = false;
+    const auto closeBar = [&] {
+        if (notes && !written.empty())
+            ++written.back();
+        notes = false;
+    };
+    for (const QString& token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (token == QStringLiteral("&")) {
+            closeBar();
+            written.push_back(0);
+        } else if (barLines.contains(token)) {
+            closeBar();
+        } else if (melody.match(token).hasMatch()) {
+            notes = true;
+        }
+    }
+    closeBar();
+    ASSERT_EQ(written, (std::vector<int>{5, 4, 4, 4}));
+
+    ui().AnswerFileDialog(path);
+    ASSERT_TRUE(Command(ID_IMPORT_BWW));
+    ASSERT_TRUE(WaitFor([this] { return View() && !Doc()->GetPages().empty(); }));
+    View()->viewport()->grab();  // the first paint builds the tune
+    Settle();
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+
+    std::vector<CTextArea*> texts;
+    for (CTVQObj* child : Doc()->GetPages().front()->GetChildren())
+        if (auto* area = dynamic_cast<CTextArea*>(child))
+            texts.push_back(area);
+    const auto named = [&texts](const char* words) -> CTextArea* {
+        for (CTextArea* area : texts)
+            if (area->GetText() == QString::fromLatin1(words))
+                return area;
+        return nullptr;
+    };
+    CTextArea* heading = named("Scotland the Brave");
+    CTextArea* type = named("March");
+    CTextArea* composer = named("Traditional");
+    ASSERT_TRUE(heading && type && composer);
+    EXPECT_EQ(heading->m_nAlignment, 1u);
+    EXPECT_EQ(type->m_nAlignment, 0u);
+    EXPECT_EQ(composer->m_nAlignment, 2u);
+    for (const CTextArea* area : texts) {
+        EXPECT_LE(area->m_logFont.height, heading->m_logFont.height) << area->GetText().toStdString();
+        EXPECT_GE(area->m_rect.y, heading->m_rect.y) << area->GetText().toStdString();
+    }
+    EXPECT_GE(type->m_rect.y, heading->m_rect.bottom() - 1e-4f);
+    EXPECT_GT(heading->m_logFont.height, type->m_logFont.height);
+
+    // The lines of the score, and each bar's objects side by side.
+    std::vector<int> lines;
+    for (CTunePage* page : Doc()->GetPages())
+        for (CTVQObj* child : page->GetChildren())
+            if (auto* area = dynamic_cast<CStaveArea*>(child))
+                for (int l = 0; l < area->GetStaveGroupCount(); ++l)
+                    lines.push_back(area->GetStaveGroup(l)->GetStave(0)->GetBarCount());
+    EXPECT_EQ(lines, written);
+    for (CBarEx* bar : Bars()) {
+        const std::vector<CTVQObj*> items = Items(bar);
+        for (size_t i = 1; i < items.size(); ++i)
+            EXPECT_LE(items[i - 1]->GetRect().right(), items[i]->GetRect().x + 1e-4f);
+    }
+
+    EXPECT_EQ(Doc()->m_nTempo, 45);
+    EXPECT_EQ(frame->m_pTempoSlider->GetPos(), 45);
 }
 
 }  // namespace
