@@ -581,6 +581,35 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
     }
 }
 
+// A change of time written at the start of a part stands after the part's
+// start repeat and its dots, and the part's first note after the change.
+TEST_F(BwwImportDocTest, ATimeChangeAtAPartStartStandsClearOfItsRepeat)
+{
+    TestSupport::RegisterBuildFonts();
+    WriteFile(Path("change.bww"), "\"Change\",(T,L,0,0)\r\n"
+                                  "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 ''!I\r\n"
+                                  "& 6_8 I!'' gg E_4 'e ! F_4 'f ! HG_4 'hg ! HA_4 'ha ''!I\r\n");
+    doc->ImportBwwFile(Path("change.bww"));
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0]->GetStaveGroupCount(), 2);
+    CBarEx* bar = areas[0]->GetStaveGroup(1)->GetStave(0)->GetBar(0);
+    const CBarConfig* config = bar->GetConfig();
+    ASSERT_TRUE(config->m_bStartRepeat);
+    ASSERT_EQ(config->m_timeSig.GetType(), CTimeSig::SixEight);
+    CTunePage* page = doc->GetPages().front();
+    TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                       [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
+
+    const RectF change = config->m_timeSig.GetInkBounds();
+    ASSERT_FALSE(change.isEmpty());
+    EXPECT_GT(change.x, bar->StartMarksRight());
+    const std::vector<CNoteEx*> notes = NotesByX(bar);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->m_nType, CNoteEx::Gracenote);
+    EXPECT_GT(notes[0]->m_headPath.GetBounds().x, change.right());
+}
+
 TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
 {
     WriteFile(Path("bad.bww"), "Bagpipe Reader:1.0\r\n\"Only a title\",(T,L)\r\nE_4 !t\r\n");
