@@ -210,17 +210,21 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
 
     const std::vector<CNoteEx*> notes = CollectNotes(bar);
     for (CNoteEx* n : notes) {
-        if (f) {
-            f = n->GetTie() != nullptr;
-            if (!n->GetTie() && a != 0) {
-                // The run of tied notes has ended: it sounds as its first note.
+        if (f && n->GetTie() != tie) {
+            // The run of tied notes has ended, at a note of another tie or
+            // of none: it sounds as its first note, and this note begins
+            // afresh.
+            if (a != 0) {
                 AppendRecord(p, s, a, runFirst ? runFirst : n, bar);
                 b += a;
                 a = 0;
                 s = running + b;
-            } else if (s == 0) {
-                s = running + b;
             }
+            f = false;
+        }
+        if (f) {
+            if (s == 0)
+                s = running + b;
         } else {
             tie = n->GetTie();
             f = tie != nullptr;

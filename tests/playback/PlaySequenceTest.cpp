@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -212,6 +213,70 @@ TEST_F(PlaySequenceTest, TiedNotes)
 
     EXPECT_EQ(Played(), (std::vector<Rec>{{0, 960, x}, {960, 480, z}, {1440, 960, v}, {2400, 480, w},
                                           {2880, 960, q}}));
+}
+
+TEST_F(PlaySequenceTest, ARunOfTiedNotesEndsWhereTheNextNoteBelongsToAnotherTie)
+{
+    // Crotchets of 480 ticks in 4/4, triplet quavers 160 each; a tied pair
+    // sounds once for both lengths, on its first note, or on its last where
+    // it ends the bar or crosses the bar line.
+    enum Kind { Plain, Triplet };
+    struct Written {
+        int bar;
+        int tie;  // notes with the same number > 0 are tied together
+        Kind kind = Plain;
+    };
+    struct Expected {
+        int note;  // index into the written notes
+        uint32_t start, length;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Written> notes;
+        std::vector<Expected> played;
+    };
+    const Case cases[] = {
+        {"two runs side by side",
+         {{0, 0}, {0, 1}, {0, 1}, {0, 2}, {0, 2}},
+         {{0, 0, 480}, {1, 480, 960}, {4, 1440, 960}}},
+        {"a run, then a triplet",
+         {{0, 1}, {0, 1}, {0, 2, Triplet}, {0, 2, Triplet}, {0, 2, Triplet}, {0, 0}, {1, 0}},
+         {{0, 0, 960}, {2, 960, 160}, {3, 1120, 160}, {4, 1280, 160}, {5, 1440, 480}, {6, 1920, 480}}},
+        {"a run, then one across the bar line",
+         {{0, 0}, {0, 1}, {0, 1}, {0, 2}, {1, 2}, {1, 0}, {1, 0}, {1, 0}},
+         {{0, 0, 480}, {1, 480, 960}, {4, 1440, 960}, {5, 2400, 480}, {6, 2880, 480}, {7, 3360, 480}}},
+        {"a run across the bar line, then another",
+         {{0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 2}, {1, 0}},
+         {{0, 0, 480}, {1, 480, 480}, {2, 960, 480}, {4, 1440, 960}, {5, 2400, 960}, {7, 3360, 480}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTalvaskerrProDoc d;
+        CTunePage* pg = d.AddPage(1);
+        CStaveArea* area = ScoreTest::MusicArea(1, 1, 2).release();
+        pg->AddChild(area, false);
+        std::vector<CNoteEx*> notes;
+        std::map<int, CTieEx*> ties;
+        std::map<int, int> perBar;
+        for (const Written& w : c.notes) {
+            const float x = 0.05f + 0.11f * float(perBar[w.bar]++);
+            CNoteEx* note = Note(Bar(*area, 0, 0, w.bar), x, w.kind == Triplet ? CNoteEx::Quaver : CNoteEx::Crotchet);
+            notes.push_back(note);
+            if (w.tie == 0)
+                continue;
+            if (!ties[w.tie]) {
+                ties[w.tie] = new CTieEx;
+                d.AddTie(ties[w.tie]);
+            }
+            ties[w.tie]->AddNote(note);
+        }
+        CPlaySequence seq(&d);
+        seq.Build(nullptr);
+        std::vector<Rec> expected;
+        for (const Expected& e : c.played)
+            expected.push_back({e.start, e.length, notes[size_t(e.note)]});
+        EXPECT_EQ(Records(seq.GetPlayingArray(0)), expected);
+    }
 }
 
 TEST_F(PlaySequenceTest, TripletNotesAreTwoThirdsEach)
