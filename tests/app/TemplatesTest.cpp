@@ -6,6 +6,7 @@
 
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/NoteEx.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
@@ -13,8 +14,11 @@
 #include "model/TextArea.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
+#include "playback/PlaySequence.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,13 +77,17 @@ void CheckTune(CStaveArea& area, const Expected& t)
         ASSERT_EQ(line->GetColumnCount(), kBarsPerLine);
         const bool opensPart = i % kLinesPerPart == 0, closesPart = i % kLinesPerPart == kLinesPerPart - 1;
         const bool opensOnSecondTime = t.secondTimeStart && i == (t.parts - 1) * kLinesPerPart;
+        // A part opening on the second time repeats from its second bar.
         EXPECT_EQ(line->GetBarConfig(0)->m_bStartRepeat, opensPart && !opensOnSecondTime) << "line " << i;
+        EXPECT_EQ(line->GetBarConfig(1)->m_bStartRepeat, opensOnSecondTime) << "line " << i;
         EXPECT_EQ(line->GetBarConfig(kBarsPerLine - 1)->m_bEndRepeat, closesPart) << "line " << i;
-        startRepeats += line->GetBarConfig(0)->m_bStartRepeat;
-        endRepeats += line->GetBarConfig(kBarsPerLine - 1)->m_bEndRepeat;
+        for (int k = 0; k < kBarsPerLine; ++k) {
+            startRepeats += line->GetBarConfig(k)->m_bStartRepeat;
+            endRepeats += line->GetBarConfig(k)->m_bEndRepeat;
+        }
     }
     EXPECT_EQ(endRepeats, t.parts);
-    EXPECT_EQ(startRepeats, t.secondTimeStart ? t.parts - 1 : t.parts);
+    EXPECT_EQ(startRepeats, t.parts);
 
     if (!t.secondTimeStart) {
         EXPECT_TRUE(area.GetRepeatTimings().empty());
@@ -144,6 +152,60 @@ TEST(TemplatesTest, EachTemplateHoldsThePageTunesPartsLinesAndBarsItsNameSays)
         }
         for (CTVQObj* child : page.GetChildren())
             EXPECT_TRUE(Inside(inner, child->m_rect)) << child->GetRuntimeClass()->name;
+    }
+}
+
+TEST(TemplatesTest, EachTemplatePlaysItsPartsAsItsRepeatSignsAndEndingsShow)
+{
+    // Bars numbered from 0 through a tune of 8-bar parts: every part plays
+    // twice; where the last part starts on the second time, the third part's
+    // last bar is its first time, the fourth part's first bar its second
+    // time, and the fourth part repeats from its second bar.
+    const int bars = kLinesPerPart * kBarsPerLine;
+    auto twice = [](std::vector<int>& order, int from, int to) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int b = from; b < to; ++b)
+                order.push_back(b);
+    };
+    for (const Expected& t : kTemplates) {
+        SCOPED_TRACE(t.file);
+        CTalvaskerrProDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(BuiltTemplate(t.file)));
+        const auto tunes = AreasOf<CStaveArea>(*doc.GetPages()[0]);
+        // One crotchet in every bar of the first tune, the bars in order.
+        std::vector<CNoteEx*> notes;
+        for (int i = 0; i < tunes[0]->GetStaveGroupCount(); ++i) {
+            for (int k = 0; k < kBarsPerLine; ++k) {
+                CBarEx* bar = tunes[0]->GetStaveGroup(i)->GetStave(0)->GetBar(k);
+                auto* note = new CNoteEx(CNoteEx::Crotchet);
+                const RectF inner = bar->GetInnerRect();
+                note->SetRect(RectF(inner.x + inner.width / 2.0f, bar->GetRect().y, 0.12f, bar->GetRect().height));
+                bar->AddChildSortedByX(note);
+                notes.push_back(note);
+            }
+        }
+        std::vector<int> expected;
+        if (!t.secondTimeStart) {
+            for (int part = 0; part < t.parts; ++part)
+                twice(expected, part * bars, (part + 1) * bars);
+        } else {
+            const int third = (t.parts - 2) * bars, fourth = (t.parts - 1) * bars;
+            for (int part = 0; part + 2 < t.parts; ++part)
+                twice(expected, part * bars, (part + 1) * bars);
+            for (int b = third; b < fourth; ++b)
+                expected.push_back(b);
+            for (int b = third; b < fourth - 1; ++b)
+                expected.push_back(b);
+            expected.push_back(fourth);
+            twice(expected, fourth + 1, fourth + bars);
+        }
+
+        CPlaySequence sequence(&doc);
+        sequence.Build(nullptr);
+        std::vector<int> played;
+        for (const CNoteSample* record : sequence.GetPlayingArray(0))
+            played.push_back(int(std::find(notes.begin(), notes.end(), record->m_pNote) - notes.begin()));
+        EXPECT_EQ(played, expected);
     }
 }
 

@@ -92,10 +92,14 @@ CStaveArea* AddTune(CTunePage& page, const RectF& rect, const TemplateRecipe& re
     if (recipe.lastPartStartsOnSecondTime && recipe.partsPerTune > 1) {
         // The part before the last closes with its first-time bar; the next
         // bar, which opens the last part, is played the second time. The
-        // last part then opens with that bar instead of a start repeat.
+        // last part's repeat then starts after that bar, so its end repeat
+        // goes back to its second bar: a repeat sign under the second-time
+        // bracket would leave the bracket's bar out of the last part's first
+        // pass.
         CStaveGroup* closing = area->GetStaveGroup((recipe.partsPerTune - 1) * TemplateBuilder::kLinesPerPart - 1);
         CStaveGroup* opening = area->GetStaveGroup((recipe.partsPerTune - 1) * TemplateBuilder::kLinesPerPart);
         opening->GetBarConfig(0)->m_bStartRepeat = false;
+        opening->SetBarLineFlags(2, kStartRepeat, kNoBarLine);
         CBarEx* firstTime = closing->GetStave(0)->GetBar(closing->GetColumnCount() - 1);
         CBarEx* secondTime = CStaveArea::GetNextBar(firstTime);
         auto* ending = new CRepeatTiming(area, firstTime, false, 0, 0.0f);

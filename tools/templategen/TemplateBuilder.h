@@ -7,7 +7,8 @@
 // four bars per part. Every part opens with a start repeat and closes with
 // an end repeat; a tune whose last part starts on the second time has a
 // first/second-time ending whose first-time bar closes the part before it
-// and whose second-time bar opens the last part.
+// and whose second-time bar opens the last part, whose start repeat stands
+// after that bar.
 
 #include <QString>
 
