@@ -270,7 +270,13 @@ void CMainFrame::OnPlay()
         m_pTunePlayer->SetTempo(uint32_t(std::max<int32_t>(document->m_nTempo, 1)));
     }
     m_fFollowStaveY = 0.0f;
-    m_pAudioEngine->Play();
+    if (FAILED(m_pAudioEngine->Play())) {
+        // The output told the user why nothing plays; a loop must not try
+        // again by itself.
+        m_bWasPlaying = false;
+        KillPlayTimer();
+        return;
+    }
     m_StopWatch.Restart();
     // At least a millisecond, or a slow tempo would make the timer spin.
     const int interval = std::max(1, int(double(m_pTunePlayer->GetTickRate()) / 1000.0 * 20.0));
@@ -282,11 +288,16 @@ void CMainFrame::TogglePause()
     if (!m_pAudioEngine->IsRunning())
         return;
     m_pAudioEngine->SetPaused(!m_pAudioEngine->IsPaused());
-    if (SoundBuffer* buffer = m_pAudioEngine->GetBuffer()) {
-        if (m_pAudioEngine->IsPaused())
-            buffer->Stop();
-        else
-            buffer->Play(SoundBuffer::PlayLooping);
+    SoundBuffer* buffer = m_pAudioEngine->GetBuffer();
+    if (!buffer)
+        return;
+    if (m_pAudioEngine->IsPaused()) {
+        buffer->Stop();
+    } else if (FAILED(buffer->Play(SoundBuffer::PlayLooping))) {
+        // The sound output went away during the pause, and the paused sound
+        // with it: the tune starts again on a new one.
+        OnStop();
+        OnPlay();
     }
 }
 
@@ -329,8 +340,10 @@ void CMainFrame::KillPlayTimer()
 
 void CMainFrame::OnPlayTimer()
 {
-    if (!m_StopWatch.IsPaused() && m_pTunePlayer)
-        m_pTunePlayer->UpdatePosition(m_StopWatch.GetElapsedMs());
+    // The highlight follows the sound heard, not the time: a device that
+    // held the sound back or ran dry holds the highlight back with it.
+    if (!m_StopWatch.IsPaused() && m_pTunePlayer && m_pAudioEngine)
+        m_pTunePlayer->UpdatePosition(m_pAudioEngine->GetPlayedMs());
 }
 
 void CMainFrame::OnNoteHighlight(CNoteEx* note, bool on)

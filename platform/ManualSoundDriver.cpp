@@ -15,10 +15,20 @@ public:
         m_driver.Attach(&m_buffer);
     }
     ~ManualOutput() override { m_driver.Detach(&m_buffer); }
+    bool IsLost() const override { return m_driver.IsLost(&m_buffer); }
+    // What is heard never goes back, also when the buffer takes back what
+    // the device held.
+    uint64_t HeardBytes(uint64_t delivered) const override
+    {
+        m_nHeard = std::max(m_nHeard, delivered - std::min<uint64_t>(delivered, m_driver.HeldBack()));
+        return std::min(m_nHeard, delivered);
+    }
+    uint64_t ReplaceableFrom(uint64_t delivered) const override { return HeardBytes(delivered); }
 
 private:
     ManualSoundDriver& m_driver;
     SoundBuffer& m_buffer;
+    mutable uint64_t m_nHeard = 0;  // under the buffer's mutex
 };
 
 class ManualDevice : public SoundDevice {
@@ -57,11 +67,23 @@ size_t ManualSoundDriver::BufferCount() const
     return m_buffers.size();
 }
 
+void ManualSoundDriver::LoseDevice()
+{
+    std::lock_guard lock(m_mutex);
+    m_lost.insert(m_lost.end(), m_buffers.begin(), m_buffers.end());
+}
+
+bool ManualSoundDriver::IsLost(const SoundBuffer* buffer) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::find(m_lost.begin(), m_lost.end(), buffer) != m_lost.end();
+}
+
 std::vector<uint8_t> ManualSoundDriver::Advance(uint32_t bytes)
 {
     // Held while consuming: a buffer being destroyed waits in Detach.
     std::lock_guard lock(m_mutex);
-    if (m_buffers.empty())
+    if (m_buffers.empty() || std::find(m_lost.begin(), m_lost.end(), m_buffers.back()) != m_lost.end())
         return {};
     std::vector<uint8_t> sound(bytes);
     m_buffers.back()->Consume(sound.data(), bytes);
@@ -78,4 +100,6 @@ void ManualSoundDriver::Detach(SoundBuffer* buffer)
 {
     std::lock_guard lock(m_mutex);
     m_buffers.erase(std::remove(m_buffers.begin(), m_buffers.end(), buffer), m_buffers.end());
+    // A later buffer may be made at the same address.
+    m_lost.erase(std::remove(m_lost.begin(), m_lost.end(), buffer), m_lost.end());
 }

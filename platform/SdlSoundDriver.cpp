@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -54,18 +55,19 @@ SDL_AudioSpec SpecOf(const SoundFormat& format)
     request.freq = int(format.samplesPerSec);
     request.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     request.channels = uint8_t(format.channels);
-    // About 10 ms per callback, well inside the eighth of a quarter second
-    // between a streaming buffer's notifications.
-    request.samples = uint16_t(std::bit_floor(std::max<uint32_t>(format.samplesPerSec / 64, 64)));
+    // About 23 ms per callback: on a busy machine a stream of 12 ms broke
+    // up nearly ten times a second where this one does twice; more would
+    // make Stop late, since what the device holds cannot be taken back.
+    request.samples = uint16_t(std::bit_floor(std::max<uint32_t>(format.samplesPerSec / 32, 64)));
     return request;
 }
 
 // Opens the default playback device; 0 when it cannot be opened. SDL converts
 // to the device's own format when that differs.
-SDL_AudioDeviceID OpenDefault(SDL_AudioSpec request)
+SDL_AudioDeviceID OpenDefault(SDL_AudioSpec request, SDL_AudioSpec* obtained = nullptr)
 {
     std::lock_guard lock(g_sdlMutex);
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, nullptr, 0);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, obtained, 0);
     if (id == 0)
         qWarning("Sound: the default playback device cannot be opened: %s", SDL_GetError());
     return id;
@@ -79,19 +81,26 @@ void Close(SDL_AudioDeviceID id)
 
 // A buffer's stream in the buffer's format: SDL's audio thread calls Consume
 // for every piece of sound the device asks for, silence included while the
-// buffer is stopped.
+// buffer is stopped. The sound server holds back about a device buffer and a
+// half of what it was given: the time of the last request tells how far the
+// sound heard has come since.
 class SdlOutput : public SoundOutput {
 public:
-    explicit SdlOutput(SoundBuffer& buffer)
+    explicit SdlOutput(SoundBuffer& buffer) : m_buffer(buffer)
     {
         if (!m_subsystem.Started())
             return;
         SDL_AudioSpec request = SpecOf(buffer.Format());
         request.callback = &SdlOutput::Callback;
-        request.userdata = &buffer;
-        m_id = OpenDefault(request);
-        if (m_id != 0)
-            SDL_PauseAudioDevice(m_id, 0);
+        request.userdata = this;
+        SDL_AudioSpec obtained{};
+        m_nBytesPerSecond = buffer.Format().avgBytesPerSec;
+        m_nBlock = buffer.Format().blockAlign;
+        m_id = OpenDefault(request, &obtained);
+        if (m_id == 0)
+            return;
+        m_nHeldBack = uint64_t(obtained.size) * 3 / 2;
+        SDL_PauseAudioDevice(m_id, 0);
     }
     ~SdlOutput() override
     {
@@ -100,14 +109,41 @@ public:
     }
     bool Opened() const { return m_id != 0; }
 
-private:
-    static void SDLCALL Callback(void* buffer, Uint8* stream, int bytes)
+    uint64_t HeardBytes(uint64_t delivered) const override
     {
-        static_cast<SoundBuffer*>(buffer)->Consume(stream, uint32_t(bytes));
+        std::lock_guard lock(m_timing);
+        if (m_nRequested == 0)
+            return 0;
+        const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastRequest).count();
+        const double estimate = double(m_nRequested) - double(m_nHeldBack) + since * double(m_nBytesPerSecond);
+        uint64_t heard = estimate <= 0.0 ? 0 : uint64_t(estimate);
+        heard = std::clamp(heard - heard % m_nBlock, m_nHeard, m_nRequested);
+        m_nHeard = heard;
+        return std::min(heard, delivered);
+    }
+    bool IsLost() const override { return m_id != 0 && SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
+
+private:
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes)
+    {
+        auto* output = static_cast<SdlOutput*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        output->m_buffer.Consume(stream, uint32_t(bytes));
+        std::lock_guard lock(output->m_timing);
+        output->m_nRequested += uint64_t(bytes);
+        output->m_lastRequest = now;
     }
 
+    SoundBuffer& m_buffer;
     AudioSubsystem m_subsystem;  // started before the stream opens, stopped after it closes
     SDL_AudioDeviceID m_id = 0;
+    uint32_t m_nBytesPerSecond = 0;
+    uint32_t m_nBlock = 1;
+    uint64_t m_nHeldBack = 0;
+    mutable std::mutex m_timing;
+    uint64_t m_nRequested = 0;  // bytes given to the device so far
+    std::chrono::steady_clock::time_point m_lastRequest;
+    mutable uint64_t m_nHeard = 0;  // never goes back
 };
 
 class SdlDevice : public SoundDevice {

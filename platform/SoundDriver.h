@@ -1,6 +1,7 @@
 #pragma once
-// The sound system behind SoundDevice::CreateDefault: SDL2's audio devices,
-// unless another driver is set (tests set a ManualSoundDriver).
+// The sound system behind SoundDevice::CreateDefault: the sound server when
+// one answers, else SDL2's audio devices, unless another driver is set
+// (tests set a ManualSoundDriver).
 
 #include "platform/ProcessWide.h"
 #include "platform/SoundStatus.h"
@@ -18,4 +19,6 @@ public:
 
     // The process-wide driver.
     static SoundDriver& Get();
+    // The system's own driver, which Get answers while none is set.
+    static SoundDriver& System();
 };

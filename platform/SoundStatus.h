@@ -13,3 +13,5 @@ inline constexpr HRESULT SOUND_E_INVALID_CALL = static_cast<HRESULT>(0x88780032u
 // The buffer was created without the control the call needs (volume,
 // notification positions).
 inline constexpr HRESULT SOUND_E_CONTROL_UNAVAILABLE = static_cast<HRESULT>(0x8878001Eu);
+// The buffer's device has gone; a new device and buffer must be made.
+inline constexpr HRESULT SOUND_E_BUFFER_LOST = static_cast<HRESULT>(0x88780096u);

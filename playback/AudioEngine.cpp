@@ -9,17 +9,23 @@
 
 CAudioEngine::CAudioEngine(CTunePlayer* player) : m_pPlayer(player)
 {
-    const HRESULT status = SoundDevice::CreateDefault(m_pDevice);
     m_nChannels = m_pPlayer ? m_pPlayer->GetChannels() : 0;
-    if (SUCCEEDED(status)) {
-        if (FAILED(CreateStreamBuffer())) {
-            m_pEvent.reset();
-            return;
-        }
-        m_bInitialised = true;
-        m_thread = std::thread(ThreadProc, this);
+    // One event for the output's life: the refill thread waits on it, and
+    // every buffer made for a device opened again signals it.
+    m_pEvent = std::make_shared<AutoResetEvent>();
+    const HRESULT status = SoundDevice::CreateDefault(m_pDevice);
+    if (FAILED(status)) {
+        ReportFailure(status);
         return;
     }
+    if (FAILED(CreateStreamBuffer()))
+        return;
+    m_bInitialised = true;
+    m_thread = std::thread(ThreadProc, this);
+}
+
+void CAudioEngine::ReportFailure(HRESULT status)
+{
     Ui::Get().AppMessageBox(QStringLiteral("The audio engine could not be initialised.\n\nError code: 0x%1")
                                 .arg(QString::number(uint32_t(status), 16).toUpper()),
                             MB_OK | MB_ICONEXCLAMATION);
@@ -48,14 +54,14 @@ HRESULT CAudioEngine::CreateStreamBuffer()
 {
     SoundBuffer::Desc desc;
     desc.format = SoundFormat::Pcm(uint16_t(m_nChannels), 44100, 16);
-    desc.flags = SoundBuffer::GlobalFocus | SoundBuffer::CtrlPositionNotify | SoundBuffer::CtrlVolume;
-    desc.bufferBytes = desc.format.avgBytesPerSec / 4;  // a quarter second
+    desc.flags = SoundBuffer::GlobalFocus | SoundBuffer::CtrlPositionNotify | SoundBuffer::CtrlVolume |
+                 SoundBuffer::CtrlFade;
+    desc.bufferBytes = uint32_t(uint64_t(desc.format.avgBytesPerSec) * kBufferMs / 1000);
     m_nBufferSize = desc.bufferBytes;
     const HRESULT status = m_pDevice->CreateSoundBuffer(desc, m_pBuffer);
     if (FAILED(status))
         return status;
 
-    m_pEvent = std::make_shared<AutoResetEvent>();
     std::vector<SoundBuffer::NotifyPosition> positions;
     for (uint32_t k = 1; k <= kNotifyCount; ++k)
         positions.push_back({k * (m_nBufferSize / kNotifyCount) - 1, m_pEvent});
@@ -122,7 +128,7 @@ HRESULT CAudioEngine::FillRegion(bool whole)
 int CAudioEngine::ThreadProc(CAudioEngine* engine)
 {
     // Above the normal priority where the system allows it, so a busy
-    // machine does not starve the quarter-second buffer.
+    // machine does not starve the buffer.
     engine->m_nPriorityGain = ThreadPriority::RaiseCurrent(kPriorityRaise);
     if (!engine->m_bRunning)
         return 0;
@@ -165,16 +171,47 @@ void CAudioEngine::EndPlay(uint64_t play)
     if (!m_bRunning || m_nPlayCount != play)
         return;
     m_bPaused = false;
-    m_pBuffer->Stop();
+    if (m_pBuffer)
+        m_pBuffer->Stop();
     m_pPlayer->Stop(true);
 }
 
-void CAudioEngine::Play()
+HRESULT CAudioEngine::OpenDevice()
+{
+    // The refill thread keeps off the buffer while it is replaced. The old
+    // device goes first, so that the sound system starts afresh.
+    while (m_nBusy.exchange(1, std::memory_order_acquire) == 1)
+        std::this_thread::yield();
+    m_pBuffer.reset();
+    m_pDevice.reset();
+    HRESULT status = SoundDevice::CreateDefault(m_pDevice);
+    if (SUCCEEDED(status))
+        status = CreateStreamBuffer();
+    if (FAILED(status)) {
+        m_pBuffer.reset();
+        m_pDevice.reset();
+    }
+    m_nWriteCursor = 0;
+    m_nBusy.store(0, std::memory_order_release);
+    return status;
+}
+
+HRESULT CAudioEngine::Play()
 {
     if (!m_bInitialised || !m_bRunning)
-        return;
+        return E_FAIL;
     std::lock_guard guard(m_playMutex);
     ++m_nPlayCount;
+    uint32_t state = 0;
+    if (!m_pBuffer || (SUCCEEDED(m_pBuffer->GetStatus(state)) && (state & SoundBuffer::StatusBufferLost))) {
+        // What the lost buffer held is gone with it: the tune starts again.
+        m_bPaused = false;
+        const HRESULT status = OpenDevice();
+        if (FAILED(status)) {
+            ReportFailure(status);
+            return status;
+        }
+    }
     if (!m_bPaused) {
         m_pPlayer->Stop(false);
         // The whole fill waits for a refill under way rather than being
@@ -184,10 +221,20 @@ void CAudioEngine::Play()
         m_nWriteCursor = 0;
         FillRegion(true);
         m_nBusy.store(0, std::memory_order_release);
+        m_nPlayStart = m_pBuffer->GetTakenBytes();
     } else {
         m_bPaused = false;
     }
     m_pBuffer->SetCurrentPosition(0);
     m_pBuffer->SetVolume(0);
-    m_pBuffer->Play(SoundBuffer::PlayLooping);
+    return m_pBuffer->Play(SoundBuffer::PlayLooping);
+}
+
+double CAudioEngine::GetPlayedMs() const
+{
+    if (!m_pBuffer)
+        return 0.0;
+    const uint64_t heard = m_pBuffer->GetHeardBytes();
+    const uint64_t bytes = heard > m_nPlayStart ? heard - m_nPlayStart : 0;
+    return double(bytes) * 1000.0 / double(m_pBuffer->Format().avgBytesPerSec);
 }

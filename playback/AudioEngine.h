@@ -1,14 +1,22 @@
 #pragma once
 // The audio output: streams the tune player's mix to the default playback
-// device through one looping quarter-second sound buffer, refilled by a
-// worker thread each time the buffer signals that the play cursor has
-// passed one eighth of it.
+// device through one looping sound buffer of a second, refilled by a worker
+// thread each time the buffer signals that the sound heard has passed one
+// eighth of it. The device may hold up to a quarter of a second of it on its
+// way; the rest is the refill thread's slack, so a machine busy enough to
+// hold that thread back for half a second still plays the tune unbroken.
 //
 // States: stopped (buffer not playing), playing (buffer looping, refills
 // running), paused (buffer stopped with the paused flag set). Play moves
 // stopped to playing with a whole refill and paused to playing without one;
 // the main frame stops and pauses the buffer itself; the end of the tune
-// moves playing to stopped through the refill thread's drain.
+// moves playing to stopped through the refill thread's drain. When the
+// device has gone (its sound server ended), the next Play opens the default
+// device again, or tells the user that it cannot.
+//
+// The play position is the sound heard: the buffer counts what its device
+// has played, so pauses, and silence the device put in when it ran dry, do
+// not move it.
 //
 // Threads: the refill thread fills from the buffer's events; the UI thread
 // fills the whole buffer in Play. The busy flag keeps two fills apart; the
@@ -30,6 +38,7 @@ class CTunePlayer;
 class CAudioEngine {
 public:
     static constexpr uint32_t kNotifyCount = 8;
+    static constexpr uint32_t kBufferMs = 1000;
 
     // Opens the default device, makes the buffer and starts the refill
     // thread. A device that cannot be opened is reported to the user; any
@@ -39,8 +48,12 @@ public:
     CAudioEngine(const CAudioEngine&) = delete;
     CAudioEngine& operator=(const CAudioEngine&) = delete;
 
-    // Starts the tune from its beginning, or resumes after a pause.
-    void Play();
+    // Starts the tune from its beginning, or resumes after a pause. A lost
+    // device is opened again first; when that fails the user is told why
+    // and nothing plays (the status says why).
+    HRESULT Play();
+    // Milliseconds of the play's sound heard since Play started it.
+    double GetPlayedMs() const;
 
     HRESULT CreateStreamBuffer();
     // Fills the whole buffer, or the part from the write cursor to the play
@@ -70,6 +83,9 @@ public:
     static constexpr int kPriorityRaise = 5;
 
 private:
+    // Makes the buffer on the device and sets its notifications.
+    HRESULT OpenDevice();
+    static void ReportFailure(HRESULT status);
     HRESULT FillRegion(bool whole);
     // The end of a drained play: the buffer and the player stop, unless the
     // output is going or a newer play has started meanwhile.
@@ -93,4 +109,5 @@ private:
     std::atomic<uint64_t> m_nRefills{0};
     std::atomic<int> m_nPriorityGain{-1};
     std::mutex m_playMutex;
+    uint64_t m_nPlayStart = 0;  // the buffer's sound taken before the play began
 };

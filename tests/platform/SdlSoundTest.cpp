@@ -1,9 +1,11 @@
-// The real sound path: the default playback device through SDL2. test.sh
-// starts a PulseAudio server with a null sink when none runs; without any
-// device this test is skipped. It plays silence, so a developer's speakers
-// stay quiet.
+// The real sound path: the default playback device through the sound
+// server's client library and through SDL2. test.sh starts a PulseAudio
+// server with a null sink when none runs; without any device these tests are
+// skipped. They play silence, so a developer's speakers stay quiet.
 
 #include "platform/AutoResetEvent.h"
+#include "platform/PulseSoundDriver.h"
+#include "platform/SdlSoundDriver.h"
 #include "platform/SoundDevice.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@ void* HandlerOf(int signal)
 
 TEST(SdlSound, TheSoundLibraryLeavesSigintAndSigtermToTheProgram)
 {
+    SdlSoundDriver sdl;
+    SoundDriver::Scoped use(sdl);
     void* interrupt = HandlerOf(SIGINT);
     void* terminate = HandlerOf(SIGTERM);
     std::unique_ptr<SoundDevice> device;
@@ -36,8 +40,27 @@ TEST(SdlSound, TheSoundLibraryLeavesSigintAndSigtermToTheProgram)
     EXPECT_EQ(HandlerOf(SIGTERM), terminate);
 }
 
-TEST(SdlSound, TheDefaultDeviceMovesThePlayCursorAndSignalsEveryEighth)
+// Each driver in turn, and the one the program takes by default.
+class RealSound : public ::testing::TestWithParam<const char*> {
+protected:
+    SoundDriver& Driver()
+    {
+        const std::string name = GetParam();
+        if (name == "server")
+            return m_pulse;
+        if (name == "sdl")
+            return m_sdl;
+        return SoundDriver::Get();
+    }
+    PulseSoundDriver m_pulse;
+    SdlSoundDriver m_sdl;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RealSound, ::testing::Values("server", "sdl", "default"));
+
+TEST_P(RealSound, TheDefaultDeviceMovesThePlayCursorAndSignalsEveryEighth)
 {
+    SoundDriver::Scoped use(Driver());
     std::unique_ptr<SoundDevice> device;
     const HRESULT created = SoundDevice::CreateDefault(device);
     if (FAILED(created))
@@ -83,10 +106,12 @@ TEST(SdlSound, TheDefaultDeviceMovesThePlayCursorAndSignalsEveryEighth)
     }
     EXPECT_GE(wakes, 2);
 
-    // Stopped again: the cursor stays where it is.
+    // Stopped again: once the sound on its way has been heard, the cursor
+    // stays where it is.
     ASSERT_EQ(buffer->Stop(), S_OK);
     ASSERT_EQ(buffer->GetStatus(status), S_OK);
     EXPECT_EQ(status, 0u);
+    std::this_thread::sleep_for(500ms);
     uint32_t stoppedAt = 0;
     ASSERT_EQ(buffer->GetCurrentPosition(&stoppedAt, nullptr), S_OK);
     std::this_thread::sleep_for(100ms);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -355,6 +356,142 @@ TEST_F(SoundBufferTest, VolumeInHundredthsOfADecibel)
     EXPECT_EQ(m_driver.Advance(4), std::vector<uint8_t>(4, 0));
     ASSERT_EQ(m_buffer->GetVolume(volume), S_OK);
     EXPECT_EQ(volume, -10000);
+}
+
+std::vector<int16_t> Values(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int16_t> values(bytes.size() / 2);
+    std::memcpy(values.data(), bytes.data(), values.size() * 2);
+    return values;
+}
+
+// A buffer that fades, its ring holding `value` in every sample.
+std::unique_ptr<SoundBuffer> FadingBuffer(SoundDevice& device, int16_t value)
+{
+    SoundBuffer::Desc desc = QuarterSecond();
+    desc.flags |= SoundBuffer::CtrlFade;
+    std::unique_ptr<SoundBuffer> buffer;
+    EXPECT_EQ(device.CreateSoundBuffer(desc, buffer), S_OK);
+    std::vector<uint8_t> ring(desc.bufferBytes);
+    for (size_t i = 0; i < ring.size(); i += 2) {
+        ring[i] = uint8_t(uint16_t(value) & 0xFF);
+        ring[i + 1] = uint8_t(uint16_t(value) >> 8);
+    }
+    Write(*buffer, 0, ring);
+    return buffer;
+}
+
+TEST_F(SoundBufferTest, PlayRisesFromSilenceAndStopFallsToItWithoutAJump)
+{
+    constexpr int16_t kFull = 16000;
+    constexpr uint32_t kFade = 44100 * SoundBuffer::kFadeMs / 1000;  // frames
+    // A raised cosine over the fade never steps by more than full x pi / 2 per frame of it.
+    const int kStep = int(kFull * 3.1416 / (2 * kFade)) + 2;
+    auto buffer = FadingBuffer(*m_device, kFull);
+    auto left = [](const std::vector<int16_t>& v, uint32_t frame) { return int(v[2 * frame]); };
+
+    ASSERT_EQ(buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    const auto rise = Values(m_driver.Advance(4 * (kFade + 100)));
+    EXPECT_LT(left(rise, 0), kStep);
+    for (uint32_t f = 1; f < kFade + 100; ++f) {
+        ASSERT_GE(left(rise, f), left(rise, f - 1)) << f;
+        ASSERT_LE(left(rise, f) - left(rise, f - 1), kStep) << f;
+    }
+    EXPECT_EQ(left(rise, kFade), kFull);
+
+    // Stop answers at once; the fall follows from where the sound was.
+    ASSERT_EQ(buffer->Stop(), S_OK);
+    uint32_t status = 1;
+    ASSERT_EQ(buffer->GetStatus(status), S_OK);
+    EXPECT_EQ(status, 0u);
+    const auto fall = Values(m_driver.Advance(4 * (kFade + 100)));
+    EXPECT_GT(left(fall, 0), kFull - kStep);
+    for (uint32_t f = 1; f < kFade + 100; ++f) {
+        ASSERT_LE(left(fall, f), left(fall, f - 1)) << f;
+        ASSERT_LE(left(fall, f - 1) - left(fall, f), kStep) << f;
+    }
+    EXPECT_LT(left(fall, kFade - 1), kStep);
+    EXPECT_EQ(left(fall, kFade), 0);
+
+    // Stopped during the rise, the fall starts from the risen part only.
+    ASSERT_EQ(buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    const auto early = Values(m_driver.Advance(4 * 20));
+    ASSERT_EQ(buffer->Stop(), S_OK);
+    const auto after = Values(m_driver.Advance(4 * kFade));
+    EXPECT_LE(std::abs(left(after, 0) - left(early, 19)), kStep);
+    EXPECT_LE(left(after, 0), left(early, 19) + kStep);
+}
+
+TEST_F(SoundBufferTest, SoundHeldBackIsGivenBackAtStopAndTheCursorFollowsTheSoundHeard)
+{
+    // Every 16-bit value of the ring is its own index; the device holds back
+    // its last 4000 bytes.
+    std::vector<uint8_t> count(44100);
+    for (size_t i = 0; i < count.size(); i += 2) {
+        count[i] = uint8_t((i / 2) & 0xFF);
+        count[i + 1] = uint8_t((i / 2) >> 8);
+    }
+    SoundBuffer::Desc desc = QuarterSecond();
+    desc.flags |= SoundBuffer::CtrlFade;
+    std::unique_ptr<SoundBuffer> buffer;
+    ASSERT_EQ(m_device->CreateSoundBuffer(desc, buffer), S_OK);
+    Write(*buffer, 0, count);
+    ASSERT_EQ(buffer->SetNotificationPositions(Eighths(44100, m_event)), S_OK);
+    m_driver.SetHeldBack(4000);
+
+    ASSERT_EQ(buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    // A position signals when its byte is heard, not when it is taken.
+    m_driver.Advance(15000);  // heard to 11000: past 5511, not 11023
+    EXPECT_TRUE(m_event->Wait(0ms));
+    EXPECT_FALSE(m_event->Wait(0ms));
+    m_driver.Advance(5000);  // heard to 16000: past 11023, not 16535
+    EXPECT_TRUE(m_event->Wait(0ms));
+    EXPECT_FALSE(m_event->Wait(0ms));
+    uint32_t play = 0, write = 0;
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, &write), S_OK);
+    EXPECT_EQ(play, 16000u);
+    EXPECT_EQ(write, 20000u);
+    EXPECT_EQ(buffer->GetHeardBytes(), 16000u);
+    EXPECT_EQ(buffer->GetTakenBytes(), 20000u);
+
+    // The sound falls from what was heard, not from what was taken.
+    ASSERT_EQ(buffer->Stop(), S_OK);
+    const auto fall = Values(m_driver.Advance(4000));
+    EXPECT_EQ(fall[0], 8000);  // the value at byte 16000, at the fall's full start
+    EXPECT_EQ(fall[1], 8001);
+    EXPECT_LT(fall[2 * 175], 50);
+    EXPECT_EQ(fall[2 * 176], 0);
+    const uint32_t fallBytes = 4 * 176;
+    EXPECT_EQ(buffer->GetTakenBytes(), 16000u + fallBytes);
+    m_driver.Advance(4000);  // the device plays its queue out
+    EXPECT_EQ(buffer->GetHeardBytes(), 16000u + fallBytes);
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK);
+    EXPECT_EQ(play, 16000u + fallBytes);
+
+    // Played again, the silence held back makes way: the sound goes on from
+    // after the fall, rising.
+    ASSERT_EQ(buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    const auto resumed = Values(m_driver.Advance(4 * 400));
+    EXPECT_LT(std::abs(resumed[0]), 100);
+    EXPECT_EQ(resumed[2 * 200], int16_t((16000 + fallBytes) / 2 + 400));
+}
+
+TEST_F(SoundBufferTest, ABufferWhoseDeviceWentIsLost)
+{
+    ASSERT_EQ(m_buffer->Play(SoundBuffer::PlayLooping), S_OK);
+    m_driver.LoseDevice();
+    uint32_t status = 0;
+    ASSERT_EQ(m_buffer->GetStatus(status), S_OK);
+    EXPECT_EQ(status, SoundBuffer::StatusBufferLost);  // no longer playing
+    EXPECT_EQ(m_buffer->Play(SoundBuffer::PlayLooping), SOUND_E_BUFFER_LOST);
+    EXPECT_TRUE(m_driver.Advance(8).empty());
+
+    std::unique_ptr<SoundBuffer> fresh;
+    ASSERT_EQ(m_device->CreateSoundBuffer(QuarterSecond(), fresh), S_OK);
+    ASSERT_EQ(fresh->Play(SoundBuffer::PlayLooping), S_OK);
+    ASSERT_EQ(fresh->GetStatus(status), S_OK);
+    EXPECT_EQ(status, SoundBuffer::StatusPlaying | SoundBuffer::StatusLooping);
+    EXPECT_EQ(m_driver.Advance(8).size(), 8u);
 }
 
 TEST(SoundBuffer8Bit, SilenceIsTheMidValue)

@@ -4,6 +4,7 @@
 
 #include "PlayerTestSupport.h"
 
+#include "common/MonitorRecording.h"
 #include "common/TestSupport.h"
 #include "platform/ManualSoundDriver.h"
 #include "platform/SoundStatus.h"
@@ -74,18 +75,27 @@ protected:
     {
         engine = std::make_unique<CAudioEngine>(&player);
     }
-    // Plays on to just past the next notification position and waits for
-    // the refill it causes.
+    // Plays on until the sound heard has just passed the next notification
+    // position (a fall after a Stop is heard first), and waits for the
+    // refill it causes.
     std::vector<uint8_t> PlayEighth()
     {
-        uint32_t play = 0;
-        engine->GetBuffer()->GetCurrentPosition(&play, nullptr);
-        const uint32_t size = engine->GetBufferSize();
-        uint32_t bytes = size;
-        for (uint32_t offset : engine->GetBuffer()->GetNotificationOffsets())
-            bytes = std::min(bytes, (offset + size - play) % size + 1);
         const uint64_t before = engine->GetRefillCount();
-        std::vector<uint8_t> sound = driver.Advance(bytes);
+        const uint32_t size = engine->GetBufferSize();
+        std::vector<uint8_t> sound;
+        for (int piece = 0; piece < 4; ++piece) {
+            uint32_t play = 0;
+            engine->GetBuffer()->GetCurrentPosition(&play, nullptr);
+            uint32_t bytes = size;
+            for (uint32_t offset : engine->GetBuffer()->GetNotificationOffsets())
+                bytes = std::min(bytes, (offset + size - play) % size + 1);
+            const std::vector<uint8_t> heard = driver.Advance(bytes);
+            sound.insert(sound.end(), heard.begin(), heard.end());
+            uint32_t now = 0;
+            engine->GetBuffer()->GetCurrentPosition(&now, nullptr);
+            if ((now + size - play) % size >= bytes || heard.empty())
+                break;
+        }
         EXPECT_TRUE(WaitFor([&] { return engine->GetRefillCount() > before; }));
         return sound;
     }
@@ -105,16 +115,16 @@ protected:
     std::unique_ptr<CAudioEngine> engine;
 };
 
-TEST_F(AudioEngineTest, AQuarterSecondBufferWithEightNotifications)
+TEST_F(AudioEngineTest, ASecondsBufferWithEightNotificationsThatFades)
 {
     MakeEngine();
     ASSERT_TRUE(engine->IsInitialised()) << "channels " << player.GetChannels();
-    EXPECT_EQ(engine->GetBufferSize(), 44100u);
+    EXPECT_EQ(engine->GetBufferSize(), 176400u);
     EXPECT_EQ(engine->GetBuffer()->Format().blockAlign, 4);
-    EXPECT_EQ(engine->GetBuffer()->Flags(), 0x8180u);
+    EXPECT_EQ(engine->GetBuffer()->Flags(), 0x18180u);
     std::vector<uint32_t> expected;
     for (uint32_t k = 1; k <= 8; ++k)
-        expected.push_back(5511 + 5512 * (k - 1));
+        expected.push_back(22049 + 22050 * (k - 1));
     EXPECT_EQ(engine->GetBuffer()->GetNotificationOffsets(), expected);
     EXPECT_FALSE(Playing());
 }
@@ -140,14 +150,14 @@ TEST_F(AudioEngineTest, PlayFillsTheWholeBufferAndEachEighthIsRefilled)
     engine->GetBuffer()->GetVolume(volume);
     EXPECT_EQ(volume, 0);
     EXPECT_EQ(engine->GetWriteCursor(), 0u);  // the whole buffer, round to the start
-    EXPECT_EQ(player.GetPosition(), 22050u);  // the quarter second of values
+    EXPECT_EQ(player.GetPosition(), 88200u);  // the second of values
 
     const std::vector<int16_t> sound = Values(PlayEighth());
-    ASSERT_EQ(sound.size(), 2756u);
+    ASSERT_EQ(sound.size(), 11025u);
     EXPECT_EQ(sound[0], 0);  // the first note rises from silence
-    EXPECT_EQ(sound[2755], SampleValue(1, 2755));
-    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
-    EXPECT_EQ(player.GetPosition(), 24806u);
+    EXPECT_EQ(sound[11024], SampleValue(1, 11024));
+    EXPECT_EQ(engine->GetWriteCursor(), 22050u);
+    EXPECT_EQ(player.GetPosition(), 99225u);
 }
 
 TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
@@ -169,7 +179,7 @@ TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
         std::unique_lock lock(gate);
         changed.wait(lock, [&] { return held; });
     }
-    driver.Advance(5512);
+    driver.Advance(22050);
     ASSERT_TRUE(WaitFor([&] { return engine->IsFilling(); }));
     bool skipped = false;
     EXPECT_EQ(engine->FillBuffer(false, &skipped), E_FAIL);
@@ -182,8 +192,8 @@ TEST_F(AudioEngineTest, ARefillWhileAnotherIsUnderWayChangesNothing)
     changed.notify_all();
     holder.join();
     ASSERT_TRUE(WaitFor([&] { return engine->GetRefillCount() == 1; }));
-    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
-    EXPECT_EQ(player.GetPosition(), 24806u);
+    EXPECT_EQ(engine->GetWriteCursor(), 22050u);
+    EXPECT_EQ(player.GetPosition(), 99225u);
     EXPECT_TRUE(Playing());
 }
 
@@ -212,7 +222,7 @@ TEST_F(AudioEngineTest, ARefillWokenBeforeAStopMixesNothingAfterIt)
         std::unique_lock lock(gate);
         changed.wait(lock, [&] { return held; });
     }
-    driver.Advance(5512);
+    driver.Advance(22050);
     const bool filling = WaitFor([&] { return engine->IsFilling(); });
     {
         std::lock_guard lock(gate);
@@ -239,10 +249,11 @@ TEST_F(AudioEngineTest, TheEndSoundsOnePassOfSilenceThenStops)
     }
     EXPECT_FALSE(Playing());
     // The whole tune (four crotchets of 11025 values, all Low A, so one
-    // unbroken sound) was heard, then only silence; the drain adds less than
-    // one more pass.
+    // unbroken sound) was heard, then only silence; the drain adds one more
+    // pass of the buffer from the refill that found the end.
+    const size_t ring = engine->GetBufferSize() / 2, eighth = ring / 8;
     ASSERT_GE(sound.size(), 44100u);
-    EXPECT_LT(sound.size(), 44100u + 22050u + 2 * 2756u);
+    EXPECT_LT(sound.size(), ring + ring + 2 * eighth);
     const uint32_t fade = 2 * CTunePlayer::kAttackFrames;
     int wrong = 0;
     for (uint32_t i = fade; i < 44100 - fade; ++i)
@@ -275,9 +286,11 @@ TEST_F(AudioEngineTest, ANewPlayDuringTheDrainIsNotStoppedByIt)
     engine->GetBuffer()->Stop();
     player.Stop(true);
     engine->Play();
-    for (int i = 0; i < 10; ++i)
+    // The new play's own drain begins at its first refill and ends a pass
+    // later, at the ninth; the old drain would have ended at the eighth.
+    for (int i = 0; i < 8; ++i)
         PlayEighth();
-    EXPECT_TRUE(Playing());  // the new tune lasts sixteen eighths
+    EXPECT_TRUE(Playing());
 }
 
 TEST_F(AudioEngineTest, DestroyingDuringTheDrainEndsTheThread)
@@ -309,10 +322,78 @@ TEST_F(AudioEngineTest, PlayAfterAPauseGoesOnFromTheOldWriteCursor)
     uint32_t cursor = 1;
     engine->GetBuffer()->GetCurrentPosition(&cursor, nullptr);
     EXPECT_EQ(cursor, 0u);
-    EXPECT_EQ(engine->GetWriteCursor(), 11024u);
+    EXPECT_EQ(engine->GetWriteCursor(), 44100u);
     EXPECT_EQ(player.GetPosition(), position);  // no new fill
-    PlayEighth();  // from 11024 round to 5512
-    EXPECT_EQ(engine->GetWriteCursor(), 5512u);
+    PlayEighth();  // from 44100 round to 22050
+    EXPECT_EQ(engine->GetWriteCursor(), 22050u);
+}
+
+TEST_F(AudioEngineTest, ThePlayPositionIsTheSoundTheDeviceHasPlayed)
+{
+    // The device holds back a fifth of a second of what it takes.
+    driver.SetHeldBack(35280);
+    MakeEngine();
+    engine->Play();
+    EXPECT_EQ(engine->GetPlayedMs(), 0.0);
+    driver.Advance(35280);
+    EXPECT_EQ(engine->GetPlayedMs(), 0.0);  // taken, not yet heard
+    driver.Advance(88200);
+    EXPECT_DOUBLE_EQ(engine->GetPlayedMs(), 500.0);
+    // Time alone moves nothing: the sound heard does.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_DOUBLE_EQ(engine->GetPlayedMs(), 500.0);
+
+    // The highlight follows: at 500 ms the second crotchet (tempo 60, each
+    // half a second) begins.
+    player.UpdatePosition(engine->GetPlayedMs());  // the first call shows the first note
+    player.UpdatePosition(engine->GetPlayedMs());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(frame.highlights.empty());
+    EXPECT_EQ(frame.highlights.back(), std::make_pair(score.notes[1], true));
+
+    // Paused, the sound falls from what was heard (not from what the
+    // device held), and the position stays where the fall ended.
+    engine->GetBuffer()->Stop();
+    engine->SetPaused(true);
+    driver.Advance(88200);
+    const double paused = engine->GetPlayedMs();
+    EXPECT_NEAR(paused, 500.0 + SoundBuffer::kFadeMs, 0.1);
+    driver.Advance(88200);
+    EXPECT_DOUBLE_EQ(engine->GetPlayedMs(), paused);
+}
+
+TEST_F(AudioEngineTest, AnOutputWhoseDeviceWentIsOpenedAgainOnTheNextPlay)
+{
+    MakeEngine();
+    engine->Play();
+    PlayEighth();
+    driver.LoseDevice();  // the sound server ended
+    uint32_t status = 0;
+    engine->GetBuffer()->GetStatus(status);
+    EXPECT_EQ(status, SoundBuffer::StatusBufferLost);
+    EXPECT_FALSE(Playing());
+
+    // It came back: Play opens the device again and plays from the start.
+    EXPECT_EQ(engine->Play(), S_OK);
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(driver.BufferCount(), 1u);
+    const std::vector<int16_t> sound = Values(PlayEighth());
+    EXPECT_EQ(sound[11024], SampleValue(1, 11024));
+    EXPECT_TRUE(TestSupport::DefaultUi().MessageBoxes().empty());
+
+    // Gone for good: Play says why and nothing plays; once the device is
+    // back, the Play after that plays.
+    driver.LoseDevice();
+    driver.SetDeviceStatus(SOUND_E_NO_DEVICE);
+    EXPECT_EQ(engine->Play(), SOUND_E_NO_DEVICE);
+    EXPECT_FALSE(engine->GetBuffer() && Playing());
+    ASSERT_EQ(TestSupport::DefaultUi().MessageBoxes().size(), 1u);
+    EXPECT_EQ(TestSupport::DefaultUi().MessageBoxes().front().text,
+              QStringLiteral("The audio engine could not be initialised.\n\nError code: 0x88780078"));
+    driver.SetDeviceStatus(S_OK);
+    EXPECT_EQ(engine->Play(), S_OK);
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(Values(PlayEighth())[11024], SampleValue(1, 11024));
 }
 
 TEST_F(AudioEngineTest, FailuresLeaveTheOutputUninitialised)
@@ -354,82 +435,6 @@ public:
     }
     ScopedMainFrame(const ScopedMainFrame&) = delete;
     ScopedMainFrame& operator=(const ScopedMainFrame&) = delete;
-};
-
-// The monitor of the default sink, recorded while it lives (not recording
-// when PulseAudio's recorder is not installed).
-class MonitorRecording {
-public:
-    MonitorRecording()
-    {
-        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
-        if (parec.isEmpty())
-            return;
-        m_process.start(parec, {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
-                                QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                                QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
-        m_bStarted = m_process.waitForStarted(30000);
-    }
-    bool IsRecording() const { return m_bStarted; }
-    // Waits until the recorder delivers sound (silence, before the play):
-    // it is connected to the monitor. False when it never does.
-    bool WaitUntilConnected()
-    {
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        while (m_bStarted && m_values.empty() && std::chrono::steady_clock::now() < limit) {
-            m_process.waitForReadyRead(100);
-            Collect();
-        }
-        return !m_values.empty();
-    }
-    // Records on until the recording ends in `count` values of silence after
-    // some sound: a loaded machine may deliver the last of the play late. A
-    // device that sounds on never gets there; the wait is bounded.
-    void WaitForSilentEnd(size_t count)
-    {
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        while (m_bStarted && !EndsInSilence(count) && std::chrono::steady_clock::now() < limit) {
-            m_process.waitForReadyRead(100);
-            Collect();
-        }
-    }
-    std::vector<int16_t> Stop()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(30000);
-        Collect();
-        return m_values;
-    }
-    ~MonitorRecording()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(30000);
-        }
-    }
-
-private:
-    void Collect()
-    {
-        m_bytes += m_process.readAllStandardOutput();
-        const size_t whole = size_t(m_bytes.size()) / 2;
-        if (whole == 0)
-            return;
-        const size_t old = m_values.size();
-        m_values.resize(old + whole);
-        std::memcpy(m_values.data() + old, m_bytes.constData(), whole * 2);
-        m_bytes.remove(0, qsizetype(whole * 2));
-    }
-    bool EndsInSilence(size_t count) const
-    {
-        const auto sounding = std::find_if(m_values.rbegin(), m_values.rend(), [](int16_t v) { return v != 0; });
-        return sounding != m_values.rend() && size_t(sounding - m_values.rbegin()) >= count;
-    }
-
-    QProcess m_process;
-    bool m_bStarted = false;
-    QByteArray m_bytes;  // an odd byte waiting for its pair
-    std::vector<int16_t> m_values;
 };
 
 // The real sound path: the default device (through the sound server that

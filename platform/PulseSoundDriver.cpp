@@ -1,0 +1,328 @@
+#include "platform/PulseSoundDriver.h"
+
+#include "platform/SoundDevice.h"
+#include "platform/ThreadPriority.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How long the server may take to answer a connection or a new stream.
+constexpr auto kAnswerTime = std::chrono::seconds(5);
+// The client thread feeds the server's queue: above normal where allowed,
+// like the refill thread.
+constexpr int kPriorityRaise = 5;
+
+// Holds the client thread's lock for a scope.
+class Locked {
+public:
+    explicit Locked(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+    ~Locked() { pa_threaded_mainloop_unlock(m_loop); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+// Waits with the lock held (given back while waiting) until `done` holds,
+// for at most kAnswerTime; answers whether it holds.
+template <class Done> bool WaitUntil(pa_threaded_mainloop* loop, Done done)
+{
+    const auto limit = Clock::now() + kAnswerTime;
+    while (!done()) {
+        if (Clock::now() > limit)
+            return false;
+        pa_threaded_mainloop_unlock(loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pa_threaded_mainloop_lock(loop);
+    }
+    return true;
+}
+
+// One connection to the sound server: the client library's thread and a
+// context on it. It is lost for good when the server goes away.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection()
+    {
+        if (!m_loop)
+            return;
+        pa_threaded_mainloop_stop(m_loop);
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_free(m_loop);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Open()
+    {
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop)
+            return false;
+        pa_proplist* properties = pa_proplist_new();
+        QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+        if (name.isEmpty())
+            name = QStringLiteral("TalvaskerrPro");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, qPrintable(name));
+        m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), qPrintable(name), properties);
+        pa_proplist_free(properties);
+        if (!m_context)
+            return false;
+        pa_context_set_state_callback(m_context, &Connection::OnState, this);
+        // Never start a server of our own: only one that runs is used.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        if (pa_threaded_mainloop_start(m_loop) < 0)
+            return false;
+        Locked lock(m_loop);
+        const bool answered = WaitUntil(m_loop, [this] {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        });
+        if (answered && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+            return true;
+        qWarning("Sound: no sound server: %s", pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+
+    pa_threaded_mainloop* Loop() const { return m_loop; }
+    pa_context* Context() const { return m_context; }
+    bool IsLost() const { return m_bLost; }
+    // Called on the client thread whenever it feeds a stream.
+    void RaiseClientThread()
+    {
+        if (!m_bRaised.exchange(true))
+            ThreadPriority::RaiseCurrent(kPriorityRaise);
+    }
+
+private:
+    static void OnState(pa_context* context, void* self)
+    {
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+            static_cast<Connection*>(self)->m_bLost = true;
+    }
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    std::atomic<bool> m_bLost{false};
+    std::atomic<bool> m_bRaised{false};
+};
+
+// A buffer's stream. The client thread keeps the server's queue at its
+// length by itself, every few milliseconds, from the server's clock of the
+// sound heard; every write goes to its place in the stream, so a rewrite
+// after Play or Stop is a write at an earlier place.
+class PulseOutput : public SoundOutput {
+public:
+    PulseOutput(std::shared_ptr<Connection> connection, SoundBuffer& buffer)
+        : m_connection(std::move(connection)), m_buffer(buffer)
+    {
+        const SoundFormat& format = buffer.Format();
+        m_spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        m_spec.rate = format.samplesPerSec;
+        m_spec.channels = uint8_t(format.channels);
+        m_nBytesPerSecond = format.avgBytesPerSec;
+        m_nBlock = format.blockAlign;
+    }
+    ~PulseOutput() override
+    {
+        Locked lock(m_connection->Loop());
+        if (m_timer)
+            pa_threaded_mainloop_get_api(m_connection->Loop())->time_free(m_timer);
+        if (!m_stream)
+            return;
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+    }
+
+    HRESULT Open()
+    {
+        Locked lock(m_connection->Loop());
+        m_stream = pa_stream_new(m_connection->Context(), "Tune", &m_spec, nullptr);
+        if (!m_stream)
+            return SOUND_E_NO_DEVICE;
+        pa_stream_set_state_callback(m_stream, &PulseOutput::OnState, this);
+        pa_stream_set_write_callback(m_stream, &PulseOutput::OnWrite, this);
+        pa_buffer_attr attributes{};
+        attributes.maxlength = uint32_t(-1);
+        attributes.tlength = Bytes(PulseSoundDriver::kQueueMs);
+        attributes.prebuf = 0;  // plays at once, and goes on after running dry
+        attributes.minreq = Bytes(kTickMs);
+        attributes.fragsize = uint32_t(-1);
+        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+            return SOUND_E_NO_DEVICE;
+        const bool answered = WaitUntil(m_connection->Loop(), [this] {
+            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        });
+        return answered && pa_stream_get_state(m_stream) == PA_STREAM_READY ? S_OK : SOUND_E_NO_DEVICE;
+    }
+    // The buffer has taken this output: the stream is fed from now on.
+    void Start()
+    {
+        Locked lock(m_connection->Loop());
+        m_bStarted = true;
+        Feed();
+        m_timer = pa_context_rttime_new(m_connection->Context(), pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC,
+                                        &PulseOutput::OnTick, this);
+    }
+
+    uint64_t HeardBytes(uint64_t delivered) const override { return std::min(Heard(), delivered); }
+    uint64_t ReplaceableFrom(uint64_t delivered) const override
+    {
+        std::lock_guard clock(m_clock);
+        if (!m_bHeardKnown)
+            return delivered;  // where the sound is, is not known yet
+        const uint64_t from = HeardLocked() + Bytes(PulseSoundDriver::kRewriteAfterMs);
+        return std::min(from - from % m_nBlock, delivered);
+    }
+    void Replace() override
+    {
+        Locked lock(m_connection->Loop());
+        if (m_bStarted && !IsLost())
+            Feed();
+    }
+    bool IsLost() const override { return m_bFailed || m_connection->IsLost(); }
+
+private:
+    static constexpr uint32_t kTickMs = 10;
+
+    uint32_t Bytes(uint32_t ms) const
+    {
+        const uint64_t bytes = uint64_t(m_nBytesPerSecond) * ms / 1000;
+        return uint32_t(bytes - bytes % m_nBlock);
+    }
+
+    static void OnState(pa_stream* stream, void* self)
+    {
+        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+            static_cast<PulseOutput*>(self)->m_bFailed = true;
+    }
+    static void OnWrite(pa_stream*, size_t, void* self)
+    {
+        auto* output = static_cast<PulseOutput*>(self);
+        if (output->m_bStarted)
+            output->Feed();
+    }
+    static void OnTick(pa_mainloop_api*, pa_time_event* event, const struct timeval*, void* self)
+    {
+        auto* output = static_cast<PulseOutput*>(self);
+        output->m_connection->RaiseClientThread();
+        output->Feed();
+        pa_context_rttime_restart(output->m_connection->Context(), event,
+                                  pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC);
+    }
+
+    // With the client thread's lock held: the queue filled to its length
+    // after the sound heard, and at least up to what was written before,
+    // from the buffer's next byte.
+    void Feed()
+    {
+        if (m_bFailed)
+            return;
+        pa_usec_t played = 0;
+        if (pa_stream_get_time(m_stream, &played) == 0) {
+            std::lock_guard clock(m_clock);
+            m_nHeardAt = pa_usec_to_bytes(played, &m_spec);
+            m_heardTime = Clock::now();
+            m_bHeardKnown = true;
+        }
+        const uint64_t end = std::max<uint64_t>(m_nWrittenEnd, Heard() + Bytes(PulseSoundDriver::kQueueMs));
+        const uint64_t from = m_buffer.ConsumeTo(m_data, end, 0);
+        if (m_data.empty())
+            return;
+        pa_stream_write(m_stream, m_data.data(), m_data.size(), nullptr, int64_t(from), PA_SEEK_ABSOLUTE);
+        m_nWrittenEnd = std::max<uint64_t>(m_nWrittenEnd, from + m_data.size());
+    }
+
+    // The bytes heard by now, from the server's clock at the last feed and
+    // the time since; never back, never past what was written.
+    uint64_t Heard() const
+    {
+        std::lock_guard clock(m_clock);
+        return HeardLocked();
+    }
+    uint64_t HeardLocked() const
+    {
+        if (!m_bHeardKnown)
+            return 0;
+        const double since = std::chrono::duration<double>(Clock::now() - m_heardTime).count();
+        uint64_t heard = m_nHeardAt + uint64_t(std::max(0.0, since) * m_nBytesPerSecond);
+        heard -= heard % m_nBlock;
+        heard = std::clamp<uint64_t>(heard, m_nHeard, std::max<uint64_t>(m_nHeard, m_nWrittenEnd));
+        m_nHeard = heard;
+        return heard;
+    }
+
+    std::shared_ptr<Connection> m_connection;
+    SoundBuffer& m_buffer;
+    pa_sample_spec m_spec{};
+    uint32_t m_nBytesPerSecond = 0;
+    uint32_t m_nBlock = 1;
+    pa_stream* m_stream = nullptr;
+    pa_time_event* m_timer = nullptr;
+    bool m_bStarted = false;  // under the client thread's lock
+    std::atomic<bool> m_bFailed{false};
+    std::atomic<uint64_t> m_nWrittenEnd{0};
+    std::vector<uint8_t> m_data;
+    mutable std::mutex m_clock;
+    uint64_t m_nHeardAt = 0;
+    Clock::time_point m_heardTime;
+    bool m_bHeardKnown = false;
+    mutable uint64_t m_nHeard = 0;
+};
+
+class PulseDevice : public SoundDevice {
+public:
+    explicit PulseDevice(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+
+protected:
+    HRESULT AttachOutput(SoundBuffer& buffer) override
+    {
+        if (m_connection->IsLost())
+            return SOUND_E_NO_DEVICE;
+        auto output = std::make_unique<PulseOutput>(m_connection, buffer);
+        const HRESULT status = output->Open();
+        if (FAILED(status))
+            return status;
+        PulseOutput* started = output.get();
+        buffer.AttachOutput(std::move(output));
+        started->Start();
+        return S_OK;
+    }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+};
+
+}  // namespace
+
+HRESULT PulseSoundDriver::CreateDevice(std::unique_ptr<SoundDevice>& device)
+{
+    device.reset();
+    auto connection = std::make_shared<Connection>();
+    if (!connection->Open())
+        return SOUND_E_NO_DEVICE;
+    device = std::make_unique<PulseDevice>(std::move(connection));
+    return S_OK;
+}
