@@ -6,14 +6,17 @@
 # time so that it goes away by itself should the run be killed. test.sh stops
 # it and removes the folder when the run ends. Nothing outside that folder is
 # touched. A server that cannot start never fails the run: the real-path test
-# then skips and says why.
+# then skips and says why. `tvq_start_sound_server private` starts one of its
+# own even when the user's server runs (tools/bench plays real sound to it).
 
 tvq_sound_dir=""
 
 tvq_start_sound_server() {
-  if [ -n "${PULSE_SERVER:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  if [ "${1:-}" != private ] &&
+     { [ -n "${PULSE_SERVER:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; }; then
     return 0  # the user's own server; the tests play only silence through it
   fi
+  unset PULSE_SERVER
   if ! tvq_sound_dir=$(mktemp -d "${TMPDIR:-/tmp}/tvq-sound.XXXXXX") ||
      ! mkdir -m 700 "$tvq_sound_dir/runtime" "$tvq_sound_dir/home"; then
     echo "No private folder for a sound server: the real sound path test will be skipped."

@@ -8,6 +8,7 @@
 //                          tune drawn into PNGs in folder D, at 100 and 150
 //                          per cent, to compare drawing before and after a change
 
+#include "BenchSupport.h"
 #include "FuzzEnvironment.h"
 #include "common/FakeActiveView.h"
 
@@ -49,11 +50,8 @@ constexpr int kLinesPerPage = 10;
 constexpr int kBarsPerLine = 4;
 constexpr int kNotesPerBar = 19;  // 760 notes a page, 15,200 in the score
 
-class FirstPageView : public FakeActiveView {
-public:
-    CTunePage* FirstVisiblePage() const override { return page; }
-    CTunePage* page = nullptr;
-};
+using BenchSupport::FirstPageView;
+using BenchSupport::NewScore;
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -67,16 +65,6 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-std::unique_ptr<CTalvaskerrProDoc> NewScore()
-{
-    auto doc = std::make_unique<CTalvaskerrProDoc>();
-    doc->OnNewDocument();
-    doc->m_fPaperWidth = 8.267f;
-    doc->m_fPaperHeight = 11.692f;
-    doc->LayoutPages();
-    return doc;
 }
 
 // A page as the screen shows it at a zoom, on white, into a PNG.
@@ -142,19 +130,9 @@ int NoteCount(const CTalvaskerrProDoc& doc)
     return notes;
 }
 
-// The nearest shared/corpus/bww in a folder above the checkout.
-QString CorpusDir()
-{
-    for (QDir dir(QStringLiteral(TVQ_SOURCE_DIR)); dir.cdUp();) {
-        if (dir.exists(QStringLiteral("shared/corpus/bww")))
-            return dir.filePath(QStringLiteral("shared/corpus/bww"));
-    }
-    return QString();
-}
-
 void BwwFigures()
 {
-    const QDir corpus(CorpusDir());
+    const QDir corpus(BenchSupport::CorpusDir());
     std::vector<double> times;
     QString slowest;
     for (const QString& name : corpus.entryList({QStringLiteral("*.bww"), QStringLiteral("*.BWW")}, QDir::Files)) {
@@ -247,7 +225,7 @@ void SavePictures(const QString& folder)
     for (float zoom : {1.0f, 1.5f}) {
         const QString suffix = QStringLiteral("-%1.png").arg(int(zoom * 100));
         SavePicture(dense->GetPages().front(), zoom, folder + QStringLiteral("/dense") + suffix);
-        const QDir corpus(CorpusDir());
+        const QDir corpus(BenchSupport::CorpusDir());
         for (const QString& name : corpus.entryList({QStringLiteral("*.bww"), QStringLiteral("*.BWW")}, QDir::Files)) {
             auto doc = NewScore();
             FirstPageView view;
@@ -327,21 +305,12 @@ void MemoryFigures()
                 double(PeakKilobytes()) / 1024.0, double(before) / 1024.0);
 }
 
-// The build's instrument samples where the player looks for them.
-void InstallSamples()
-{
-    const QDir built(QStringLiteral(TVQ_BUILD_DIR "/samples"));
-    QDir().mkpath(Folders::InstrumentSamples());
-    for (const QString& name : built.entryList({QStringLiteral("*.wav")}, QDir::Files))
-        QFile::copy(built.filePath(name), Folders::InstrumentSamples() + name);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     FuzzEnvironment::Init();
-    InstallSamples();
+    BenchSupport::InstallSamples();
     ScriptedUi ui;
     Ui::Scoped scope{ui};
     if (argc > 1 && QByteArray(argv[1]) == "memory") {
