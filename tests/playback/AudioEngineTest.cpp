@@ -1,12 +1,15 @@
 // The audio output on a hand-driven sound device: buffer and notifications,
 // refills, the busy flag, the drain at the end of a tune, pause and resume,
-// failures; and once on the real sound path when a sound server is there.
+// failures; and on the real sound path: once when a sound server is there,
+// and once on a server of the test's own that ends and comes back.
 
 #include "PlayerTestSupport.h"
 
 #include "common/MonitorRecording.h"
+#include "common/PrivateSoundServer.h"
 #include "common/TestSupport.h"
 #include "platform/ManualSoundDriver.h"
+#include "platform/PulseSoundDriver.h"
 #include "platform/SoundStatus.h"
 #include "platform/ThreadPriority.h"
 #include "playback/AudioEngine.h"
@@ -437,19 +440,28 @@ public:
     ScopedMainFrame& operator=(const ScopedMainFrame&) = delete;
 };
 
-// The real sound path: the default device (through the sound server that
-// test.sh starts with a null sink, so nothing reaches a speaker). Skipped
-// where no device can be opened. Nothing here is timed: the machine may be
-// loaded, so the test waits for each step with a generous bound.
-TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
-{
+// The real sound path, with a tune of four crotchets on generated samples.
+// Nothing here is timed: the machine may be loaded, so the tests wait for
+// each step with a generous bound.
+class AudioEngineRealSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(player.IsLoaded());
+        player.SetPlaySequence(&score.sequence, nullptr);
+    }
     PlayerTest::GeneratedSamples samples;
     PlayerFrame frame;
-    ScopedMainFrame useFrame(frame);
-    Score score(1, 1, 4);
+    ScopedMainFrame useFrame{frame};
+    Score score{1, 1, 4};
     CTunePlayer player;
-    ASSERT_TRUE(player.IsLoaded());
-    player.SetPlaySequence(&score.sequence, nullptr);
+};
+
+// The default device (through the sound server that test.sh starts with a
+// null sink, so nothing reaches a speaker). Skipped where no device can be
+// opened.
+TEST_F(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
+{
     player.SetTempo(240);  // half a second of sound: each note an eighth
 
     TestSupport::DefaultUi().Clear();
@@ -536,6 +548,52 @@ TEST(AudioEngineRealSound, ATunePlaysToTheDeviceAndStopsByItself)
     } else {
         std::cout << "[          ] parec not found or not connected: the sound itself is not checked\n";
     }
+    engine.reset();
+}
+
+// The sound server ends during a play, as when it crashes or is restarted,
+// and comes back: the next Play opens a new stream on it and the tune is
+// heard again, where a Play while it is away says why nothing plays. Through
+// the real sound server's client, on a server of the test's own.
+TEST_F(AudioEngineRealSound, AnOutputWhoseSoundServerEndedIsOpenedAgainOnTheNextPlay)
+{
+    PrivateSoundServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "PulseAudio is not installed or does not start: no server of the test's own.";
+    PulseSoundDriver pulse;
+    SoundDriver::Scoped usePulse(pulse);
+    player.SetTempo(60);  // four seconds: the play is still on when the server ends
+    TestSupport::DefaultUi().Clear();
+    auto engine = std::make_unique<CAudioEngine>(&player);
+    ASSERT_TRUE(engine->IsInitialised());
+    ASSERT_EQ(engine->Play(), S_OK);
+
+    server.Kill();
+    uint32_t status = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        engine->GetBuffer()->GetStatus(status);
+        return (status & SoundBuffer::StatusBufferLost) != 0;
+    })) << "status " << status;
+    EXPECT_FALSE(status & SoundBuffer::StatusPlaying);
+
+    // Away: Play says why nothing plays.
+    EXPECT_TRUE(FAILED(engine->Play()));
+    EXPECT_EQ(TestSupport::DefaultUi().MessageBoxes().size(), 1u);
+    TestSupport::DefaultUi().Clear();
+
+    // Back: Play plays, and the tune is heard on the new server.
+    ASSERT_TRUE(server.Start());
+    MonitorRecording recording;
+    const bool recorded = recording.IsRecording() && recording.WaitUntilConnected();
+    ASSERT_EQ(engine->Play(), S_OK);
+    ASSERT_TRUE(engine->GetBuffer());
+    engine->GetBuffer()->GetStatus(status);
+    EXPECT_EQ(status & (SoundBuffer::StatusPlaying | SoundBuffer::StatusBufferLost), SoundBuffer::StatusPlaying);
+    if (recorded)
+        EXPECT_TRUE(recording.WaitForSound());
+    else
+        std::cout << "[          ] parec not found or not connected: the sound itself is not checked\n";
+    EXPECT_TRUE(TestSupport::DefaultUi().MessageBoxes().empty());
     engine.reset();
 }
 
