@@ -49,8 +49,10 @@ bool IsGraceItem(const CNoteBase* item)
 LineSpacing::Ink LineSpacing::NoteInk(int type, int stavePosition, bool dotted, float step, After after)
 {
     if (type == CNoteEx::Gracenote || type == CNoteEx::MovementGracenote) {
-        // The flags stand well above the head, clear of a note's head below them.
-        const bool flagsFree = after.row > 0 && !after.grace && after.row >= stavePosition - 1;
+        // The flags hang from the stem's top down to a row above the head:
+        // a note's head no higher than the gracenote's stands clear below
+        // them, a higher one (and High A's ledger line) beside them.
+        const bool flagsFree = after.row > 0 && !after.grace && after.row >= stavePosition;
         Ink ink{kGraceLeft * step, (flagsFree ? kGraceStem : kGraceRight) * step};
         if (stavePosition == CNoteEx::HighA)
             ink.left = kGraceLedgerLeft * step;
@@ -110,9 +112,8 @@ float LineSpacing::LeastRoom(const CBarEx& bar)
     return std::max(StartClearance(bar), kLeastLead * step) + kLeastTail * step;
 }
 
-float LineSpacing::LabelClearance(const CBarEx& bar)
+float LineSpacing::LabelClearance(float step)
 {
-    const float step = bar.GetGridStep();
     return (kLabelWidths * 4.0f + kInkGap) * step;
 }
 
@@ -180,7 +181,7 @@ LineSpacing::Plan LineSpacing::PlanBar(CBarEx& bar) const
             share.easeWidth = std::max(ease, share.easeAnchor + ink.right + gap / 2.0f);
         }
         if (m_labelled.contains(items[i]))
-            share.label = LabelClearance(bar);
+            share.label = LabelClearance(step);
         plan.shares.push_back(share);
     }
     plan.step = step;

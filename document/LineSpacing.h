@@ -41,7 +41,7 @@ public:
     // grid step. A dot two rows or more clear of what comes after the note
     // (below a gracenote's head, above a note's) stands beside it rather
     // than before it, and so do a single gracenote's flags above a note no
-    // more than a row above the gracenote.
+    // higher than the gracenote.
     static Ink NoteInk(int type, int stavePosition, bool dotted, float step, After after);
     // What an object is to the note before it.
     static After AfterOf(const CNoteBase& item);
@@ -55,8 +55,8 @@ public:
     static float LeastRoom(const CBarEx& bar);
     // The room a gracenote or movement keeps before itself when the label
     // of a first or second time stands over its start: the label's width
-    // beside its tick.
-    static float LabelClearance(const CBarEx& bar);
+    // beside its tick, in a stave of a grid step.
+    static float LabelClearance(float step);
 
     // The objects of each bar in the order written (bars not listed are
     // taken from left to right), and the objects that open a time under its

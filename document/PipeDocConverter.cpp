@@ -357,7 +357,8 @@ std::vector<const CNote*> PipeDocConverter::NotesInPlaceOrder(const CBar& model)
     return notes;
 }
 
-double PipeDocConverter::LeastObjectsWidth(const CBar& model, QString& previousMovement, float step) const
+double PipeDocConverter::LeastObjectsWidth(const CBar& model, QString& previousMovement, float step,
+                                           const QSet<int>& labelled) const
 {
     // As HandleNote makes them, each at the least width a line gives it: a
     // beamed note is a note; a movement is as wide as its gracenotes.
@@ -366,6 +367,7 @@ double PipeDocConverter::LeastObjectsWidth(const CBar& model, QString& previousM
         int type = 0;
         int movementNotes = 0;
         LineSpacing::After after;  // what it is to the object before it
+        bool label = false;        // opens a time under its label
     };
     std::vector<Object> objects;
     for (const CNote* note : NotesInPlaceOrder(model)) {
@@ -374,19 +376,24 @@ double PipeDocConverter::LeastObjectsWidth(const CBar& model, QString& previousM
             previousMovement.clear();
             if (model.IsNoteGrouped(*note) && !model.FindNoteGroup(*note))
                 continue;
+            const bool grace = typeCode == CNoteEx::Gracenote;
             objects.push_back({note, model.IsNoteGrouped(*note) ? CNoteEx::Quaver : typeCode, 0,
-                               {typeCode == CNoteEx::Gracenote, CNote::StavePositionOfPitch(note->pitch)}});
+                               {grace, CNote::StavePositionOfPitch(note->pitch)},
+                               grace && labelled.contains(note->id)});
             continue;
         }
         if (m_bFromBww)
             previousMovement.clear();  // a BWW movement is one note of the model
         const std::unique_ptr<CFixedNoteGroup> movement = note->ObjectMovement(previousMovement);
         if (movement && movement->GetNoteCount() > 0)
-            objects.push_back({nullptr, 0, movement->GetNoteCount(), LineSpacing::AfterOf(*movement)});
+            objects.push_back({nullptr, 0, movement->GetNoteCount(), LineSpacing::AfterOf(*movement),
+                               labelled.contains(note->id)});
     }
     double width = 0.0;
     for (size_t i = 0; i < objects.size(); ++i) {
         const Object& object = objects[i];
+        if (object.label)
+            width += LineSpacing::LabelClearance(step);
         if (!object.note) {
             width += LineSpacing::LeastMovementWidth(object.movementNotes, step);
             continue;
@@ -482,6 +489,7 @@ void PipeDocConverter::WrapOverfullLines()
 
     QString timeChange;
     QString previousMovement;
+    const QSet<int> labelled = LabelledNoteIds();
     std::vector<Line> wrapped;
     for (const Line& line : m_lines) {
         std::vector<double> needs;
@@ -499,7 +507,7 @@ void PipeDocConverter::WrapOverfullLines()
             timeChange.clear();
             probe->UpdateMargins();
             // A bar without objects is not spaced and needs nothing.
-            const double objects = LeastObjectsWidth(*bar, previousMovement, probe->GetGridStep());
+            const double objects = LeastObjectsWidth(*bar, previousMovement, probe->GetGridStep(), labelled);
             const double margins = double(probe->m_fMarginLeft + probe->m_fMarginRight);
             needs.push_back(objects > 0.0 ? margins + LineSpacing::LeastRoom(*probe) + objects : 0.0);
         }
@@ -527,6 +535,23 @@ void PipeDocConverter::WrapOverfullLines()
         }
     }
     m_lines = std::move(wrapped);
+}
+
+QSet<int> PipeDocConverter::LabelledNoteIds() const
+{
+    // As ArmNextEndingSource takes the parts' endings.
+    QSet<int> ids;
+    for (const auto& part : m_model.parts) {
+        const bool byNotes = part->hasEndings == 2 && part->lineShape < 3 && part->note && part->noteBar;
+        if (part->kind == 1 || !byNotes || part->noteId == 0)
+            continue;
+        if (part->firstLastNoteId == 0 && part->secondNoteId == 0 && part->secondLastNoteId == 0)
+            continue;
+        ids.insert(part->noteId);
+        if (part->secondNoteId != 0)
+            ids.insert(part->secondNoteId);
+    }
+    return ids;
 }
 
 void PipeDocConverter::PlacePages()

@@ -88,7 +88,12 @@ private:
     // The least width the bar's objects take side by side in a stave of a
     // grid step, without margins; previousMovement carries a movement
     // across its stored notes.
-    double LeastObjectsWidth(const CBar& model, QString& previousMovement, float step) const;
+    // A gracenote or movement of a note in labelled keeps room for a label.
+    double LeastObjectsWidth(const CBar& model, QString& previousMovement, float step,
+                             const QSet<int>& labelled) const;
+    // The notes whose gracenote or movement opens a time of an ending the
+    // file names by its notes: a label stands over each.
+    QSet<int> LabelledNoteIds() const;
     // The first column of each line a version-2 line takes, from what its
     // columns need side by side: the fewest lines of the width, the columns
     // shared so that the fullest line is as empty as can be, the earlier

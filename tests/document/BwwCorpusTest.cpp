@@ -10,6 +10,7 @@
 #include "model/PlaySequenceNotes.h"
 #include "model/RepeatTiming.h"
 #include "common/TestSupport.h"
+#include "model/FixedNoteGroup.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
@@ -449,70 +450,73 @@ TEST_F(BwwCorpusScoreTest, EveryGracenoteStandsBeforeItsOwnNote)
     }
 }
 
-// The real tunes of the corpus keep the lines their files write on A4
-// portrait, their objects tightened where a line is full. Only the lines
-// listed here hold more than a stave of the page can at the least spacing
-// of a well-engraved tune (most of them written for a landscape page); each
-// is shared over lines of its own, and its neighbours stay whole. (The
-// catalogue of embellishments among the real tunes has bars without melody
-// notes, which the count from the file's text leaves aside.)
+// The real tunes of the corpus (every tune written for playing, the
+// corpus's small test files aside). Only the lines listed hold more than a
+// stave of A4 portrait can at the least spacing of a well-engraved tune
+// (most of them written for a landscape page).
+struct RealTune {
+    const char* file;
+    std::set<size_t> shared;  // the file's lines (from 0) too full for a stave of A4
+};
+const RealTune kRealTunes[] = {
+    {"BagpipeMusic_L__Rejected_Suitor.bww", {}},
+    {"LimePipes-go__scotland_the_brave.bww", {}},
+    {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", {}},
+    {"LimePipes-qt__Highland_Cathedral.bww", {}},
+    {"LimePipes-qt__Scotland_the_brave_Wings_Wooden_Heart.bmw", {}},
+    {"PipeScore__10_Minute_Man_The.bww", {}},
+    {"PipeScore__Acid_Piper_v3.bww", {}},
+    {"PipeScore__Andy_Renwicks_Ferret.bww", {}},
+    {"PipeScore__ImportBWW__Monymusk.bww", {0, 1}},
+    {"PipeScore__March_for_a_Beginner.bww", {}},
+    {"PipeScore__Monymusk.bww", {0, 1}},
+    {"PipeScore__Scotland_the_Brave.bww", {}},
+    {"bagpipewriter__the_rowan_tree.bww", {}},
+    {"bww2tex__Balmoral.bww", {}},
+    {"bww2tex__Mucking.bww", {}},
+    {"bww2tex__Paddy.bww", {}},
+    {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {}},
+    {"pipeband-music__25_Amazing_Grace.bww", {}},
+    {"pipeband-music__26_cullen_bay_hmpd.bww", {7}},
+    {"pipeband-music__5_Flower_Of_Scotland.bww", {}},
+    {"pipeband-music__78th_highlanders_walk_round_the.bww", {}},
+    {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {}},
+    {"pipeband-music__Brose_and_Butter.bww", {}},
+    {"pipeband-music__Cabar_Feidh_charge.bww", {2}},
+    {"pipeband-music__Cabar_Feidh_march.bww", {}},
+    {"pipeband-music__Corriechollies_43rd_Welcome_to_the_Northern_Gathering.bww", {}},
+    {"pipeband-music__God_Save_the_Queen.bww", {}},
+    {"pipeband-music__Johnny_Cope.bww", {}},
+    {"pipeband-music__Kilaloe.bww", {}},
+    {"pipeband-music__Loch_Duich2.bww", {0, 1, 2, 3, 4, 5}},
+    {"pipeband-music__Loch_Leven_Castle_General_Salute.bww", {}},
+    {"pipeband-music__MISSKIRK.bww", {}},
+    {"pipeband-music__MacKenzie_Highlanders.bww", {}},
+    {"pipeband-music__O_CANADA.bww", {}},
+    {"pipeband-music__O_but_ye_ve_been_long_a_coming.bww", {}},
+    {"pipeband-music__Point_of_War_The.bww", {}},
+    {"pipeband-music__Road_to_Passchendaele.bww", {}},
+    {"pipeband-music__Scotland_the_Brave_high.bww", {}},
+    {"pipeband-music__Scotland_the_Brave_high_a.bww", {}},
+    {"pipeband-music__Sleep_Dearie_Sleep.bww", {}},
+    {"pipeband-music__The_Bells_of_Dunblane_20100115.bww", {}},
+    {"pipeband-music__Walrus_The.bww", {}},
+    {"pipeband-music__War_or_Peace_cogadh_na_sith.bww", {}},
+    {"pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww", {}},
+    {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {3, 4, 5, 6, 7, 9}},
+    {"pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww", {}},
+    {"pipeband-music__the_flowers_of_the_forest_frankjan.bww", {}},
+};
+
+// The real tunes keep the lines their files write on A4 portrait, their
+// objects tightened where a line is full; a line too full is shared over
+// lines of its own, and its neighbours stay whole. (The catalogue of
+// embellishments among the real tunes has bars without melody notes, which
+// the count from the file's text leaves aside.)
 TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
 {
-    struct Tune {
-        const char* file;
-        std::set<size_t> shared;  // the file's lines (from 0) that are too full
-    };
-    const Tune tunes[] = {
-        {"BagpipeMusic_L__Rejected_Suitor.bww", {}},
-        {"LimePipes-go__scotland_the_brave.bww", {}},
-        {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", {}},
-        {"LimePipes-qt__Highland_Cathedral.bww", {}},
-        {"LimePipes-qt__Scotland_the_brave_Wings_Wooden_Heart.bmw", {}},
-        {"PipeScore__10_Minute_Man_The.bww", {}},
-        {"PipeScore__Acid_Piper_v3.bww", {}},
-        {"PipeScore__Andy_Renwicks_Ferret.bww", {}},
-        {"PipeScore__ImportBWW__Monymusk.bww", {0, 1}},
-        {"PipeScore__March_for_a_Beginner.bww", {}},
-        {"PipeScore__Monymusk.bww", {0, 1}},
-        {"PipeScore__Scotland_the_Brave.bww", {}},
-        {"bagpipewriter__the_rowan_tree.bww", {}},
-        {"bww2tex__Balmoral.bww", {}},
-        {"bww2tex__Mucking.bww", {}},
-        {"bww2tex__Paddy.bww", {}},
-        {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {}},
-        {"pipeband-music__25_Amazing_Grace.bww", {}},
-        {"pipeband-music__26_cullen_bay_hmpd.bww", {7}},
-        {"pipeband-music__5_Flower_Of_Scotland.bww", {}},
-        {"pipeband-music__78th_highlanders_walk_round_the.bww", {}},
-        {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {}},
-        {"pipeband-music__Brose_and_Butter.bww", {}},
-        {"pipeband-music__Cabar_Feidh_charge.bww", {2}},
-        {"pipeband-music__Cabar_Feidh_march.bww", {}},
-        {"pipeband-music__Corriechollies_43rd_Welcome_to_the_Northern_Gathering.bww", {}},
-        {"pipeband-music__God_Save_the_Queen.bww", {}},
-        {"pipeband-music__Johnny_Cope.bww", {}},
-        {"pipeband-music__Kilaloe.bww", {}},
-        {"pipeband-music__Loch_Duich2.bww", {0, 1, 2, 3, 4, 5}},
-        {"pipeband-music__Loch_Leven_Castle_General_Salute.bww", {}},
-        {"pipeband-music__MISSKIRK.bww", {}},
-        {"pipeband-music__MacKenzie_Highlanders.bww", {}},
-        {"pipeband-music__O_CANADA.bww", {}},
-        {"pipeband-music__O_but_ye_ve_been_long_a_coming.bww", {}},
-        {"pipeband-music__Point_of_War_The.bww", {}},
-        {"pipeband-music__Road_to_Passchendaele.bww", {}},
-        {"pipeband-music__Scotland_the_Brave_high.bww", {}},
-        {"pipeband-music__Scotland_the_Brave_high_a.bww", {}},
-        {"pipeband-music__Sleep_Dearie_Sleep.bww", {}},
-        {"pipeband-music__The_Bells_of_Dunblane_20100115.bww", {}},
-        {"pipeband-music__Walrus_The.bww", {}},
-        {"pipeband-music__War_or_Peace_cogadh_na_sith.bww", {}},
-        {"pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww", {}},
-        {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {4, 5, 6, 7, 9}},
-        {"pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww", {}},
-        {"pipeband-music__the_flowers_of_the_forest_frankjan.bww", {}},
-    };
     const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
-    for (const Tune& tune : tunes) {
+    for (const RealTune& tune : kRealTunes) {
         SCOPED_TRACE(tune.file);
         QFile in(folder.filePath(QString::fromLatin1(tune.file)));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -546,6 +550,96 @@ TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
             EXPECT_GE(pieces, 2u) << "line " << line << " fits after all";
         }
         EXPECT_EQ(next, placed.size());
+    }
+}
+
+// What a bar's object inks on the stave, as last drawn: heads and dots, a
+// movement's heads, ledger lines.
+struct Ink {
+    const GraphicsPath* path = nullptr;
+    RectF box;
+};
+
+std::vector<Ink> InkOf(CTVQObj* object)
+{
+    std::vector<Ink> ink;
+    if (auto* movement = dynamic_cast<CFixedNoteGroup*>(object)) {
+        ink.push_back({&movement->m_headsPath, movement->m_headsPath.GetBounds()});
+    } else if (auto* group = dynamic_cast<CNoteGroupEx*>(object)) {
+        for (CTVQObj* child : group->GetChildren())
+            for (const Ink& part : InkOf(child))
+                ink.push_back(part);
+    } else if (auto* note = dynamic_cast<CNoteEx*>(object)) {
+        ink.push_back({&note->m_headPath, note->m_headPath.GetBounds()});
+        if (!note->m_ledgerPath.IsEmpty()) {
+            ink.push_back({nullptr, note->m_ledgerPath.GetBounds().inflated(0.0f, 0.005f)});
+        }
+    }
+    return ink;
+}
+
+bool Inked(const Ink& ink, PointF p)
+{
+    return ink.box.contains(p) && (!ink.path || ink.path->IsVisible(p));
+}
+
+// Whether two objects' ink shares a point (on a grid finer than a dot).
+bool Touch(const std::vector<Ink>& a, const std::vector<Ink>& b)
+{
+    constexpr float kStep = 0.003f;
+    for (const Ink& x : a) {
+        for (const Ink& y : b) {
+            const float left = std::max(x.box.x, y.box.x), right = std::min(x.box.right(), y.box.right());
+            const float top = std::max(x.box.y, y.box.y), bottom = std::min(x.box.bottom(), y.box.bottom());
+            for (float px = left; px < right; px += kStep)
+                for (float py = top; py < bottom; py += kStep)
+                    if (Inked(x, PointF(px, py)) && Inked(y, PointF(px, py)))
+                        return true;
+        }
+    }
+    return false;
+}
+
+// On the printed pages of every real tune nothing overlaps: within each bar
+// no two objects' heads, dots, movement heads or ledger lines share ink, and
+// all of it stands between the bar's lines, every bar within its stave.
+TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
+{
+    TestSupport::RegisterBuildFonts();
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    for (const RealTune& tune : kRealTunes) {
+        SCOPED_TRACE(tune.file);
+        NewA4Document();
+        doc->ImportBwwFile(folder.filePath(QString::fromLatin1(tune.file)));
+        for (CTunePage* page : doc->GetPages())
+            TestSupport::Paint(int(page->m_rect.width * 40), int(page->m_rect.height * 40), 40, [&](Graphics& g) {
+                g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+                page->Draw(g, Graphics::Printing);
+            });
+        int line = 0;
+        for (CStaveArea* area : Areas()) {
+            for (int l = 0; l < area->GetStaveGroupCount(); ++l, ++line) {
+                CStave* stave = area->GetStaveGroup(l)->GetStave(0);
+                const RectF staff = stave->GetRect();
+                for (int b = 0; b < stave->GetBarCount(); ++b) {
+                    CBarEx* bar = stave->GetBar(b);
+                    EXPECT_GE(bar->m_rect.x, staff.x - 1e-3f) << "line " << line << " bar " << b;
+                    EXPECT_LE(bar->m_rect.right(), staff.right() + 1e-3f) << "line " << line << " bar " << b;
+                    std::vector<std::vector<Ink>> objects;
+                    for (CTVQObj* child : bar->GetChildren())
+                        objects.push_back(InkOf(child));
+                    for (size_t i = 0; i < objects.size(); ++i) {
+                        for (const Ink& ink : objects[i]) {
+                            EXPECT_GT(ink.box.x, bar->m_rect.x) << "line " << line << " bar " << b << " object " << i;
+                            EXPECT_LT(ink.box.right(), bar->m_rect.right()) << "line " << line << " bar " << b << " object " << i;
+                        }
+                        for (size_t j = i + 1; j < objects.size(); ++j)
+                            EXPECT_FALSE(Touch(objects[i], objects[j]))
+                                << "line " << line << " bar " << b << " objects " << i << ", " << j;
+                    }
+                }
+            }
+        }
     }
 }
 
