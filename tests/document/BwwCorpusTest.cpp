@@ -602,7 +602,8 @@ bool Touch(const std::vector<Ink>& a, const std::vector<Ink>& b)
 
 // On the printed pages of every real tune nothing overlaps: within each bar
 // no two objects' heads, dots, movement heads or ledger lines share ink, and
-// all of it stands between the bar's lines, every bar within its stave.
+// all of it stands between the bar's lines, every bar within its stave; an
+// ending's labels touch no note or gracenote.
 TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
 {
     TestSupport::RegisterBuildFonts();
@@ -636,6 +637,10 @@ TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
                         for (size_t j = i + 1; j < objects.size(); ++j)
                             EXPECT_FALSE(Touch(objects[i], objects[j]))
                                 << "line " << line << " bar " << b << " objects " << i << ", " << j;
+                        for (const CRepeatTiming* ending : area->GetRepeatTimings())
+                            for (const GraphicsPath* label : {&ending->m_label1Outline, &ending->m_label2Outline})
+                                EXPECT_FALSE(Touch({{label, label->GetBounds()}}, objects[i]))
+                                    << "line " << line << " bar " << b << " object " << i;
                     }
                 }
             }
