@@ -199,8 +199,13 @@ public:
     // paused play stops, the notes lose their highlight, and the play
     // sequence lets go of its records, so that none outlives its note.
     void StopPlayForEdit();
-    // The selected bar's column leaves its line, its repeat ending first.
+    // The selected bars' column leaves its line, with any repeat ending
+    // begun at one of its bars.
     void DeleteSelectedBar();
+    // The first selected bar when the selection is one bar, or bars of one
+    // column (a deleted column leaves the next one's bar selected in every
+    // part): they stand for their column. Else null.
+    CBarEx* SelectedColumn() const;
     // Every bar of the area checks its note values against the document's
     // check flag and redraws; nothing without an area.
     void ApplyValueCheck(CStaveArea* area);
@@ -300,8 +305,6 @@ private:
     void RunPrintJob(PrintInfo& info);
     CTVQObj* PasteTarget() const;
     void RegisterEditCommands();
-    // The only selected object when it is exactly of the class; else null.
-    CTVQObj* SingleExactly(const ClassInfo* cls) const;
     void Justify(int alignment);
     // Takes away the repeat ending that begins at the bar, if any.
     void DeleteRepeatsOf(CBarEx* bar);

@@ -120,12 +120,6 @@ void CTalvaskerrProView::RegisterEditCommands()
     CommandTarget::OnUpdate(ID_EDIT_NOTE_CUT, dotCutCheck(CNoteEx::Cut));
 }
 
-CTVQObj* CTalvaskerrProView::SingleExactly(const ClassInfo* cls) const
-{
-    const auto& items = m_pSelection->GetItems();
-    return items.size() == 1 && IsExactly(items.front(), cls) ? items.front() : nullptr;
-}
-
 // ---- Enable rules ----------------------------------------------------------------
 
 bool CTalvaskerrProView::CanProperties() const
@@ -329,7 +323,7 @@ void CTalvaskerrProView::OnAutoOrganise()
 
 void CTalvaskerrProView::OnInsertBar()
 {
-    auto* bar = static_cast<CBarEx*>(SingleExactly(RUNTIME_CLASS(CBarEx)));
+    CBarEx* bar = SelectedColumn();
     if (!bar)
         return;
     CStaveGroup* line = nullptr;
@@ -342,16 +336,38 @@ void CTalvaskerrProView::OnInsertBar()
     m_pDocument->SetModifiedFlag();
 }
 
+CBarEx* CTalvaskerrProView::SelectedColumn() const
+{
+    const auto& items = m_pSelection->GetItems();
+    if (items.empty() || !IsExactly(items.front(), RUNTIME_CLASS(CBarEx)))
+        return nullptr;
+    auto* first = static_cast<CBarEx*>(items.front());
+    const bool oneColumn = std::all_of(items.begin(), items.end(), [first](const CTVQObj* obj) {
+        return IsExactly(obj, RUNTIME_CLASS(CBarEx))
+            && static_cast<const CBarEx*>(obj)->GetConfig() == first->GetConfig();
+    });
+    return oneColumn ? first : nullptr;
+}
+
 void CTalvaskerrProView::DeleteSelectedBar()
 {
-    auto* bar = m_pSelection->GetSingle<CBarEx>();
+    // A line's staves keep one bar per column, so the column goes, once
+    // however many of its bars are selected.
+    CBarEx* bar = SelectedColumn();
     if (!bar)
         return;
-    StopPlayForEdit();
-    DeleteRepeatsOf(bar);
-    m_pSelection->Clear();
     CStaveGroup* line = nullptr;
     const int column = ColumnIndexOf(bar, line);
+    StopPlayForEdit();
+    if (column < 0) {
+        DeleteRepeatsOf(bar);
+    } else {
+        // An ending begun at a bar of the column in any part goes with it.
+        for (int s = 0; s < line->GetStaveCount(); ++s)
+            if (CBarEx* inColumn = line->GetStave(s)->GetBar(column))
+                DeleteRepeatsOf(inColumn);
+    }
+    m_pSelection->Clear();
     if (column >= 0)
         line->DeleteBar(column, true);
     m_pDocument->SetModifiedFlag();
@@ -416,7 +432,7 @@ void CTalvaskerrProView::OnEditDelete()
     if (m_pSelection->IsEmpty())
         return;
     StopPlayForEdit();
-    if (m_pSelection->GetSingle<CBarEx>()) {
+    if (SelectedColumn()) {
         DeleteSelectedBar();
         return;
     }

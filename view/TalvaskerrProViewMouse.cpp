@@ -22,7 +22,7 @@
 #include "view/Selection.h"
 #include "view/ViewDragLoop.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -66,6 +66,30 @@ CStaveArea* MusicAreaOf(CTVQObj* obj)
     if (obj->IsKindOf(RUNTIME_CLASS(CStaveArea)))
         return static_cast<CStaveArea*>(obj);
     return obj->FindAncestor<CStaveArea>();
+}
+
+// The topmost area of the page at a point, or null.
+CTVQObj* AreaAt(const CTunePage& page, PointF p)
+{
+    const auto& areas = page.GetChildren();
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it)
+        if ((*it)->m_rect.contains(p.x, p.y))
+            return *it;
+    return nullptr;
+}
+
+// The note lies whole under an area drawn above its own.
+bool IsHiddenByAreaAbove(const CTunePage& page, CTVQObj* note)
+{
+    const CPageArea* own = note->FindAncestor<CPageArea>();
+    const auto& areas = page.GetChildren();
+    auto it = std::find(areas.begin(), areas.end(), own);
+    if (it == areas.end())
+        return false;
+    return std::any_of(it + 1, areas.end(), [note](const CTVQObj* above) {
+        const RectF r = above->m_rect;
+        return note->IsInsideRect(r.x, r.y, r.width, r.height);
+    });
 }
 
 // A bar in the first ("Written") stave of an abbreviation area's line.
@@ -349,7 +373,18 @@ void CTalvaskerrProView::AfterRubberBand(const RectF& band, CTunePage* page)
 {
     if (band.width > 0 && band.height > 0) {
         m_pSelection->Clear();
-        page->SelectNotesInRect(band, [this](CTVQObj* note) { m_pSelection->Add(note); });
+        // The band takes notes of the area it starts in only (of any area
+        // when it starts on the bare page), and none that lies hidden under
+        // an area drawn above its own: a pasted area overlaps its original,
+        // and notes out of sight must not be cut or deleted with the rest.
+        auto take = [this, page](CTVQObj* note) {
+            if (!IsHiddenByAreaAbove(*page, note))
+                m_pSelection->Add(note);
+        };
+        if (auto* area = dynamic_cast<CGraphObjContainer*>(AreaAt(*page, PointF(band.x, band.y))))
+            area->SelectNotesInRect(band, take);
+        else
+            page->SelectNotesInRect(band, take);
     }
     if (m_pSelection->GetSingle<CBarEx>()) {
         if (Hooks::MainFrame().IsPlaying())
@@ -464,6 +499,14 @@ CBarEx* CTalvaskerrProView::BarAtPoint(PointF p)
 void CTalvaskerrProView::InsertNewArea(CTunePage* page, QPoint client)
 {
     TrackRubberBand(client, [this, page](const RectF& band) {
+        // A plain click, or a band of a few pixels, draws no area: the
+        // click has used the armed class up.
+        const QRect drawn = PageToDeviceRect(band, false, false);
+        const int least = QApplication::startDragDistance();
+        if (std::abs(drawn.width()) < least || std::abs(drawn.height()) < least) {
+            m_pArmedAreaClass = nullptr;
+            return;
+        }
         if (!m_pArmedAreaClass || !m_pArmedAreaClass->create)
             return;
         std::unique_ptr<Serializable> made(m_pArmedAreaClass->create());
