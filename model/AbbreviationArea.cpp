@@ -106,6 +106,7 @@ void CAbbreviationArea::LayoutStaveGroup()
 void CAbbreviationArea::Draw(Graphics& g, int mode)
 {
     CPageArea::Draw(g, mode);
+    DrawTies(g, mode);
     const RectF r = m_rect;
     const QFont font(Fonts::GenericSansSerif());
     g.DrawString(QStringLiteral("Written"), font, kLabelEm, kBlack, RectF(r.x, r.y, r.width / 10.0f, r.height / 2.0f),

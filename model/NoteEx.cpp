@@ -300,7 +300,7 @@ bool CNoteEx::MoveBy(float dx, float dy)
     return false;
 }
 
-void CNoteEx::Draw(Graphics& g, int mode)
+void CNoteEx::Draw(Graphics& g, int)
 {
     const RectF inner = GetInnerRect();
     m_headPath.Reset();
@@ -337,10 +337,6 @@ void CNoteEx::Draw(Graphics& g, int mode)
     g.SetSmoothingMode(SmoothingMode::HighQuality);
     g.FillPath(Brush(m_colours[0]), m_headPath);
     g.SetSmoothingMode(SmoothingMode::None);
-
-    // A tie is drawn once, by its first note.
-    if (m_pTie && m_pTie->GetFirstNote() == this)
-        m_pTie->DrawIfVisible(g, mode);
 
     if (m_nAbbreviation != 0 && m_pParent)
         DrawAbbreviation(g, inner);

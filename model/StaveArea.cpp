@@ -3,11 +3,13 @@
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/NoteBase.h"
+#include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
 #include "model/ScoreDocument.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
+#include "model/TieEx.h"
 #include "platform/Archive.h"
 #include "platform/Hooks.h"
 
@@ -182,8 +184,33 @@ void CStaveArea::Serialize(Archive& ar)
 void CStaveArea::Draw(Graphics& g, int mode)
 {
     CPageArea::Draw(g, mode);
+    DrawTies(g, mode);
     for (CRepeatTiming* ending : m_repeatTimings)
         ending->DrawIfVisible(g, mode);
+}
+
+namespace {
+// The ties whose first note lies in the container, each once.
+void CollectTies(const CGraphObjContainer& container, std::vector<CTieEx*>& ties)
+{
+    for (CTVQObj* child : container.GetChildren()) {
+        if (auto* note = dynamic_cast<CNoteEx*>(child)) {
+            if (CTieEx* tie = note->GetTie(); tie && tie->GetFirstNote() == note)
+                ties.push_back(tie);
+        }
+        if (auto* inner = dynamic_cast<const CGraphObjContainer*>(child))
+            CollectTies(*inner, ties);
+    }
+}
+}  // namespace
+
+void CStaveArea::DrawTies(Graphics& g, int mode)
+{
+    // Gathered first: drawing a tie that has lost its notes dissolves it.
+    std::vector<CTieEx*> ties;
+    CollectTies(*this, ties);
+    for (CTieEx* tie : ties)
+        tie->DrawIfVisible(g, mode);
 }
 
 void CStaveArea::OnRectChanged(const RectF&)

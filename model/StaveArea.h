@@ -44,7 +44,8 @@ public:
     // Sets itself as the document's current stave area first, so that the
     // bars read with it find their endings.
     void Serialize(Archive& ar) override;
-    // The page area with its lines, then the visible endings.
+    // The page area with its lines, the ties over them, then the visible
+    // endings.
     void Draw(Graphics& g, int mode) override;
     // The endings take the area's rectangle, then the lines are stacked.
     void OnRectChanged(const RectF& old) override;
@@ -120,6 +121,12 @@ public:
     bool m_bShowTimeSig = true;
     bool m_bShowKeySig = false;
     bool m_bMidStaveBarLines = true;
+
+protected:
+    // The ties of the area's notes, over all its lines: a tie spans bars,
+    // so a repaint of any piece of its arc draws it whole, whichever of its
+    // notes that repaint reaches.
+    void DrawTies(Graphics& g, int mode);
 
 private:
     std::vector<CRepeatTiming*> m_repeatTimings;  // owned, in list order

@@ -84,7 +84,10 @@ RectF CTieEx::GetRect() const
         right = any ? std::max(right, r.x + r.width) : r.x + r.width;
         any = true;
     }
-    return RectF(left, stave->m_rect.y, right - left, stave->m_rect.height);
+    // The arc rises six grid steps above its highest note: over a High A
+    // (row 3) that is three steps above the stave.
+    const float rise = kArcRise * stave->GetGridStep();
+    return RectF(left, stave->m_rect.y - rise, right - left, stave->m_rect.height + rise);
 }
 
 bool CTieEx::KeepNotesOf(const CStave* stave)

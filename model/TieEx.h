@@ -23,6 +23,9 @@ class CTieEx : public CTVQObj {
     TVQ_DECLARE_SERIAL(CTieEx)
 
 public:
+    // Grid steps above the stave that the arc over a High A reaches.
+    static constexpr float kArcRise = 3.0f;
+
     CTieEx() = default;
     // The notes still in the tie become untied, and a listed tie leaves its
     // document's list.
@@ -45,8 +48,9 @@ public:
     void SetDocument(ScoreDocument* document) { m_pDocument = document; }
 
     // From the left edge of the leftmost to the right edge of the rightmost
-    // note in the first note's stave, over that stave's height; all zero
-    // without notes or when the first note lies in no stave.
+    // note in the first note's stave, over that stave's height and the
+    // highest an arc rises above it; all zero without notes or when the
+    // first note lies in no stave.
     RectF GetRect() const override;
     // The arc from the leftmost to the rightmost note of the first note's
     // stave, and over three or more notes the value. Notes that have left

@@ -263,7 +263,16 @@ void Graphics::strokePath(const Pen& pen, const QPainterPath& path)
 {
     if (!m_painter)
         return;
-    m_painter->strokePath(path, qtPen(pen));
+    const QPen qt = qtPen(pen);
+    if (qt.style() == Qt::SolidLine || qt.isCosmetic()) {
+        m_painter->strokePath(path, qt);
+        return;
+    }
+    // The painter lays dashes out from where its clip cuts the path, so a
+    // repaint of part of a dashed frame would shift its dashes: the dashes
+    // are laid out from the path's start and filled.
+    QPainterPathStroker stroker(qt);
+    m_painter->fillPath(stroker.createStroke(path), qt.brush());
 }
 
 void Graphics::fillPath(const Brush& brush, const QPainterPath& path)

@@ -354,9 +354,13 @@ bool CSelection::DeleteItems(bool deleteParentless)
         if (auto* note = dynamic_cast<CNoteEx*>(obj))
             m_notePitch.remove(note);
         if (CGraphObjContainer* parent = obj->GetParent()) {
+            // The area's selection marks go with the selection.
+            const CPageArea* area = parent->FindAncestor<CPageArea>();
             ForgetDescendantsOf(obj);
             parent->RemoveChild(obj, true);
             parent->RedrawInActiveView();
+            if (area)
+                area->RedrawInActiveView();
             deleted = true;
             continue;
         }

@@ -4,9 +4,11 @@
 #include "model/AbbreviationArea.h"
 #include "model/BarEx.h"
 #include "model/NoteBase.h"
+#include "model/NoteEx.h"
 #include "model/PageArea.h"
 #include "model/StaveArea.h"
 #include "model/TextArea.h"
+#include "model/TieEx.h"
 #include "model/TunePage.h"
 #include "playback/PlaySequence.h"
 #include "platform/Ui.h"
@@ -608,8 +610,23 @@ void CTalvaskerrProView::OnContextMenu(QPoint screen)
 
 void CTalvaskerrProView::InvalidateObject(const CTVQObj* obj)
 {
-    if (obj)
-        viewport()->update(PageToDeviceRect(obj->GetRect().inflated(0.1f, 0.1f), false, false));
+    if (!obj)
+        return;
+    viewport()->update(PageToDeviceRect(obj->GetRect().inflated(0.1f, 0.1f), false, false));
+    // While the note values are checked, a change to a bar's notes changes
+    // the colour of the whole bar.
+    if (!m_pDocument || !m_pDocument->IsValueCheck())
+        return;
+    auto redrawBarOf = [this](const CTVQObj* inside) {
+        if (const CBarEx* bar = inside->FindAncestor<CBarEx>())
+            viewport()->update(PageToDeviceRect(bar->GetRect(), false, false));
+    };
+    if (const auto* tie = dynamic_cast<const CTieEx*>(obj)) {
+        for (const CNoteEx* note : tie->GetNotes())
+            redrawBarOf(note);
+    } else {
+        redrawBarOf(obj);
+    }
 }
 
 void CTalvaskerrProView::InvalidateRect(const RectF& page)

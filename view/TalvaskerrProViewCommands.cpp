@@ -368,8 +368,12 @@ void CTalvaskerrProView::DeleteSelectedBar()
                 DeleteRepeatsOf(inColumn);
     }
     m_pSelection->Clear();
-    if (column >= 0)
+    if (column >= 0) {
         line->DeleteBar(column, true);
+        // Every line of the area is stacked again.
+        if (const CStaveArea* area = line->FindAncestor<CStaveArea>())
+            area->RedrawInActiveView();
+    }
     m_pDocument->SetModifiedFlag();
 }
 
@@ -387,6 +391,8 @@ void CTalvaskerrProView::OnInsertRepeats()
         bar->m_pRepeatTiming = ending;
         SetMarker(bar, 1);
         SetMarker(next, 2);
+        // The bracket reaches over the next bar, maybe on the next line.
+        ending->RedrawInActiveView();
     }
     m_pDocument->SetModifiedFlag();
     bar->RedrawInActiveView();

@@ -194,6 +194,15 @@ void CTalvaskerrProView::mouseMoveEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+bool CTalvaskerrProView::viewportEvent(QEvent* event)
+{
+    // The preview shows where a click would put the item: not once the
+    // pointer has left the page's window.
+    if (event->type() == QEvent::Leave && !IsDragging())
+        ClearInsertPreview();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void CTalvaskerrProView::UpdatePointer(QPoint client)
 {
     if (!OnSetCursor(client) && !IsDragging())
@@ -403,8 +412,12 @@ void CTalvaskerrProView::OnLButtonUp(QPoint client)
     if (!PageAtDevicePoint(client))
         return;
     if (m_nArmedPaletteItem != -1 && m_pPreviewObject && m_pPreviewBar) {
-        std::unique_ptr<CNoteBase> copy = m_pPreviewObject->Clone();
-        m_pPreviewBar->AddChildSortedByX(copy.release());
+        CNoteBase* placed = m_pPreviewObject->Clone().release();
+        m_pPreviewBar->AddChildSortedByX(placed);
+        placed->RedrawInActiveView();
+        // The blue preview would cover the placed note until the pointer
+        // moves on; it shows again with the next move.
+        ClearInsertPreview();
         MarkModified();
         return;
     }
@@ -471,6 +484,10 @@ bool CTalvaskerrProView::UpdateInsertPreview(PointF p)
     if (templ) {
         m_pPreviewObject = templ;
         InvalidateObject(templ);
+        // A template never shown yet has no height for its width to follow
+        // from: the first placing gives it one.
+        if (templ->GetRect().height <= 0.0f)
+            bar->PlaceNote(templ, p.x, p.y);
         bar->PlaceNote(templ, p.x, p.y);
         InvalidateObject(templ);
         m_pPreviewBar = bar;

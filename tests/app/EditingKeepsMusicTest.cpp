@@ -26,46 +26,23 @@ protected:
     void OpenScore(int parts)
     {
         CTalvaskerrProDoc written;
-        CTunePage* page = written.AddPage(0);
-        auto* music = new CStaveArea;
-        page->AddChild(music, false);
-        music->SetRect(0.8f, 2.0f, 6.5f, 1.2f * float(parts));
-        music->InitLayout();
+        CStaveArea* music = AddMusicArea(written, RectF(0.8f, 2.0f, 6.5f, 1.2f * float(parts)));
         music->SetStavesPerGroup(parts);
         CStaveGroup* line = music->GetStaveGroup(0);
         while (line->GetColumnCount() < 6)
             line->InsertBar(line->GetColumnCount());
         music->ArrangeAll(true, false);
-        for (int part = 0; part < parts; ++part) {
-            for (int b = 0; b < line->GetColumnCount(); ++b) {
-                CBarEx* bar = line->GetStave(part)->GetBar(b);
-                for (int i = 0; i < 2; ++i) {
-                    auto* note = new CNoteEx(CNoteEx::Crotchet);
-                    const float x = bar->GetInnerRect().x + 0.1f + 0.3f * float(i);
-                    note->SetRect(RectF(x, bar->GetRect().y, 0.156f, bar->GetRect().height));
-                    bar->AddChild(note, false);
-                    bar->PlaceNote(note, x, bar->GetRect().y);
-                    note->m_nStavePosition = CNoteEx::LowA - i - b % 4;
-                }
-            }
-        }
-        const QString path = scoreDir.filePath(QStringLiteral("Parts.tqb"));
-        ASSERT_TRUE(written.OnSaveDocument(path));
-        ui().AnswerFileDialog(path);
-        ASSERT_TRUE(Command(ID_FILE_OPEN));
-        ASSERT_TRUE(WaitFor([this] { return View() != nullptr && Doc()->GetPageCount() == 1; }));
+        for (int part = 0; part < parts; ++part)
+            for (int b = 0; b < line->GetColumnCount(); ++b)
+                for (int i = 0; i < 2; ++i)
+                    AddCrotchet(line->GetStave(part)->GetBar(b), 0.15f + 0.3f * float(i), CNoteEx::LowA - i - b % 4);
+        OpenWritten(written, QStringLiteral("Parts.tqb"));
         View()->viewport()->grab();  // every shape where the screen shows it
         Settle();
     }
     CTunePage* Page() const { return Doc()->GetPages()[0]; }
     CStaveArea* Music(int n = 0) const { return dynamic_cast<CStaveArea*>(Page()->GetChild(n)); }
     CStaveGroup* Line() const { return Music()->GetStaveGroup(0); }
-    // A click in the bar's empty right-hand part, on its middle line.
-    void ClickBar(const CBarEx* bar)
-    {
-        const RectF inner = bar->GetInnerRect();
-        Click(At(inner.right() - 0.1f, inner.y + inner.height / 2.0f));
-    }
     int NoteCount(const CStaveArea* area) const
     {
         int count = 0;

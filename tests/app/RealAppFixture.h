@@ -15,7 +15,11 @@
 #include "app/ContextMenuManager.h"
 #include "app/MainFrame.h"
 #include "app/RibbonGallery.h"
+#include "model/BarEx.h"
 #include "model/MovementDefinitions.h"
+#include "model/NoteEx.h"
+#include "model/StaveArea.h"
+#include "model/TunePage.h"
 #include "platform/Folders.h"
 #include "view/TalvaskerrProView.h"
 
@@ -80,6 +84,39 @@ protected:
         return contrast;
     }
 
+    // ---- Scores written for a test ----
+    // A new page of the score with a music area over a rectangle, laid out
+    // as a new area is.
+    static CStaveArea* AddMusicArea(CTalvaskerrProDoc& written, const RectF& r)
+    {
+        CTunePage* page = written.AddPage(written.GetPageCount());
+        auto* music = new CStaveArea;
+        page->AddChild(music, false);
+        music->SetRect(r);
+        music->InitLayout();
+        return music;
+    }
+    // A crotchet put into a bar, x inches right of the bar's left edge, on
+    // the row of a pitch.
+    static CNoteEx* AddCrotchet(CBarEx* bar, float x, int pitch)
+    {
+        auto* note = new CNoteEx(CNoteEx::Crotchet);
+        const RectF r = bar->GetRect();
+        note->SetRect(RectF(r.x + x, r.y, 0.156f, r.height));
+        bar->AddChild(note, false);
+        bar->PlaceNote(note, r.x + x, r.y);
+        note->m_nStavePosition = pitch;
+        return note;
+    }
+    // The single notes of a bar, in the bar's order.
+    static std::vector<CNoteEx*> NotesOf(const CBarEx* bar)
+    {
+        std::vector<CNoteEx*> notes;
+        for (CTVQObj* child : bar->GetChildren())
+            if (auto* note = dynamic_cast<CNoteEx*>(child))
+                notes.push_back(note);
+        return notes;
+    }
     // Saves a score written in code and opens it with the Open command.
     void OpenWritten(CTalvaskerrProDoc& written, const QString& name)
     {
@@ -134,6 +171,13 @@ protected:
     QPoint At(PointF page) const { return View()->PageToDevice(page); }
     QPoint At(float x, float y) const { return At(PointF(x, y)); }
 
+    // Where the screen last showed a note's head.
+    QPoint HeadOf(const CNoteEx* note) const
+    {
+        const RectF head = note->m_headRect;
+        return At(head.x + head.width / 2.0f, head.y + head.height / 2.0f);
+    }
+
     // ---- Pointer and keys ----
     // Client points are the active view's; the events go to the main window.
     void Hover(QPoint client) { Mouse(QEvent::MouseMove, client, Qt::NoButton); }
@@ -168,6 +212,12 @@ protected:
             QGuiApplication::sendEvent(Window(), &event);
         }
         Settle();
+    }
+    // A click in the bar's empty right-hand part, on its middle line.
+    void ClickBar(const CBarEx* bar)
+    {
+        const RectF inner = bar->GetInnerRect();
+        Click(At(inner.right() - 0.15f, inner.y + inner.height / 2.0f));
     }
     // A key as the keyboard sends it, to the widget with the focus.
     void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -119,9 +119,14 @@ TEST_F(Tie, BoundsCoverTheNotesOfTheFirstNotesStave)
     CNoteEx* elsewhere = AddNote(Bar(*area, 1, 0, 3), 0.9f, CNoteEx::D);
     CTieEx* tie = Tied({right, middle, left, elsewhere});  // right to left, one on the next line
 
+    // Over the stave and the three grid steps above it that an arc over a
+    // High A reaches.
     const CStave* stave = area->GetStaveGroup(0)->GetStave(0);
-    EXPECT_EQ(tie->GetRect(),
-              RectF(left->m_rect.x, stave->m_rect.y, right->m_rect.right() - left->m_rect.x, stave->m_rect.height));
+    const float rise = 3.0f * stave->GetGridStep();
+    EXPECT_EQ(tie->GetRect(), RectF(left->m_rect.x, stave->m_rect.y - rise, right->m_rect.right() - left->m_rect.x,
+                                    stave->m_rect.height + rise));
+    CTieEx* high = Tied({AddNote(bar, 0.1f, CNoteEx::HighA), AddNote(bar, 0.6f, CNoteEx::HighA)});
+    EXPECT_GE(TopInk(Drawn(*high), 0, int(8.0f * kDpi) - 1), int(high->GetRect().y * kDpi));
 
     CTieEx empty;
     EXPECT_EQ(empty.GetRect(), RectF());
