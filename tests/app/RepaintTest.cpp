@@ -9,6 +9,7 @@
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
+#include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -150,7 +151,17 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     step("deleting it", [&] { Key(Qt::Key_Delete); });
     step("selecting a bar", [&] { ClickBar(Bar(0, 0, 2)); });
     step("inserting repeats", [&] { ASSERT_TRUE(Command(View::ID_EDIT_INSERT_REPEATS)); });
-    step("deleting repeats", [&] { ASSERT_TRUE(Command(View::ID_EDIT_DELETE_REPEATS)); });
+    step("dragging the ending's end", [&] {
+        const CRepeatTiming* ending = Bar(0, 0, 2)->m_pRepeatTiming;
+        ASSERT_NE(ending, nullptr);
+        const RectF tick = ending->m_endTick.GetBounds();
+        const QPoint at = At(tick.x, tick.y + tick.height / 2.0f);
+        Drag(at, at + QPoint(-40, 0));
+    });
+    step("deleting repeats", [&] {
+        ClickBar(Bar(0, 0, 2));
+        ASSERT_TRUE(Command(View::ID_EDIT_DELETE_REPEATS));
+    });
     step("inserting a bar", [&] { ASSERT_TRUE(Command(View::ID_EDIT_INSERT_BAR)); });
     step("deleting the new bar", [&] {
         ClickBar(Bar(0, 0, 2));
@@ -161,6 +172,16 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     step("tying them", [&] { Key(Qt::Key_T, QStringLiteral("t")); });
     step("dotting them", [&] { Key(Qt::Key_D, QStringLiteral("d")); });
     step("cutting them", [&] { Key(Qt::Key_C, QStringLiteral("c")); });
+    step("cutting two notes to the clipboard", [&] {
+        const std::vector<CNoteEx*> notes = NotesOf(Bar(0, 0, 2));
+        Band({notes[2], notes[3]});
+        ASSERT_TRUE(Command(View::ID_EDIT_CUT));
+    });
+    step("pasting them into a bar", [&] {
+        ClickBar(Bar(1, 0, 1));
+        ASSERT_TRUE(Command(View::ID_EDIT_PASTE));
+        EXPECT_EQ(NotesOf(Bar(1, 0, 1)).size(), 2u);
+    });
     step("grouping two notes", [&] {
         const std::vector<CNoteEx*> notes = NotesOf(Bar(0, 0, 3));
         Band({notes[0], notes[1]});
