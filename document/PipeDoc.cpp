@@ -1,12 +1,14 @@
 #include "document/PipeDoc.h"
 
 #include "platform/Archive.h"
+#include "platform/Document.h"
+#include "platform/InputFile.h"
 #include "platform/Ui.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -33,30 +35,39 @@ const ClassRegistry& CPipeDoc::FileClasses()
 
 std::unique_ptr<CPipeDoc> CPipeDoc::ReadVersion2File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("Error opening the file"), true);
+    // Read whole first: the archive then takes its values from memory.
+    InputFile file = InputFile::Read(path);
+    if (!file) {
+        ShowMessage(file.Refused() ? Document::DamagedFileText(path, file.Reason())
+                                   : QStringLiteral("Error opening the file"),
+                    true);
         return nullptr;
     }
-    // Read whole first: the archive then takes its values from memory.
-    QByteArray bytes = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError;
-    file.close();
+    QByteArray bytes = file.TakeBytes();
     auto doc = std::make_unique<CPipeDoc>();
-    if (readWhole) {
+    try {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         Archive ar(&buffer, Archive::Load, &FileClasses());
         doc->Serialize(ar);
-    } else {
-        doc->valid = false;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(Document::OpenErrorText(path, QStringLiteral("There is not enough memory to open it.")), true);
+        doc->DeleteContents();
+        return nullptr;
     }
-    if (!doc->valid) {
+    // A file that reads but has no page (a file of zeros) is no score either.
+    if (!doc->valid || !doc->HasPage()) {
         ShowMessage(QStringLiteral("File does not appear to be v2.3 format"), true);
         doc->DeleteContents();
         return nullptr;
     }
     return doc;
+}
+
+bool CPipeDoc::HasPage() const
+{
+    const auto side = [](double v) { return v > 0.0 && std::isfinite(v); };
+    return side(pageWidth) && side(pageHeight);
 }
 
 void CPipeDoc::Serialize(Archive& ar)

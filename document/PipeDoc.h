@@ -75,7 +75,11 @@ public:
     static const ClassRegistry& FileClasses();
 
     // Reads a version-2 file. On failure the user is told why and the answer is null.
+    // A folder, pipe or device, a file far too large, and one that reads
+    // without an error but has no page (all zeros) are refused.
     static std::unique_ptr<CPipeDoc> ReadVersion2File(const QString& path);
+    // Whether the page has a width and a height.
+    bool HasPage() const;
 
     // Reads the file's content; an archive error clears valid. Storing writes nothing.
     void Serialize(Archive& ar);

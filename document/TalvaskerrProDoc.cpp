@@ -12,10 +12,10 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Hooks.h"
+#include "platform/InputFile.h"
 #include "platform/Ui.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QStringList>
@@ -617,14 +617,20 @@ void CTalvaskerrProDoc::ImportVersion2File(const QString& path)
 
 void CTalvaskerrProDoc::ImportBwwFile(const QString& path)
 {
-    // Only a plain file is read: a pipe or device could keep the reader waiting.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // A file that cannot be opened imports nothing, silently; a folder, pipe
+    // or device, or a file far larger than any tune, is refused with a word.
+    InputFile file = InputFile::Read(path);
+    if (!file) {
+        if (file.Refused())
+            CPipeDoc::ShowMessage(DamagedFileText(path, file.Reason()), true);
         return;
+    }
+    QByteArray bytes = file.TakeBytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     auto model = std::make_unique<CPipeDoc>();
-    CImportBMW importer(&file, model.get());
+    CImportBMW importer(&buffer, model.get());
     const bool imported = importer.Import();
-    file.close();
     if (imported)
         ConvertFromPipeDoc(std::move(model), true);
     else

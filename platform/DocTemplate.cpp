@@ -2,7 +2,6 @@
 
 #include "platform/DocFrameHost.h"
 #include "platform/Document.h"
-#include "platform/Ui.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -49,14 +48,7 @@ Document* DocTemplate::OpenDocumentFile(const QString& path)
             return open;
         }
     }
-    // A folder, pipe or device is no document; a pipe would even stop the
-    // program as it opened.
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.exists() && !info.isFile()) {
-        Ui::Get().AppMessageBox(Document::OpenErrorText(path, QStringLiteral("It is not a file.")),
-                                MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
-    }
+    // Reading refuses a folder, pipe or device, and a file far too large, by itself.
     std::unique_ptr<Document> document = m_factory ? m_factory() : nullptr;
     if (!document)
         return nullptr;

@@ -3,17 +3,18 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Hooks.h"
+#include "platform/InputFile.h"
 #include "platform/Ui.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <exception>
+#include <new>
 
 namespace {
 int g_untitledCount = 0;
@@ -38,6 +39,12 @@ public:
 void ReportFileError(const QString& text)
 {
     Ui::Get().AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A reason in words ("no such file") as a sentence of a message.
+QString Sentence(const QString& reason)
+{
+    return reason.isEmpty() ? reason : reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.');
 }
 }  // namespace
 
@@ -84,6 +91,11 @@ QString Document::OpenErrorText(const QString& path, const QString& reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString Document::DamagedFileText(const QString& path, const QString& reason)
+{
+    return OpenErrorText(path, QStringLiteral("It is damaged or is not a file of this kind (%1).").arg(reason));
+}
+
 QString Document::SaveErrorText(const QString& path, const QString& reason)
 {
     return QStringLiteral("The file %1 could not be saved. Nothing on disk was changed.\n\n%2")
@@ -92,25 +104,23 @@ QString Document::SaveErrorText(const QString& path, const QString& reason)
 
 bool Document::OnOpenDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(OpenErrorText(path, file.errorString()));
-        return false;
-    }
     // Read whole first: the archive then takes its values from memory.
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ReportFileError(OpenErrorText(path, file.errorString()));
+    InputFile file = InputFile::Read(path);
+    if (!file) {
+        ReportFileError(file.Refused() ? DamagedFileText(path, file.Reason())
+                                       : OpenErrorText(path, Sentence(file.Reason())));
         return false;
     }
-    file.close();
+    QByteArray bytes = file.TakeBytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     try {
         ReadContents(buffer);
     } catch (const ArchiveException& e) {
-        ReportFileError(OpenErrorText(
-            path, QStringLiteral("It is damaged or is not a file of this kind (%1).").arg(e.what())));
+        ReportFileError(DamagedFileText(path, QString::fromLocal8Bit(e.what())));
+        return false;
+    } catch (const std::bad_alloc&) {
+        ReportFileError(OpenErrorText(path, QStringLiteral("There is not enough memory to open it.")));
         return false;
     } catch (const std::exception& e) {
         ReportFileError(OpenErrorText(path, QString::fromLocal8Bit(e.what())));

@@ -57,6 +57,9 @@ public:
     // Message texts, for tests and callers that report alike.
     static QString OpenErrorText(const QString& path, const QString& reason);
     static QString SaveErrorText(const QString& path, const QString& reason);
+    // The message of a file that is damaged or no file of this kind at all
+    // (a folder, a pipe, one far too large); reason says what was found.
+    static QString DamagedFileText(const QString& path, const QString& reason);
 
 protected:
     virtual void DeleteContents() {}

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/InputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,15 +219,13 @@ Registry::LoadResult Registry::Load()
     if (m_filePath.isEmpty() || !QFileInfo::exists(m_filePath))
         return m_lastLoad;
 
-    QFile file(m_filePath);
-    if (!QFileInfo(m_filePath).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const InputFile file = InputFile::Read(m_filePath, kMaxFileSize);
+    if (!file && file.GetStatus() != InputFile::Status::TooLarge) {
         m_saveRefused = true;
         return m_lastLoad = LoadResult::Unreadable;
     }
-    std::unique_ptr<Node> root;
-    if (file.size() <= kMaxFileSize)
-        root = ParseStore(file.readAll());
-    file.close();
+    // A store far larger than any the program writes is damaged.
+    std::unique_ptr<Node> root = file ? ParseStore(file.Bytes()) : nullptr;
     if (root) {
         m_root = std::move(root);
         return m_lastLoad = LoadResult::Loaded;

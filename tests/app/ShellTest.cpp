@@ -16,6 +16,7 @@
 #include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "platform/DocTemplate.h"
+#include "platform/Document.h"
 #include "view/PrintDialog.h"
 #include "view/Selection.h"
 
@@ -35,6 +36,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -734,6 +737,80 @@ TEST_F(ShellTest, ScoreDroppedOnTheWindowOpensAndTheWindowHasTheProgramsIcon)
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Doc()->GetPathName(), reel);
     EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
+}
+
+// Whatever no score file can be reaches the program by other roads than the
+// file dialog too: dropped on the window, handed over by a second copy, and
+// through the dialogs of Open and the two imports. A pipe (which another
+// program would feed), a folder and a file far larger than any score are
+// each refused at once with the damaged file's message, and the program
+// goes on with the scores it has.
+TEST_F(ShellTest, WhatIsNoScoreFileIsRefusedWithAWordOnEveryRoad)
+{
+    const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
+    QFile reelFile(reel);
+    ASSERT_TRUE(reelFile.open(QIODevice::ReadOnly));
+    TestSupport::FedPipe pipe(scoreDir.filePath(QStringLiteral("pipe.tqb")), reelFile.readAll());
+    ASSERT_TRUE(pipe.IsValid());
+    const QString huge = scoreDir.filePath(QStringLiteral("huge.tqb"));
+    ASSERT_TRUE(TestSupport::MakeSparseFile(huge, 3LL << 30));
+    const QString folder = scoreDir.filePath(QStringLiteral("folder.bww"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString tooLarge = QStringLiteral("it is larger than 64 MB, far larger than any file of its kind");
+
+    auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPointF centre = QRectF(frame->Window()->rect()).center();
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(Window(), &enter);
+        QDropEvent event(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(Window(), &event);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> take;
+        QString path, reason;
+    } roads[] = {
+        {"dropped", [&] { drop(pipe.Path()); }, pipe.Path(), QStringLiteral("it is a pipe, not a file")},
+        {"handed over", [&] { app->OnOpenRequested(huge); }, huge, tooLarge},
+        {"opened",
+         [&] {
+             ui().AnswerFileDialog(huge);
+             Command(CTalvaskerrProApp::ID_FILE_OPEN);
+         },
+         huge, tooLarge},
+        {"imported as a version-2 score",
+         [&] {
+             ui().AnswerFileDialog(pipe.Path());
+             Command(CTalvaskerrProApp::ID_IMPORT_VERSION2);
+             View()->viewport()->grab();  // the first paint reads the file
+         },
+         pipe.Path(), QStringLiteral("it is a pipe, not a file")},
+        {"imported from BWW",
+         [&] {
+             ui().AnswerFileDialog(folder);
+             Command(CTalvaskerrProApp::ID_IMPORT_BWW);
+             View()->viewport()->grab();
+         },
+         folder, QStringLiteral("it is a folder, not a file")},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        ui().Clear();
+        road.take();
+        Settle();
+        ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui().MessageBoxes()[0].text, Document::DamagedFileText(road.path, road.reason));
+        CloseAll();
+    }
+    // The program goes on: the good score still opens.
+    ui().Clear();
+    app->OnOpenRequested(reel);
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), reel);
+    EXPECT_TRUE(ui().MessageBoxes().empty());
 }
 
 }  // namespace

@@ -3,11 +3,18 @@
 #include "platform/Fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -83,6 +90,53 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_old);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+
+bool MakeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+FedPipe::FedPipe(const QString& path, const QByteArray& bytes) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_made = ::mkfifo(name.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    // A reader that closes the pipe before the bytes are written is no fault.
+    m_oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    m_writer = std::thread([this, name, bytes] {
+        while (!m_stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                if (errno != ENXIO)
+                    return;  // the pipe is gone
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));  // no reader yet
+                continue;
+            }
+            ::fcntl(fd, F_SETFL, 0);
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader sees the end first
+        }
+    });
+}
+
+FedPipe::~FedPipe()
+{
+    if (!m_made)
+        return;
+    m_stop = true;
+    m_writer.join();
+    QFile::remove(m_path);
+    std::signal(SIGPIPE, m_oldPipeHandler);
 }
 
 }  // namespace TestSupport

@@ -4,10 +4,13 @@
 #include "platform/Graphics.h"
 #include "platform/ScriptedUi.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -45,5 +48,30 @@ public:
 private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
+};
+
+// Makes a sparse file of the size: it takes no room on disk and reads as
+// zeros, so a test can offer a huge file without writing one.
+bool MakeSparseFile(const QString& path, qint64 size);
+
+// A named pipe that another program feeds: whenever a reader opens it, a
+// writer thread writes the bytes and closes it. A reader that would wait for
+// a writer gets the bytes instead of waiting for ever. The pipe goes with it.
+class FedPipe {
+public:
+    FedPipe(const QString& path, const QByteArray& bytes);
+    ~FedPipe();
+    FedPipe(const FedPipe&) = delete;
+    FedPipe& operator=(const FedPipe&) = delete;
+
+    bool IsValid() const { return m_made; }
+    QString Path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_writer;
+    void (*m_oldPipeHandler)(int) = nullptr;
 };
 }  // namespace TestSupport

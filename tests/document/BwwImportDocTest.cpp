@@ -617,11 +617,12 @@ TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.MessageBoxes()[0].text, "Invalid BWW file!");
 
-    // A missing file and a folder are passed over without a word.
+    // A missing file is passed over without a word; a folder is no tune.
     ui.Clear();
     doc->ImportBwwFile(Path("missing.bww"));
-    doc->ImportBwwFile(dir.path());
     EXPECT_TRUE(ui.MessageBoxes().empty());
+    doc->ImportBwwFile(dir.path());
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
 }
 

@@ -1,21 +1,27 @@
 // Files whose values lie beyond anything the program writes: a few bytes of a
 // file our own code saved are changed, and the readers refuse or tolerate
 // them without undefined behaviour (the sanitizer build turns any into a
-// failure).
+// failure). And what is no score file at all: folders, pipes, devices, files
+// far too large, a file of zeros.
 
 #include "DocumentFixture.h"
 #include "Version2Writer.h"
+#include "common/TestSupport.h"
 
 #include "document/Note.h"
 #include "document/PipeDoc.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
+#include "platform/Document.h"
+#include "platform/InputFile.h"
 
 #include <QtEndian>
 
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -140,6 +146,95 @@ TEST_F(HostileScoreTest, GeometryNoPageCanHaveIsRefusedAsDamaged)
     EXPECT_EQ(doc->GetPages()[0]->m_rect.width, kPageWidth);
     WriteFile(Path("flat.tqb"), Patched(saved, kAreaWidth, 0.0f));
     ASSERT_TRUE(doc->OnOpenDocument(Path("flat.tqb")));
+}
+
+// What no score file can be: a folder, a pipe (even one another program feeds
+// with a good score, which would otherwise keep the reader waiting), a device
+// and a file far larger than any score. Each is refused with the damaged
+// file's message before a byte of it is read, and the open score stays.
+class NoScoreFileTest : public HostileScoreTest {
+protected:
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> Cases(const QString& extension, const QByteArray& good)
+    {
+        pipe = std::make_unique<TestSupport::FedPipe>(Path("pipe" + extension), good);
+        EXPECT_TRUE(pipe->IsValid());
+        EXPECT_TRUE(TestSupport::MakeSparseFile(Path("huge" + extension), 3LL << 30));
+        EXPECT_TRUE(TestSupport::MakeSparseFile(Path("over" + extension), InputFile::kMaxBytes + 1));
+        EXPECT_TRUE(QDir(dir.path()).mkdir("folder" + extension));
+        const QString tooLarge = "it is larger than 64 MB, far larger than any file of its kind";
+        return {
+            {Path("folder" + extension), "it is a folder, not a file"},
+            {Path("pipe" + extension), "it is a pipe, not a file"},
+            {"/dev/zero", "it is a device, not a file"},
+            {Path("huge" + extension), tooLarge},
+            {Path("over" + extension), tooLarge},
+        };
+    }
+    std::unique_ptr<TestSupport::FedPipe> pipe;
+};
+
+TEST_F(NoScoreFileTest, AScoreIsRefusedAsDamagedBeforeItIsRead)
+{
+    auto doc = NewDocument();
+    doc->m_nTempo = 120;
+    const QByteArray good = SavedScore();
+    ui.Clear();
+    for (const Case& c : Cases(".tqb", good)) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_FALSE(doc->OnOpenDocument(c.path));
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text, Document::DamagedFileText(c.path, c.reason));
+        EXPECT_TRUE(ui.MessageBoxes()[0].text.contains("It is damaged or is not a file of this kind (" + c.reason));
+        EXPECT_EQ(doc->m_nTempo, 120);
+        ui.Clear();
+    }
+}
+
+TEST_F(NoScoreFileTest, ImportsRefuseWhatIsNoTuneFileAsDamaged)
+{
+    V2::File version2;
+    version2.bars.resize(1);
+    version2.bars[0].notes = {V2::Note{}};
+    const QByteArray tune = "\"Tune\",(T,L)\n& 2_4 I!'' E_4 ! F_4 !t\n";
+    const struct {
+        const char* extension;
+        QByteArray good;
+        void (CTalvaskerrProDoc::*import)(const QString&);
+    } kinds[] = {
+        {".tqa", V2::Write(version2), &CTalvaskerrProDoc::ImportVersion2File},
+        {".bww", tune, &CTalvaskerrProDoc::ImportBwwFile},
+    };
+    for (const auto& kind : kinds) {
+        for (const Case& c : Cases(kind.extension, kind.good)) {
+            SCOPED_TRACE(c.path.toStdString());
+            auto doc = NewDocument();
+            ui.Clear();
+            (doc.get()->*kind.import)(c.path);
+            ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+            EXPECT_EQ(ui.MessageBoxes()[0].text, Document::DamagedFileText(c.path, c.reason));
+            EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+        }
+        pipe.reset();
+    }
+}
+
+// A file that reads as a version-2 file but holds nothing but zeros has no
+// page and is no score: it is refused like a damaged one.
+TEST_F(HostileFileTest, AVersion2FileOfZerosIsRefused)
+{
+    for (int size : {200, 4096}) {
+        WriteFile(Path("zeros.tqa"), QByteArray(size, '\0'));
+        auto doc = NewDocument();
+        ui.Clear();
+        doc->ImportVersion2File(Path("zeros.tqa"));
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u) << size;
+        EXPECT_EQ(ui.MessageBoxes()[0].text, "File does not appear to be v2.3 format");
+        EXPECT_EQ(doc->GetPages().front()->GetChildCount(), 0);
+    }
 }
 
 }  // namespace
