@@ -600,7 +600,10 @@ bool CTalvaskerrProDoc::ExportPlayerFile(const QString& path)
         }
     }
     if (!file.Commit()) {
-        Ui::Get().AppMessageBox(SaveErrorText(path, file.ErrorString()), MB_OK | MB_ICONEXCLAMATION);
+        if (file.CreateFailed())
+            Ui::Get().AppMessageBox(QStringLiteral("Error creating the file"), MB_OKCANCEL);
+        else
+            Ui::Get().AppMessageBox(SaveErrorText(path, file.ErrorString()), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -16,21 +16,43 @@
 namespace {
 constexpr char kMarker[] = ".tvq-save.";
 constexpr int kNameAttempts = 16;
+constexpr int kLetters = 6;
+// The longest file name, in bytes, a folder takes.
+constexpr qsizetype kMaxNameBytes = 255;
+// As the system follows links when it opens a file.
+constexpr int kMaxLinks = 40;
 
 QString RandomLetters()
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString out;
-    for (int i = 0; i < 6; ++i)
-        out += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    for (int i = 0; i < kLetters; ++i)
+        out += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
     return out;
+}
+
+// The part of a file name the temporaries of that file begin with: the whole
+// name, or as much of it as leaves room for the marker, the longest process
+// id and the letters, cut between two characters.
+QString TemporaryStem(const QString& fileName)
+{
+    constexpr qsizetype kSuffixBytes = qsizetype(sizeof kMarker - 1) + 10 + 1 + kLetters;
+    QByteArray bytes = QFile::encodeName(fileName);
+    if (bytes.size() + kSuffixBytes <= kMaxNameBytes)
+        return fileName;
+    qsizetype cut = kMaxNameBytes - kSuffixBytes;
+    while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a character
+    bytes.truncate(cut);
+    return QFile::decodeName(bytes);
 }
 
 QRegularExpression TemporaryPattern(const QString& fileName)
 {
-    return QRegularExpression(QStringLiteral("^%1%2(\\d{1,10})\\.[A-Za-z0-9]{6}$")
-                                  .arg(QRegularExpression::escape(fileName),
-                                       QRegularExpression::escape(QLatin1String(kMarker))));
+    return QRegularExpression(QStringLiteral("^%1%2(\\d{1,10})\\.[A-Za-z0-9]{%3}$")
+                                  .arg(QRegularExpression::escape(TemporaryStem(fileName)),
+                                       QRegularExpression::escape(QLatin1String(kMarker)))
+                                  .arg(kLetters));
 }
 
 bool ProcessRuns(qint64 pid)
@@ -40,11 +62,22 @@ bool ProcessRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// A symbolic link is replaced through: its target gets the new content.
+// The file a path leads to through any chain of symbolic links; empty for a
+// loop. A link's relative target is taken from the link's folder.
 QString ResolvedPath(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const QByteArray encoded = QFile::encodeName(current);
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return current;  // not a link (or nothing there yet)
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        current = QDir::cleanPath(QFileInfo(current).absoluteDir().absoluteFilePath(next));
+    }
+    return QString();
 }
 }  // namespace
 
@@ -60,7 +93,10 @@ AtomicFile::~AtomicFile()
 
 QStringList AtomicFile::TemporariesOf(const QString& path)
 {
-    const QFileInfo info(ResolvedPath(path));
+    const QString resolved = ResolvedPath(path);
+    if (resolved.isEmpty())
+        return {};
+    const QFileInfo info(resolved);
     const QRegularExpression pattern = TemporaryPattern(info.fileName());
     QStringList out;
     for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -85,8 +121,26 @@ void AtomicFile::RemoveStaleTemporaries() const
 bool AtomicFile::Open()
 {
     m_buffer.open(QIODevice::WriteOnly);
+    if (m_path.isEmpty()) {
+        m_error = QString::fromLocal8Bit(std::strerror(ELOOP));
+        return false;
+    }
+    // Checked now, so that a folder that cannot take the file is told before
+    // the content is made; Commit finds out for certain.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::CreateTemporary()
+{
     RemoveStaleTemporaries();
-    const QString stem = m_path + QLatin1String(kMarker) + QString::number(qint64(::getpid())) + QLatin1Char('.');
+    const QFileInfo target(m_path);
+    const QString stem = target.absoluteDir().filePath(TemporaryStem(target.fileName())) + QLatin1String(kMarker)
+                         + QString::number(qint64(::getpid())) + QLatin1Char('.');
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         m_file.setFileName(stem + RandomLetters());
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
@@ -95,6 +149,7 @@ bool AtomicFile::Open()
             break;  // not a clash of names: the folder cannot take the file
     }
     m_error = m_file.errorString();
+    m_createFailed = true;
     return false;
 }
 
@@ -120,10 +175,12 @@ bool AtomicFile::Discard()
 
 bool AtomicFile::Commit()
 {
-    if (!m_file.isOpen()) {
-        m_error = m_file.errorString();
+    if (m_path.isEmpty() || !m_buffer.isOpen()) {
+        m_error = m_path.isEmpty() ? QString::fromLocal8Bit(std::strerror(ELOOP)) : QStringLiteral("Not open");
         return false;
     }
+    if (!CreateTemporary())
+        return false;
     if (!WriteAll() || ::fsync(m_file.handle()) != 0) {
         m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString()
                                                          : QString::fromLocal8Bit(std::strerror(errno));

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,21 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs work in a child process that has ended when this answers; the child's
+// id and its wait status.
+std::pair<pid_t, int> RunInChild(const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = -1;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return {child, status};
 }
 }  // namespace
 
@@ -64,44 +81,108 @@ TEST(AtomicFile, AMissingFolderFailsWithAReason)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
-// A save killed between making its temporary file and putting it in place
-// leaves the temporary, named for the file; the next save of that file
-// removes it, and leaves alone another file's and a running process's.
-TEST(AtomicFile, AKilledSaveLeavesARecognisableTemporaryThatTheNextSaveRemoves)
+// A save killed while its content is being made leaves nothing: the
+// temporary file is made only once the content is whole.
+TEST(AtomicFile, ASaveKilledWhileItsContentIsMadeLeavesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tune.tqb"));
     ASSERT_TRUE(AtomicFile::Write(path, "the good file"));
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const auto [child, status] = RunInChild([&] {
         AtomicFile file(path);
-        if (file.Open())
+        if (file.Open() && file.Device().write("half a sc") > 0)
             raise(SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    });
+    ASSERT_GT(child, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-
-    const QStringList left = AtomicFile::TemporariesOf(path);
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(QFileInfo(left[0]).fileName().startsWith(
-        QStringLiteral("tune.tqb.tvq-save.%1.").arg(child)));
     EXPECT_EQ(ReadFile(path), "the good file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tune.tqb"});
+}
 
-    // Another score's leftover, and one of a process still running (this one's parent).
-    const QString other = dir.filePath(QStringLiteral("other.tqb.tvq-save.%1.abcdef").arg(child));
+// A save killed while it writes its temporary leaves it, named for the file
+// and the process; the next save of that file removes it, and leaves alone
+// another file's and a running process's.
+TEST(AtomicFile, TheNextSaveRemovesATemporaryOfAKilledSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tune.tqb"));
+    ASSERT_TRUE(AtomicFile::Write(path, "the good file"));
+
+    const pid_t ended = RunInChild([] {}).first;
+    ASSERT_GT(ended, 0);
+
+    const QString left = dir.filePath(QStringLiteral("tune.tqb.tvq-save.%1.abcdef").arg(ended));
+    const QString other = dir.filePath(QStringLiteral("other.tqb.tvq-save.%1.abcdef").arg(ended));
     const QString running = dir.filePath(QStringLiteral("tune.tqb.tvq-save.%1.ghijkl").arg(getppid()));
-    for (const QString& p : {other, running}) {
+    for (const QString& p : {left, other, running}) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    EXPECT_EQ(AtomicFile::TemporariesOf(path).size(), 2);
 
     ASSERT_TRUE(AtomicFile::Write(path, "saved again"));
     EXPECT_EQ(ReadFile(path), "saved again");
-    EXPECT_FALSE(QFile::exists(left[0]));
+    EXPECT_FALSE(QFile::exists(left));
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_TRUE(QFile::exists(running));
+}
+
+// Saving through links, also a chain of them and relative ones, replaces the
+// file at the end of the chain and keeps every link; a loop is refused.
+TEST(AtomicFile, SavingThroughAChainOfLinksReplacesTheFileAtItsEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/tune.tqb"));
+    ASSERT_TRUE(AtomicFile::Write(real, "old"));
+    const QString middle = dir.filePath(QStringLiteral("middle.tqb"));
+    const QString first = dir.filePath(QStringLiteral("first.tqb"));
+    ASSERT_EQ(::symlink("real/tune.tqb", QFile::encodeName(middle).constData()), 0);
+    ASSERT_EQ(::symlink("middle.tqb", QFile::encodeName(first).constData()), 0);
+
+    ASSERT_TRUE(AtomicFile::Write(first, "new"));
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(middle).isSymLink());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"tune.tqb"});
+
+    // A chain that ends where no file is yet makes the file there.
+    const QString dangling = dir.filePath(QStringLiteral("dangling.tqb"));
+    ASSERT_EQ(::symlink("real/later.tqb", QFile::encodeName(dangling).constData()), 0);
+    ASSERT_TRUE(AtomicFile::Write(dangling, "later"));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("real/later.tqb"))), "later");
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+
+    const QString loop = dir.filePath(QStringLiteral("loop.tqb"));
+    ASSERT_EQ(::symlink("loop.tqb", QFile::encodeName(loop).constData()), 0);
+    QString error;
+    EXPECT_FALSE(AtomicFile::Write(loop, "x", &error));
+    EXPECT_EQ(error.toStdString(), std::strerror(ELOOP));
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
+}
+
+// Every name a folder takes saves, up to 255 bytes, also one whose last
+// characters take several bytes each.
+TEST(AtomicFile, TheLongestFileNamesSave)
+{
+    QTemporaryDir dir;
+    const QString names[] = {
+        QString(251, QLatin1Char('a')) + QStringLiteral(".tqb"),
+        QString(230, QLatin1Char('b')) + QStringLiteral(".tqb"),
+        QStringLiteral("c") + QString(125, QChar(0x00E4)) + QStringLiteral(".tqb"),  // 255 bytes
+        QString(83, QChar(0x266A)) + QStringLiteral("dd.tqb"),                      // 255 bytes
+    };
+    for (const QString& name : names) {
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        const QString path = dir.filePath(name);
+        for (const char* content : {"first", "second"}) {
+            QString error;
+            EXPECT_TRUE(AtomicFile::Write(path, content, &error)) << name.size() << " " << error.toStdString();
+            EXPECT_EQ(ReadFile(path), content);
+        }
+        EXPECT_TRUE(AtomicFile::TemporariesOf(path).isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
