@@ -138,32 +138,60 @@ std::optional<RegValue> ValueFromJson(const QJsonObject& object)
     return std::nullopt;
 }
 
-// Fills a node from its JSON form; false on anything a saved store never holds.
+// Sorts the items by name ignoring case; answers whether two of them have
+// the same name ignoring case.
+template <class T, class NameOf> bool HasSameNames(std::vector<T>& items, NameOf nameOf)
+{
+    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+        return nameOf(a).compare(nameOf(b), Qt::CaseInsensitive) < 0;
+    });
+    return std::adjacent_find(items.begin(), items.end(),
+                              [&](const T& a, const T& b) { return SameName(nameOf(a), nameOf(b)); })
+        != items.end();
+}
+
+// Fills a node from its JSON form; false on anything a saved store never
+// holds. Names are sorted once rather than looked up one by one, so that a
+// key with many values or subkeys loads without comparing each with all.
 bool FromJson(const QJsonObject& object, Node& node)
 {
     const QJsonValue values = object.value(QStringLiteral("values"));
     const QJsonValue keys = object.value(QStringLiteral("keys"));
     if (!values.isArray() || !keys.isArray())
         return false;
-    for (const QJsonValue& item : values.toArray()) {
+    const QJsonArray valueArray = values.toArray();
+    node.values.reserve(size_t(valueArray.size()));
+    for (const QJsonValue& item : valueArray) {
         const QJsonValue name = item.toObject().value(QStringLiteral("name"));
-        if (!item.isObject() || !name.isString() || !ValidValueName(name.toString())
-            || node.FindValue(name.toString()))
+        if (!item.isObject() || !name.isString() || !ValidValueName(name.toString()))
             return false;
         std::optional<RegValue> value = ValueFromJson(item.toObject());
         if (!value)
             return false;
         node.values.emplace_back(name.toString(), *value);
     }
-    for (const QJsonValue& item : keys.toArray()) {
+    // The values keep the order they were written in; only names are sorted.
+    std::vector<const QString*> valueNames;
+    valueNames.reserve(node.values.size());
+    for (const auto& value : node.values)
+        valueNames.push_back(&value.first);
+    if (HasSameNames(valueNames, [](const QString* name) -> const QString& { return *name; }))
+        return false;
+
+    const QJsonArray keyArray = keys.toArray();
+    node.keys.reserve(size_t(keyArray.size()));
+    for (const QJsonValue& item : keyArray) {
         const QJsonValue name = item.toObject().value(QStringLiteral("name"));
-        if (!item.isObject() || !name.isString() || !ValidKeyName(name.toString())
-            || node.Child(name.toString()))
+        if (!item.isObject() || !name.isString() || !ValidKeyName(name.toString()))
             return false;
-        if (!FromJson(item.toObject(), *node.AddChild(name.toString())))
+        auto child = std::make_unique<Node>();
+        child->name = name.toString();
+        if (!FromJson(item.toObject(), *child))
             return false;
+        node.keys.push_back(std::move(child));
     }
-    return true;
+    // Subkeys are kept in name order.
+    return !HasSameNames(node.keys, [](const std::unique_ptr<Node>& key) -> const QString& { return key->name; });
 }
 
 std::unique_ptr<Node> ParseStore(const QByteArray& bytes)

@@ -128,6 +128,23 @@ TEST_F(RegistryTest, EnumerationOrderAndCaseRulesSurviveReload)
     EXPECT_TRUE(root.OpenSubKey(QStringLiteral("notes")));
 }
 
+// A file whose keys are not in name order (written by hand, or by another
+// program) loads them in name order; its values keep their order.
+TEST_F(RegistryTest, KeysOutOfOrderInTheFileLoadInNameOrder)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    WriteFile(path, R"({"format":"TalvaskerrPro registry","version":1,"values":[
+        {"name":"z","type":"REG_DWORD","data":1},{"name":"a","type":"REG_SZ","data":"x"}],"keys":[
+        {"name":"Notes","keys":[],"values":[]},{"name":"b","keys":[],"values":[]},
+        {"name":"A","keys":[{"name":"y","keys":[],"values":[]},{"name":"X","keys":[],"values":[]}],"values":[]}]})");
+    Registry registry(path);
+    ASSERT_EQ(registry.Load(), Registry::LoadResult::Loaded);
+    const RegKey root = registry.OpenKey({});
+    EXPECT_EQ(root.SubKeyNames(), (QStringList{"A", "b", "Notes"}));
+    EXPECT_EQ(root.OpenSubKey(QStringLiteral("a")).SubKeyNames(), (QStringList{"X", "y"}));
+    EXPECT_EQ(root.ValueNames(), (QStringList{"z", "a"}));
+}
+
 TEST_F(RegistryTest, ReadsWriteTheDefaultOnlyWhenTheValueIsMissing)
 {
     {
@@ -268,6 +285,7 @@ TEST_F(RegistryTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty)
         R"({"format":"TalvaskerrPro registry","version":1,"keys":[],"values":[{"name":"A","type":"REG_DWORD","data":1.5}]})",
         R"({"format":"TalvaskerrPro registry","version":1,"keys":[],"values":[{"name":"A","type":"REG_BINARY","data":""}]})",
         R"({"format":"TalvaskerrPro registry","version":1,"values":[],"keys":[{"name":"a","keys":[],"values":[]},{"name":"A","keys":[],"values":[]}]})",
+        R"({"format":"TalvaskerrPro registry","version":1,"keys":[],"values":[{"name":"Z","type":"REG_DWORD","data":1},{"name":"m","type":"REG_DWORD","data":1},{"name":"z","type":"REG_SZ","data":""}]})",
         R"({"format":"TalvaskerrPro registry","version":1,"values":[],"keys":[{"name":"a\\b","keys":[],"values":[]}]})",
         R"({"format":"TalvaskerrPro registry","version":1,"values":[],"keys":[{"name":"","keys":[],"values":[]}]})",
         R"({"format":"TalvaskerrPro registry","version":1,"values":[],"keys":[5]})",

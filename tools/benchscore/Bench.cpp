@@ -1,7 +1,8 @@
 // Figures of this machine for the score's heavy paths, printed one a line.
 //
-//     tvq_bench            BWW imports, a 20-page score's load and save, drawing
-//                          a dense page, printing to PDF, WAV rendering
+//     tvq_bench            BWW imports, loading a large settings store, a
+//                          20-page score's load and save, drawing a dense
+//                          page, printing to PDF, WAV rendering
 //     tvq_bench memory     peak memory with ten 20-page scores open
 //     tvq_bench draw       drawing a dense page only (for a profiler)
 //     tvq_bench pictures D the dense page and the first page of every corpus
@@ -23,6 +24,7 @@
 #include "platform/Folders.h"
 #include "platform/GlyphMaskCache.h"
 #include "platform/Graphics.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedUi.h"
 #include "model/ScoreClasses.h"
 #include "playback/PlaySequence.h"
@@ -34,6 +36,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -305,6 +310,43 @@ void MemoryFigures()
                 double(PeakKilobytes()) / 1024.0, double(before) / 1024.0);
 }
 
+// A settings store of that many keys beside each other, each with a value,
+// as a file; loading it is timed (the median of three).
+double SettingsLoadMs(int keys)
+{
+    QJsonArray many;
+    for (int i = 0; i < keys; ++i) {
+        QJsonObject value{{"name", "ToolbarIndex"}, {"type", "REG_DWORD"}, {"data", i}};
+        many.append(QJsonObject{{"name", QStringLiteral("Movement %1").arg(keys - i)},
+                                {"keys", QJsonArray()},
+                                {"values", QJsonArray{value}}});
+    }
+    const QJsonObject root{{"format", "TalvaskerrPro registry"},
+                           {"version", 1},
+                           {"values", QJsonArray()},
+                           {"keys", QJsonArray{QJsonObject{{"name", "Many"}, {"keys", many}, {"values", QJsonArray()}}}}};
+    const QString path = FuzzEnvironment::TempPath(QStringLiteral("registry-%1.json").arg(keys));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1.0;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    file.close();
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        Registry store(path);
+        times.push_back(Milliseconds([&] { store.Load(); }));
+    }
+    return Median(times);
+}
+
+void SettingsFigures()
+{
+    const double small = SettingsLoadMs(2000);
+    const double large = SettingsLoadMs(20000);
+    std::printf("Loading the settings store: 2,000 keys %.1f ms, 20,000 keys %.1f ms (%.1f times as long)\n", small,
+                large, large / small);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -326,6 +368,7 @@ int main(int argc, char** argv)
         return 0;
     }
     BwwFigures();
+    SettingsFigures();
     auto score = DenseScore();
     LoadSaveFigures(*score);
     DrawFigures(*score);
