@@ -7,6 +7,7 @@
 #include "app/TVQLogFile.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
+#include "model/MovementDefinitions.h"
 #include "platform/DocTemplate.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
@@ -15,6 +16,7 @@
 #include "view/PageSetup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrinter>
 #include <QWidget>
 #include <QTimer>
@@ -40,6 +42,8 @@ const QString kUserTQA = QStringLiteral("UserTQA");
 const QString kAutozoom = QStringLiteral("Autozoom");
 const QString kMargins = QStringLiteral("Margins");
 const QString kRecentFileList = QStringLiteral("Recent File List");
+// The movement definitions built into the program.
+const QString kShippedMovements = QStringLiteral(":/data/movements.json");
 
 const QString kOpenFilter = QStringLiteral("TalvaskerrPro files (*.tqb)|*.tqb||");
 const QString kVersion2Filter = QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||");
@@ -132,6 +136,7 @@ bool CTalvaskerrProApp::InitInstance(const QStringList& arguments)
     connect(m_pSemaphore.get(), &SingleInstance::OpenRequested, this, &CTalvaskerrProApp::OnOpenRequested);
     m_pSemaphore->StartService();
 
+    RecoverSettingsStore();
     ReadRegistrySettings();
     Log(QStringLiteral("ReadRegistrySettings.\r\n"));
     WriteRegistrySettings();
@@ -270,6 +275,34 @@ bool CTalvaskerrProApp::OnIdle(int /*count*/)
 }
 
 // ---- Settings ----------------------------------------------------------------
+
+// A settings store that could not be loaded left the program with an empty
+// one, and so with empty movement palettes: the shipped definitions come
+// back, and the user hears what happened to the file.
+void CTalvaskerrProApp::RecoverSettingsStore()
+{
+    Registry& registry = Registry::Get();
+    const Registry::LoadResult loaded = registry.LastLoadResult();
+    if (loaded != Registry::LoadResult::Damaged && loaded != Registry::LoadResult::Unreadable)
+        return;
+    MovementDefinitions shipped;
+    if (shipped.Load(kShippedMovements))
+        shipped.ImportInto(registry);  // a store that refuses saving keeps them for this session
+    const bool restored = registry.KeyExists(MovementDefinitions::RootPath());
+
+    const QString file = QDir::toNativeSeparators(registry.FilePath());
+    QString text = loaded == Registry::LoadResult::Damaged
+                       ? QStringLiteral("The settings file %1 was damaged. It has been set aside as %2, and the "
+                                        "program starts with the settings it was installed with.")
+                             .arg(file, QDir::toNativeSeparators(registry.SetAsidePath()))
+                       : QStringLiteral("The settings file %1 cannot be read. The program starts with the settings "
+                                        "it was installed with, and keeps no changes to them until the file can "
+                                        "be read.")
+                             .arg(file);
+    text += restored ? QStringLiteral("\n\nThe movement palettes have been restored.")
+                     : QStringLiteral("\n\nThe movement palettes could not be restored: %1").arg(shipped.Error());
+    Ui::Get().AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 bool CTalvaskerrProApp::ReadRegistrySettings()
 {

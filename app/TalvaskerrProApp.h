@@ -141,6 +141,9 @@ private:
     void SchedulePendingOpen();
     QString* FolderField(const QString& name);
     void ReadRecentFiles();
+    // After a settings store that could not be loaded: restores the shipped
+    // movement definitions and tells the user.
+    void RecoverSettingsStore();
     void WriteRecentFiles() const;
 
     QString m_logFolder;

@@ -1,13 +1,23 @@
 #include "AppFixture.h"
 
+#include "model/MovementDefinitions.h"
 #include "platform/DocTemplate.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <functional>
 #include <future>
 
 namespace {
+
+void MakeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 const QStringList kFirstStartLog = {
     QStringLiteral("Application started."),   QStringLiteral("Semaphore not present."),
@@ -103,6 +113,56 @@ TEST_F(AppTest, CommandLineFileIsOpenedAndAnUnreadableOneEndsStartUp)
     auto second = MakeApp();
     EXPECT_FALSE(second->InitInstance({scoreDir.filePath(QStringLiteral("missing.tqb"))}));
     EXPECT_EQ(ui().MessageBoxes().size(), 1u);  // the reader's report
+}
+
+// A settings store that cannot be loaded leaves the program with an empty
+// one: the user hears what became of the file, and the movement palettes
+// come back as shipped rather than stay empty.
+TEST_F(AppTest, ASettingsStoreThatCannotBeLoadedIsToldAndThePalettesComeBack)
+{
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    const QString path = scoreDir.filePath(QStringLiteral("registry.json"));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString message;
+    } cases[] = {
+        {"damaged", [&] { MakeFile(path, "{ the settings, cut short"); },
+         QStringLiteral("The settings file %1 was damaged. It has been set aside as %1.damaged, and the program "
+                        "starts with the settings it was installed with.\n\nThe movement palettes have been restored.")
+             .arg(path)},
+        {"no file", [&] { QDir().mkpath(path); },
+         QStringLiteral("The settings file %1 cannot be read. The program starts with the settings it was installed "
+                        "with, and keeps no changes to them until the file can be read.\n\nThe movement palettes "
+                        "have been restored.")
+             .arg(path)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        Registry store(path);
+        store.Load();
+        Registry::Scoped scope(store);
+        ui().Clear();
+        CMainFrame* frame = nullptr;
+        auto app = MakeAppWithMainFrame(frame);
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui().MessageBoxes()[0].text, c.message);
+        for (int count : {frame->m_nNotesCount, frame->m_nDoublingsCount, frame->m_nEmbellishmentsCount,
+                          frame->m_nPiobaireachdCount})
+            EXPECT_GT(count, 0);
+        app.reset();
+        if (QFileInfo(path).isFile()) {
+            // The damaged file went aside; the restored definitions are stored.
+            EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
+            Registry reread(path);
+            EXPECT_EQ(reread.Load(), Registry::LoadResult::Loaded);
+            EXPECT_TRUE(reread.KeyExists(MovementDefinitions::RootPath()));
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
 }
 
 // ---- A second copy ------------------------------------------------------------
