@@ -280,6 +280,7 @@ bool CMainFrame::LoadFrame()
     QObject::connect(m_pPlayTimer, &QTimer::timeout, m_window.get(), [this] { OnPlayTimer(); });
     m_pTunePlayer = std::make_unique<CTunePlayer>();
     m_pAudioEngine = std::make_unique<CAudioEngine>(m_pTunePlayer.get());
+    ReportSampleSet(QStringLiteral("Bagpipes"));
     return true;
 }
 

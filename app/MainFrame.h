@@ -282,6 +282,9 @@ private:
     void MapInstrumentAndExportCommands();
     void ShowInstrument(int image, const QString& text);
     void RecreateAudioEngine();
+    // Tells the user when the instrument's sample set could not be read, so
+    // that Play stays off with a word rather than without one.
+    void ReportSampleSet(const QString& instrument) const;
     // The player takes the active view's sequence unless it holds a usable one.
     void BindPlayerToActiveView();
     // Pauses a running output, or resumes a paused one.

@@ -416,11 +416,22 @@ void CMainFrame::RecreateAudioEngine()
     m_pAudioEngine = std::make_unique<CAudioEngine>(m_pTunePlayer.get());
 }
 
+void CMainFrame::ReportSampleSet(const QString& instrument) const
+{
+    if (!m_pTunePlayer || m_pTunePlayer->IsLoaded())
+        return;
+    Ui::Get().AppMessageBox(QStringLiteral("The %1 samples cannot be read: %2.\n\nTunes cannot be played on the %1 "
+                                           "until its samples are installed again.")
+                                .arg(instrument, m_pTunePlayer->GetLoadFailure()),
+                            MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CMainFrame::SelectBagpipes()
 {
     ShowInstrument(8, QStringLiteral(" Bagpipes "));
     m_pTunePlayer->LoadBagpipeSamples();
     RecreateAudioEngine();
+    ReportSampleSet(QStringLiteral("Bagpipes"));
 }
 
 void CMainFrame::SelectChanter()
@@ -428,6 +439,7 @@ void CMainFrame::SelectChanter()
     ShowInstrument(9, QStringLiteral(" Chanter "));
     m_pTunePlayer->LoadChanterSamples();
     RecreateAudioEngine();
+    ReportSampleSet(QStringLiteral("Chanter"));
 }
 
 void CMainFrame::SelectSmallpipes(char key)
@@ -440,6 +452,7 @@ void CMainFrame::SelectSmallpipes(char key)
     }
     m_pTunePlayer->LoadSmallpipeSamples(key);
     RecreateAudioEngine();
+    ReportSampleSet(m_pInstrumentLabel ? m_pInstrumentLabel->text().trimmed() : QStringLiteral("Smallpipes"));
 }
 
 QString CMainFrame::WaveFileName(const QString& documentPath)

@@ -90,10 +90,19 @@ HRESULT CTunePlayer::LoadSmallpipeSamples(char key)
 template <class MakeName> HRESULT CTunePlayer::LoadSampleSet(MakeName makeName)
 {
     m_bLoaded = false;
+    m_strLoadFailure.clear();
     const QString folder = Folders::InstrumentSamples();
     for (int n = 1; n <= SampleArea::kSlots; ++n) {
-        if (FAILED(LoadSample(folder + makeName(n), n - 1)))
+        const QString path = folder + makeName(n);
+        if (FAILED(LoadSample(path, n - 1))) {
+            const QFileInfo file(path);
+            m_strLoadFailure = QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(path),
+                                                           file.isFile() && file.isReadable()
+                                                               ? QStringLiteral("is not 44100 Hz 16-bit stereo sound "
+                                                                                "of at least 512 KB")
+                                                               : QStringLiteral("is missing or cannot be read"));
             return E_FAIL;  // later slots keep what they held
+        }
     }
     m_bLoaded = true;
     return S_OK;

@@ -104,6 +104,9 @@ public:
     uint64_t GetPosition() const;
 
     bool IsLoaded() const { return m_bLoaded; }
+    // Why the last sample set did not load, in words for the user: the
+    // file and what is wrong with it. Empty after a set loaded.
+    QString GetLoadFailure() const { return m_strLoadFailure; }
     uint32_t GetChannels() const { return m_nChannels; }
     // The voices of a track (for the tests, under the lock).
     size_t VoiceCount(int track) const;
@@ -123,6 +126,7 @@ private:
 
     uint32_t m_nChannels = 0;
     bool m_bLoaded = false;
+    QString m_strLoadFailure;
     uint64_t m_nPosition = 0;  // in values from the start of the play
     bool m_bTimed = false;     // the records have their values for this play
     uint32_t m_nTempo = 120;

@@ -1,8 +1,9 @@
 #pragma once
 // Shared set-up of the application tests: a settings store in memory, the
 // shared data folder made in the test's private data folder (so the start-up
-// log can be written), a private folder for the single-instance marker, and
-// a main frame that records what the application asks of it.
+// log can be written) with the instrument samples, a private folder for the
+// single-instance marker, and a main frame that records what the application
+// asks of it.
 
 #include "app/AppMainFrame.h"
 #include "app/MainFrame.h"
@@ -47,9 +48,20 @@ protected:
         ASSERT_TRUE(scoreDir.isValid());
         QDir().mkpath(Folders::SharedData());
         QFile::remove(Folders::LogFile());
+        InstallSamples();
         savedMargins = g_bShowMargins;
     }
     void TearDown() override { g_bShowMargins = savedMargins; }
+
+    // The build's instrument samples in the shared data folder, as on a
+    // machine the program was installed on (links to the built files).
+    static void InstallSamples()
+    {
+        const QDir built(QStringLiteral(TVQ_SAMPLES_DIR));
+        QDir().mkpath(Folders::InstrumentSamples());
+        for (const QString& name : built.entryList({QStringLiteral("*.wav")}, QDir::Files))
+            QFile::link(built.filePath(name), Folders::InstrumentSamples() + name);  // kept when there
+    }
 
     // An application wired to this test's store, folder and a recording frame.
     std::unique_ptr<CTalvaskerrProApp> MakeApp()

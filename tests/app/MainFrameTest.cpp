@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "common/ImageLibraryScope.h"
 
 #include "app/ChildFrame.h"
 #include "document/TalvaskerrProDoc.h"
@@ -185,8 +186,8 @@ TEST_F(MainFrameTest, StatusBarShowsTheLinkInstrumentAndZoomControls)
     EXPECT_EQ(frame->m_arrInstrumentNames[2], QStringLiteral("Smallpipes Bb"));
     ASSERT_NE(frame->m_pTunePlayer, nullptr);
     ASSERT_NE(frame->m_pAudioEngine, nullptr);
-    // No instrument samples here: the output stays silent and nothing plays.
-    EXPECT_FALSE(frame->m_pAudioEngine->IsInitialised());
+    // With the installed samples the output is ready, and nothing plays.
+    EXPECT_TRUE(frame->m_pAudioEngine->IsInitialised());
     EXPECT_FALSE(frame->IsPlaying());
     EXPECT_TRUE(ui().MessageBoxes().empty());
 
@@ -570,9 +571,9 @@ TEST_F(MainFrameTest, ChoosingAnInstrumentShowsItAndRemakesTheSoundOutput)
     frame->m_pInstrumentGallery->SelectItem(1);
     frame->OnInstrument();
     EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Chanter "));
-    // Even without the chanter's samples the output is made again.
+    // The output is made again for the chanter's samples.
     ASSERT_NE(frame->m_pAudioEngine, nullptr);
-    EXPECT_FALSE(frame->m_pAudioEngine->IsInitialised());
+    EXPECT_TRUE(frame->m_pAudioEngine->IsInitialised());
 
     frame->m_pInstrumentGallery->SelectItem(5);
     frame->OnInstrument();
@@ -580,6 +581,65 @@ TEST_F(MainFrameTest, ChoosingAnInstrumentShowsItAndRemakesTheSoundOutput)
     frame->m_pInstrumentGallery->SelectItem(2);
     frame->OnInstrument();
     EXPECT_EQ(frame->m_pInstrumentLabel->text(), QStringLiteral(" Smallpipes-Bb "));
+}
+
+// Play stays off without samples, but never without a word: the start and
+// every choice of an instrument whose set cannot be read say which file and
+// what is wrong with it; a set that reads says nothing.
+TEST_F(MainFrameTest, AnInstrumentWhoseSamplesCannotBeReadIsTold)
+{
+    // A shared data folder of this test's own, without samples.
+    app.reset();
+    ImageLibraryScope noSamples(false);
+    ui().Clear();
+    app = MakeAppWithMainFrame(frame);
+    ASSERT_TRUE(app->InitInstance({}));
+    const QString folder = QDir::toNativeSeparators(Folders::InstrumentSamples());
+    auto message = [&](const QString& instrument, const QString& file, const QString& wrong) {
+        return QStringLiteral("The %1 samples cannot be read: %2%3 %4.\n\nTunes cannot be played on the %1 until its "
+                              "samples are installed again.")
+            .arg(instrument, folder, file, wrong);
+    };
+    const QString missing = QStringLiteral("is missing or cannot be read");
+    // At the start (this test's set-up): the bagpipes.
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui().MessageBoxes()[0].text, message("Bagpipes", "bp1.wav", missing));
+
+    // The chanter's set, its third file cut short.
+    QDir().mkpath(Folders::InstrumentSamples());
+    for (int n = 1; n <= 9; ++n) {
+        const QString name = QStringLiteral("ch%1.wav").arg(n);
+        QFile::remove(Folders::InstrumentSamples() + name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SAMPLES_DIR "/") + name, Folders::InstrumentSamples() + name));
+    }
+    QFile third(Folders::InstrumentSamples() + QStringLiteral("ch3.wav"));
+    ASSERT_TRUE(third.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(third.resize(40000));
+    third.close();
+
+    const struct {
+        int item;
+        QString message;
+    } choices[] = {
+        {1, message("Chanter", "ch3.wav", "is not 44100 Hz 16-bit stereo sound of at least 512 KB")},
+        {5, message("Smallpipes-D", "spd1.wav", missing)},
+    };
+    for (const auto& choice : choices) {
+        ui().Clear();
+        frame->m_pInstrumentGallery->SelectItem(choice.item);
+        frame->OnInstrument();
+        ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui().MessageBoxes()[0].text, choice.message);
+    }
+
+    ASSERT_TRUE(QFile::remove(third.fileName()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SAMPLES_DIR "/ch3.wav"), third.fileName()));
+    ui().Clear();
+    frame->m_pInstrumentGallery->SelectItem(1);
+    frame->OnInstrument();
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+    EXPECT_TRUE(frame->m_pTunePlayer->IsLoaded());
+    app.reset();
 }
 
 TEST_F(MainFrameTest, WaveExportNamesItsFileAfterTheDocument)
