@@ -578,6 +578,8 @@ int CImportBMW::GetChar()
     if (pushedBack != -2) {
         const int c = pushedBack;
         pushedBack = -2;
+        if (c == '\n')
+            ++fileLine;
         return c;
     }
     if (inPos >= inBuffer.size()) {
@@ -590,19 +592,33 @@ int CImportBMW::GetChar()
             return -1;
         }
     }
-    return static_cast<unsigned char>(inBuffer[inPos++]);
+    const int c = static_cast<unsigned char>(inBuffer[inPos++]);
+    if (c == '\n')
+        ++fileLine;
+    return c;
 }
 
 void CImportBMW::UngetChar(int c)
 {
     pushedBack = c;
+    if (c == '\n')
+        --fileLine;
 }
 
-bool CImportBMW::AppendLexeme(int c, const char* message)
+QString CImportBMW::LexemeExcerpt() const
+{
+    constexpr int kShown = 24;
+    const QByteArray text(lexbuf.data());
+    return DecodeWindows1252(text.left(kShown)) + (text.size() > kShown ? QStringLiteral("...") : QString());
+}
+
+bool CImportBMW::AppendLexeme(int c, const char* kind)
 {
     const auto n = std::strlen(lexbuf.data());
     if (n + 1 >= lexbuf.size()) {
-        Stop(QString::fromLatin1(message));
+        Stop(QStringLiteral("the %1 \"%2\" is longer than %3 characters, longer than any in a tune")
+                 .arg(QLatin1String(kind), LexemeExcerpt())
+                 .arg(kLexBufferSize - 1));
         return false;
     }
     lexbuf[n] = char(c);
@@ -820,7 +836,7 @@ int CImportBMW::LexDigits(int first)
     lexbuf[0] = '\0';
     int c = first;
     while (IsDigit(c) || c == '_') {
-        if (!AppendLexeme(c, "lexer error"))
+        if (!AppendLexeme(c, "number"))
             return kDone;
         c = GetChar();
     }
@@ -835,7 +851,7 @@ int CImportBMW::LexWord(int first)
     int c = first;
     bool endsInUnderscore = false;
     for (;;) {
-        if (!AppendLexeme(c, "lexer error"))
+        if (!AppendLexeme(c, "word"))
             return kDone;
         if (c == '_') {
             endsInUnderscore = true;
@@ -884,7 +900,9 @@ int CImportBMW::LexWord(int first)
             int digits = 0;
             while (IsDigit(d)) {
                 if (++digits >= kLexBufferSize) {
-                    Stop(QStringLiteral("lexer error"));
+                    Stop(QStringLiteral("the note \"%1\" has a value of more than %2 digits, longer than any in a tune")
+                             .arg(LexemeExcerpt())
+                             .arg(kLexBufferSize - 1));
                     return kDone;
                 }
                 value = std::min(value * 10 + (d - '0'), kLargestValue);
@@ -952,7 +970,7 @@ QString CImportBMW::MatchString()
 void CImportBMW::Error(const QString& message)
 {
     error = 1;
-    errorText = QStringLiteral("Error on line %1: %2 \n tokenval = %3").arg(lineNumber).arg(message).arg(tokenval);
+    errorText = QStringLiteral("Error on line %1 of the file: %2.").arg(fileLine).arg(message);
     CPipeDoc::ShowMessage(errorText, false);
 }
 

@@ -139,7 +139,11 @@ private:
     int LexQuotedString();
     int LexDigits(int first);
     int LexWord(int first);
-    bool AppendLexeme(int c, const char* message);
+    // Adds a character to the lexeme; a lexeme too long for the buffer stops
+    // the import, naming it as kind ("word", "number").
+    bool AppendLexeme(int c, const char* kind);
+    // The start of the lexeme, for a message.
+    QString LexemeExcerpt() const;
 
     // Takes the face, size, weight, slant and alignment a quoted string's
     // format list gives into a text.
@@ -205,6 +209,7 @@ private:
     int lookahead = kNone;
     int lastMatched = kNone;
     int lineNumber = 0;
+    int fileLine = 1;  // the line of the file being read, for messages
     char headerTag = 'X';
     QByteArray formatList;  // the format list of the last quoted string, from its tag letter
     QByteArray unknownSymbol;  // the text of the last token when it is a symbol not read

@@ -238,7 +238,7 @@ const Expectation kCorpus[] = {
         {"PipeScore__Monymusk.bww", {13, 104, 12}, nullptr},
         {"PipeScore__Scotland_the_Brave.bww", {17, 105, 32}, nullptr},
         {"bagpipewriter__the_rowan_tree.bww", {17, 81, 19}, nullptr},
-        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 87}, "Error on line 1: too many symbols in one bar"},
+        {"bww-to-lilypond__bmw32_symbols.bmw", {3, 108, 87}, "Error on line 13 of the file: too many symbols in one bar."},
         {"bww2abc__testFile.bww", {15, 102, 88}, nullptr},
         {"bww2tex__Balmoral.bww", {54, 341, 140}, nullptr},
         {"bww2tex__Mucking.bww", {17, 80, 29}, nullptr},

@@ -414,17 +414,29 @@ TEST_F(BwwImportTest, LimitsStopTheImportWithAMessage)
     QByteArray longBars = "& ";
     for (int i = 0; i < 25; ++i)
         longBars += "E_4 ! ";
-    const QByteArray cases[] = {
-        kHeader + TwoLines({many}),                       // a 33rd symbol in a bar
-        kHeader + longBars + "!t\n",                      // a 25th bar in a part
-        kHeader + "& " + QByteArray(200, 'a') + "\n",     // a lexeme over 127 characters
-        kHeader + "& E_" + QByteArray(200, '4') + "\n",  // a note value over 127 digits
+    // The message says where in the file (the header takes twelve lines)
+    // and what, in words.
+    const struct {
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {kHeader + TwoLines({many}), "Error on line 13 of the file: too many symbols in one bar."},
+        {kHeader + longBars + "!t\n", "Error on line 13 of the file: too many bars in one part."},
+        {kHeader + "& E_4 !\n& " + QByteArray(200, 'a') + "\n",
+         "Error on line 14 of the file: the word \"aaaaaaaaaaaaaaaaaaaaaaaa...\" is longer than 127 characters, "
+         "longer than any in a tune."},
+        {kHeader + "& 6_" + QByteArray(200, '8') + "\n",
+         "Error on line 13 of the file: the number \"6_8888888888888888888888...\" is longer than 127 characters, "
+         "longer than any in a tune."},
+        {kHeader + "& E_" + QByteArray(200, '4') + "\n",
+         "Error on line 13 of the file: the note \"E_\" has a value of more than 127 digits, longer than any in a "
+         "tune."},
     };
-    for (const QByteArray& text : cases) {
+    for (const auto& c : cases) {
         ui.Clear();
-        EXPECT_FALSE(Import(text));
+        EXPECT_FALSE(Import(c.text));
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_TRUE(Messages()[0].startsWith("Error on line 1: ")) << Messages()[0].toStdString();
+        EXPECT_EQ(Messages()[0], c.message);
     }
     // A string longer than 127 characters in the body is passed over and
     // the music after it kept.
