@@ -2,6 +2,7 @@
 
 #include "model/MovementDefinitions.h"
 #include "platform/DocTemplate.h"
+#include "platform/Document.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,20 @@ TEST_F(AppTest, CommandLineFileIsOpenedAndAnUnreadableOneEndsStartUp)
     auto second = MakeApp();
     EXPECT_FALSE(second->InitInstance({scoreDir.filePath(QStringLiteral("missing.tqb"))}));
     EXPECT_EQ(ui().MessageBoxes().size(), 1u);  // the reader's report
+    second.reset();
+
+    // A pipe fed with that same score is no score file: refused, not read.
+    QFile reel(score);
+    ASSERT_TRUE(reel.open(QIODevice::ReadOnly));
+    TestSupport::FedPipe pipe(scoreDir.filePath(QStringLiteral("pipe.tqb")), reel.readAll());
+    ASSERT_TRUE(pipe.IsValid());
+    ui().Clear();
+    CMainFrame* frame = nullptr;
+    auto third = MakeAppWithMainFrame(frame);
+    EXPECT_FALSE(third->InitInstance({pipe.Path()}));
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui().MessageBoxes()[0].text,
+              Document::DamagedFileText(pipe.Path(), QStringLiteral("it is a pipe, not a file")));
 }
 
 // A settings store that cannot be loaded leaves the program with an empty
