@@ -215,6 +215,13 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
         ASSERT_TRUE(Command(View::ID_EDIT_CHECK_VALUES));
         ASSERT_TRUE(Doc()->IsValueCheck());
     });
+    step("dotting a note of a checked bar", [&] {
+        CBarEx* bar = Bar(0, 0, 3);
+        const Argb checked = bar->m_crColour;
+        Click(HeadOf(NotesOf(bar).back()));
+        Key(Qt::Key_D, QStringLiteral("d"));
+        EXPECT_NE(bar->m_crColour, checked);  // the whole bar takes the new colour
+    });
     step("placing a note from the palette", [&] {
         const int item = PaletteIndex(QStringLiteral("Crotchet"), 0);
         ASSERT_TRUE(ChooseGalleryItem(frame->m_pNotesGallery, item));
