@@ -1333,8 +1333,12 @@ int CImportBMW::BarLine()
         if (barIndex >= 0)
             barEnds[size_t(barIndex)] = token == kEndRepeat ? 2 : 3;
         ++barLineCount;
+        // A first time's end mark written just after its end bar line closes it there.
+        const bool closedAfter = lookahead == kEndingEnd && FirstTimeOpen();
+        if (closedAfter)
+            CloseEnding();
         // A first-time ending just closed: the part goes on to its second time.
-        const bool firstTimeJustClosed = before == kEndingEnd && AwaitsSecondTime();
+        const bool firstTimeJustClosed = (before == kEndingEnd || closedAfter) && AwaitsSecondTime();
         if (!firstTimeJustClosed && barLineCount >= 2)
             BuildLine();
         break;
@@ -1358,6 +1362,11 @@ int CImportBMW::BarLine()
         break;
     }
     return token;
+}
+
+bool CImportBMW::FirstTimeOpen() const
+{
+    return endingCount < kEndingCount && endings[endingCount].type == 1 && firstEndingOpen != 0;
 }
 
 bool CImportBMW::AwaitsSecondTime() const

@@ -111,6 +111,8 @@ public:
     void TimeSignature();
     void Bars();
     int BarLine();
+    // A first time has opened and its end mark has not come yet.
+    bool FirstTimeOpen() const;
     // A first time has closed and its second time has not opened yet.
     bool AwaitsSecondTime() const;
     void ParseRepeatTiming();
