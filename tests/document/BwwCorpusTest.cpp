@@ -187,6 +187,63 @@ std::vector<int> WrittenLines(const QByteArray& bytes)
     return lines;
 }
 
+// Each ending as written, by the bars holding melody notes counted from the
+// tune's first (from 0): where its first time starts and ends, and where its
+// second time starts and ends (-1 without one). A time starts in the bar of
+// the first note after its mark and ends in the bar of the last note before
+// its end mark _' (a time left open ends with the tune).
+struct WrittenEnding {
+    int first = -1, firstEnd = -1, second = -1, secondEnd = -1;
+};
+
+// Where an ending's bracket stands, by the same bar numbers: "1" from its
+// first bar, "2" from its second time's (-1 without one), the bracket's end.
+struct Bracket {
+    int first = -1, second = -1, end = -1;
+    bool operator==(const Bracket&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Bracket& b)
+{
+    return out << "{1 at " << b.first << ", 2 at " << b.second << ", end " << b.end << "}";
+}
+
+std::vector<WrittenEnding> WrittenEndings(const QByteArray& bytes)
+{
+    std::vector<WrittenEnding> endings;
+    int bars = 0;           // bars with notes closed so far
+    bool notes = false;     // the open bar has notes
+    int lastNoteBar = -1;
+    int* pendingStart = nullptr;  // the time whose first note is to come
+    int* openEnd = nullptr;       // the time an end mark closes
+    for (const QString& token : WrittenTokens(bytes)) {
+        if (BarLines().contains(token)) {
+            bars += notes ? 1 : 0;
+            notes = false;
+        } else if (MelodyNote().match(token).hasMatch()) {
+            notes = true;
+            lastNoteBar = bars;
+            if (pendingStart)
+                *pendingStart = bars;
+            pendingStart = nullptr;
+        } else if (token == "'1" || (token == "'2" && !endings.empty() && endings.back().second < 0)) {
+            if (openEnd)
+                *openEnd = lastNoteBar;
+            if (token == "'1")
+                endings.emplace_back();
+            WrittenEnding& e = endings.back();
+            pendingStart = token == "'1" ? &e.first : &e.second;
+            openEnd = token == "'1" ? &e.firstEnd : &e.secondEnd;
+        } else if (token == "_'" && openEnd) {
+            *openEnd = lastNoteBar;
+            openEnd = nullptr;
+        }
+    }
+    if (openEnd)
+        *openEnd = lastNoteBar;
+    return endings;
+}
+
 Counts CountPlaced(const CPipeDoc& doc)
 {
     Counts counts;
@@ -646,6 +703,65 @@ TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
             }
         }
     }
+}
+
+// Every ending of the real tunes stands over the bars the file writes under
+// its marks: the "1" from the bar of the first time's first note, the "2"
+// from the bar of the second time's, the bracket to the bar of the last
+// note before the end mark, wherever the lines break.
+TEST_F(BwwCorpusScoreTest, EndingsStandOverTheBarsWrittenUnderTheirMarks)
+{
+    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    size_t endings = 0;
+    for (const RealTune& tune : kRealTunes) {
+        SCOPED_TRACE(tune.file);
+        QFile in(folder.filePath(QString::fromLatin1(tune.file)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        std::vector<Bracket> written;
+        for (const WrittenEnding& e : WrittenEndings(in.readAll()))
+            written.push_back({e.first, e.second, e.second >= 0 ? e.secondEnd : e.firstEnd});
+        endings += written.size();
+        NewA4Document();
+        doc->ImportBwwFile(in.fileName());
+
+        std::vector<Bracket> placed;
+        int numbered = 0;
+        for (CStaveArea* area : Areas()) {
+            // Each bar's number among the bars with melody notes.
+            std::map<std::pair<int, int>, int> numbers;
+            for (int l = 0; l < area->GetStaveGroupCount(); ++l) {
+                CStave* stave = area->GetStaveGroup(l)->GetStave(0);
+                for (int b = 0; b < stave->GetBarCount(); ++b) {
+                    const std::vector<CNoteEx*> notes = NotesOf(stave->GetBar(b));
+                    if (std::any_of(notes.begin(), notes.end(),
+                                    [](const CNoteEx* n) { return n->m_nType <= CNoteEx::Demisemiquaver; }))
+                        numbers[{l, b}] = numbered++;
+                }
+            }
+            // The bar a bracket starts in (or ends in) on a line.
+            const auto barAt = [&](const CRepeatTiming& ending, int line, float fraction, bool start) {
+                CStave* stave = nullptr;
+                const float x = ending.LineX(line, stave, fraction);
+                CStave* shown = area->GetStaveGroup(line)->GetStave(0);
+                for (int b = 0; b < shown->GetBarCount(); ++b) {
+                    const RectF r = shown->GetBar(b)->m_rect;
+                    const bool inside = start ? r.x - 1e-3f <= x && x < r.right() - 1e-3f
+                                              : r.x + 1e-3f < x && x <= r.right() + 1e-3f;
+                    if (inside)
+                        return numbers.contains({line, b}) ? numbers[{line, b}] : -2;
+                }
+                return -3;
+            };
+            for (const CRepeatTiming* ending : area->GetRepeatTimings()) {
+                const bool second = !ending->m_strLabel2.isEmpty();
+                placed.push_back({barAt(*ending, ending->m_nFirstLine, ending->m_fStart, true),
+                                  second ? barAt(*ending, ending->m_nSplitLine, ending->m_fSplit, true) : -1,
+                                  barAt(*ending, ending->m_nLastLine, ending->m_fEnd, false)});
+            }
+        }
+        EXPECT_EQ(placed, written);
+    }
+    EXPECT_GT(endings, 20u);
 }
 
 // Tunes whose endings share one bar: each such ending is bracketed within
