@@ -21,7 +21,7 @@
 #include <QWidget>
 #include <QTimer>
 
-QString g_strPendingOpenFile;
+QStringList g_pendingOpenFiles;
 bool g_bPendingOpenFile = false;
 
 const QString CTalvaskerrProApp::kDocString = QStringLiteral(
@@ -51,7 +51,7 @@ const QString kBwwFilter = QStringLiteral("Bagpipe Music Writer files (*.bww;*.b
 
 constexpr int kScoreViewContextMenu = 119;
 
-// How long an idle-time open waits behind a modal dialog before looking again.
+// How long an idle-time open waits behind a prompt before looking again.
 constexpr int kModalRetryMs = 200;
 
 RegKey SettingsKey()
@@ -81,11 +81,12 @@ QString ImportTitle(const QString& path)
 
 bool ModalWindowOpen()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+    return Ui::IsPromptOpen()
+        || (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget());
 }
 }  // namespace
 
-CTalvaskerrProApp::CTalvaskerrProApp()
+CTalvaskerrProApp::CTalvaskerrProApp() : m_handOverMs(SingleInstance::kHandOverTimeoutMs)
 {
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -127,8 +128,8 @@ bool CTalvaskerrProApp::InitInstance(const QStringList& arguments)
     Log(QStringLiteral("Application started.\r\n"));
 
     auto marker = std::make_unique<SingleInstance>(m_instanceFolder);
-    if (marker->ClaimMarker() == SingleInstance::Claim::Second)
-        return RunSecondInstance(cmdInfo);
+    if (marker->ClaimMarker() == SingleInstance::Claim::Second && !RunSecondInstance(*marker, cmdInfo))
+        return false;
 
     Log(QStringLiteral("Semaphore not present.\r\n"));
     m_pSemaphore = std::move(marker);
@@ -169,12 +170,14 @@ bool CTalvaskerrProApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
-bool CTalvaskerrProApp::RunSecondInstance(const CCommandLineInfo& cmdInfo)
+bool CTalvaskerrProApp::RunSecondInstance(SingleInstance& marker, const CCommandLineInfo& cmdInfo)
 {
-    const QString folder = m_instanceFolder.isEmpty() ? SingleInstance::RuntimeFolder() : m_instanceFolder;
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         QString status;
-        if (!SingleInstance::ForwardFile(folder, cmdInfo.m_strFileName, &status))
+        const SingleInstance::HandOver handOver = marker.HandOverFile(cmdInfo.m_strFileName, &status, m_handOverMs);
+        if (handOver == SingleInstance::HandOver::TookOver)
+            return true;  // the copy that held the marker is gone: open the file here
+        if (handOver == SingleInstance::HandOver::Failed)
             Ui::Get().AppMessageBox(QStringLiteral("Could not use DDEML on:\r\n") + cmdInfo.m_strFileName +
                                         QStringLiteral(" [") + status + QStringLiteral("]"),
                                     MB_OKCANCEL);
@@ -240,7 +243,7 @@ bool CTalvaskerrProApp::IsFirstInstance() const
 
 void CTalvaskerrProApp::OnOpenRequested(const QString& path)
 {
-    g_strPendingOpenFile = path;
+    g_pendingOpenFiles.append(path);
     g_bPendingOpenFile = true;
     SchedulePendingOpen();
 }
@@ -251,8 +254,9 @@ void CTalvaskerrProApp::SchedulePendingOpen()
         return;
     m_idleScheduled = true;
     QTimer::singleShot(0, this, [this] {
-        // Idle time does not come while a modal dialog runs.
-        if (ModalWindowOpen()) {
+        // Idle time does not come while a prompt waits for its answer, nor
+        // before start-up has made the frame that shows the documents.
+        if (ModalWindowOpen() || !m_pMainWnd) {
             QTimer::singleShot(kModalRetryMs, this, [this] {
                 m_idleScheduled = false;
                 SchedulePendingOpen();
@@ -266,12 +270,16 @@ void CTalvaskerrProApp::SchedulePendingOpen()
 
 bool CTalvaskerrProApp::OnIdle(int /*count*/)
 {
+    // One file an idle time, so a prompt its opening raises (a damaged file)
+    // holds the others back until it is answered.
     if (g_bPendingOpenFile) {
-        g_bPendingOpenFile = false;
-        OpenDocumentFile(g_strPendingOpenFile);
-        g_strPendingOpenFile.clear();
+        const QString path = g_pendingOpenFiles.takeFirst();
+        g_bPendingOpenFile = !g_pendingOpenFiles.isEmpty();
+        OpenDocumentFile(path);
+        if (g_bPendingOpenFile)
+            SchedulePendingOpen();
     }
-    return false;
+    return g_bPendingOpenFile;
 }
 
 // ---- Settings ----------------------------------------------------------------

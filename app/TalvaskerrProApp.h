@@ -26,8 +26,9 @@ class RegKey;
 class QPrinter;
 class SingleInstance;
 
-// A path a second copy asked this one to open, waiting for the next idle time.
-extern QString g_strPendingOpenFile;
+// Paths second copies asked this one to open, oldest first. Each waits for
+// an idle time when no prompt is open; the flag is set while any waits.
+extern QStringList g_pendingOpenFiles;
 extern bool g_bPendingOpenFile;
 
 class CTalvaskerrProApp : public QObject, public CommandTarget, public AppHook {
@@ -63,14 +64,18 @@ public:
     // The folder of the single-instance marker and service; empty: the
     // session's runtime folder.
     void SetInstanceFolder(const QString& folder) { m_instanceFolder = folder; }
+    // How long a second copy keeps trying to hand its file to a running copy
+    // that does not answer yet (one still starting).
+    void SetHandOverTimeout(int ms) { m_handOverMs = ms; }
 
     // arguments: the command line without the program's name. False ends the program.
     bool InitInstance(const QStringList& arguments);
     int ExitInstance();
-    // Opens a file a second copy forwarded; answers whether more idle work waits.
+    // Opens the oldest file a second copy forwarded; answers whether more
+    // idle work waits.
     bool OnIdle(int count);
-    // A second copy asked for this file: it waits for the next idle time,
-    // replacing any file still waiting.
+    // A second copy asked for this file: it waits behind those asked for
+    // before it until an idle time when no prompt is open.
     void OnOpenRequested(const QString& path);
 
     bool ReadRegistrySettings();
@@ -126,7 +131,9 @@ public:
 
 private:
     void Log(const QString& message) const;
-    bool RunSecondInstance(const CCommandLineInfo& cmdInfo);
+    // A second copy's work; true when the running copy ended meanwhile and
+    // this one took the marker over to run as the first copy.
+    bool RunSecondInstance(SingleInstance& marker, const CCommandLineInfo& cmdInfo);
     bool CreateMainFrame();
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
     // The framework's File New, without restarting the quick-start timer.
@@ -148,6 +155,7 @@ private:
 
     QString m_logFolder;
     QString m_instanceFolder;
+    int m_handOverMs;
     std::unique_ptr<SingleInstance> m_pSemaphore;
     std::unique_ptr<DocTemplate> m_pDocTemplate;
     std::unique_ptr<AppMainFrame> m_pMainWnd;

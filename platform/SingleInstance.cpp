@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -188,4 +189,23 @@ bool SingleInstance::ForwardFile(const QString& folder, const QString& path, QSt
     answer.replace('\0', QByteArray());
     state = QString::fromUtf8(CutAtLineEnd(answer));
     return state == QLatin1String("OK");
+}
+
+SingleInstance::HandOver SingleInstance::HandOverFile(const QString& path, QString* status, int timeoutMs)
+{
+    QString localStatus;
+    QString& state = status ? *status : localStatus;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (ForwardFile(m_folder, path, &state))
+            return HandOver::Forwarded;
+        if (state != QLatin1String("CONNECT"))
+            return HandOver::Failed;
+        if (ClaimMarker() == Claim::First)
+            return HandOver::TookOver;
+        if (clock.elapsed() >= timeoutMs)
+            return HandOver::Failed;
+        QThread::msleep(kRetryMs);
+    }
 }

@@ -33,9 +33,15 @@ public:
     static constexpr int kMaxPathBytes = 4096;
     // How long a second copy waits for the connection, then for the answer.
     // Generous: the running copy answers from its event loop, which may be
-    // busy for a moment (rendering a tune, say).
+    // busy for a while (rendering a tune, or still starting up).
     static constexpr int kConnectTimeoutMs = 1000;
-    static constexpr int kAnswerTimeoutMs = 3000;
+    static constexpr int kAnswerTimeoutMs = 10000;
+    // How long a second copy keeps trying to reach a running copy that holds
+    // the marker but does not listen yet (started at the same moment, it may
+    // still be replacing the service an unclean exit left), and the pause
+    // between tries.
+    static constexpr int kHandOverTimeoutMs = 10000;
+    static constexpr int kRetryMs = 50;
     // A connected peer that has not finished its request by then is dropped.
     static constexpr int kPeerTimeoutMs = 5000;
 
@@ -66,6 +72,17 @@ public:
     // "CONNECT" (nobody answered the connection), "TRANSACT" (no answer in
     // time) or the answer's text cut at its first CR or LF.
     static bool ForwardFile(const QString& folder, const QString& path, QString* status);
+
+    enum class HandOver {
+        Forwarded,  // the running copy answered "OK"
+        Failed,     // refused, or no answer in time; status says why
+        TookOver,   // the running copy ended first: this one holds the marker now
+    };
+    // ForwardFile from a second copy, tried again while no service answers
+    // the connection, for at most timeoutMs. When the marker's holder ends
+    // meanwhile, this copy takes the marker over instead, so the path is
+    // never dropped between two copies.
+    HandOver HandOverFile(const QString& path, QString* status, int timeoutMs = kHandOverTimeoutMs);
 
     // The answer to one request's path line ("OK" or "ERROR"); on "OK" the
     // path to open is stored in pathOut.

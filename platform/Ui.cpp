@@ -2,6 +2,15 @@
 
 #include "platform/QtUi.h"
 
+// Counts one prompt as open for its lifetime.
+class Ui::PromptScope {
+public:
+    PromptScope() { ++s_openPrompts; }
+    ~PromptScope() { --s_openPrompts; }
+    PromptScope(const PromptScope&) = delete;
+    PromptScope& operator=(const PromptScope&) = delete;
+};
+
 namespace {
 Ui& DefaultUi()
 {
@@ -13,21 +22,25 @@ Ui& DefaultUi()
 
 int Ui::MessageBox(const QString& text, const QString& caption, unsigned type)
 {
+    PromptScope open;
     return ShowMessageBox(text, caption, type);
 }
 
 int Ui::AppMessageBox(const QString& text, unsigned type)
 {
+    PromptScope open;
     return ShowMessageBox(text, QString::fromLatin1(kApplicationTitle), type);
 }
 
 int Ui::DoModal(ModalDialog& dialog)
 {
+    PromptScope open;
     return RunDialog(dialog);
 }
 
 FileDialogResult Ui::RunFileDialog(const FileDialogRequest& request)
 {
+    PromptScope open;
     return ShowFileDialog(request);
 }
 

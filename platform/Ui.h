@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class ModalDialog;
@@ -101,6 +102,11 @@ public:
 
     FileDialogResult RunFileDialog(const FileDialogRequest& request);
 
+    // True while a message box, dialog or file dialog asked through any ui
+    // waits for its answer: work that must not run behind a prompt (opening
+    // a file another copy handed over) waits until none is open.
+    static bool IsPromptOpen() { return s_openPrompts > 0; }
+
     // The process-wide ui; the Qt one until another is set (Set, null
     // restoring the Qt one, or Scoped).
     static Ui& Get();
@@ -114,4 +120,8 @@ protected:
     virtual int ShowMessageBox(const QString& text, const QString& caption, unsigned type) = 0;
     virtual int RunDialog(ModalDialog& dialog) = 0;
     virtual FileDialogResult ShowFileDialog(const FileDialogRequest& request) = 0;
+
+private:
+    class PromptScope;
+    static inline std::atomic<int> s_openPrompts = 0;
 };

@@ -221,7 +221,7 @@ TEST_F(SecondCopyTest, FileIsOpenedByTheFirstCopyAndTheSecondEndsSilently)
     ASSERT_EQ(firstFrame->frames.size(), 1u);
     EXPECT_EQ(firstFrame->frames[0]->GetPathName(), score);
     EXPECT_FALSE(g_bPendingOpenFile);
-    EXPECT_TRUE(g_strPendingOpenFile.isEmpty());
+    EXPECT_TRUE(g_pendingOpenFiles.isEmpty());
 
     // The same file again brings its window forward.
     EXPECT_FALSE(StartSecond({score}));
@@ -249,6 +249,7 @@ TEST_F(SecondCopyTest, FailedForwardShowsThePathAndWhy)
     ASSERT_EQ(marker.ClaimMarker(), SingleInstance::Claim::First);
 
     const QString path = scoreDir.filePath(QStringLiteral("Tune.tqb"));
+    second->SetHandOverTimeout(300);  // a holder that never listens
     EXPECT_FALSE(StartSecond({path}));
     ASSERT_EQ(ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(ui().MessageBoxes()[0].text, QStringLiteral("Could not use DDEML on:\r\n") + path + " [CONNECT]");
@@ -267,15 +268,18 @@ TEST_F(SecondCopyTest, RelativePathIsForwardedAsTheSecondCopySeesIt)
     EXPECT_EQ(QFileInfo(firstFrame->frames[0]->GetPathName()).canonicalFilePath(), QFileInfo(score).canonicalFilePath());
 }
 
-TEST_F(SecondCopyTest, OnlyTheLatestOfTwoRequestsBeforeIdleTimeOpens)
+TEST_F(SecondCopyTest, RequestsBeforeIdleTimeOpenInTheOrderTheyCame)
 {
     const QString a = MakeScore(QStringLiteral("A.tqb")), b = MakeScore(QStringLiteral("B.tqb"));
     first->OnOpenRequested(a);
     first->OnOpenRequested(b);
     EXPECT_TRUE(firstFrame->frames.empty());  // not before idle time
-    QCoreApplication::processEvents();
-    ASSERT_EQ(firstFrame->frames.size(), 1u);
-    EXPECT_EQ(firstFrame->frames[0]->GetPathName(), b);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(firstFrame->frames.size(), 2u);
+    EXPECT_EQ(firstFrame->frames[0]->GetPathName(), a);
+    EXPECT_EQ(firstFrame->frames[1]->GetPathName(), b);
+    EXPECT_FALSE(g_bPendingOpenFile);
 }
 
 }  // namespace
