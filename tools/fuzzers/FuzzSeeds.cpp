@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedUi.h"
 #include "playback/RiffWaveIO.h"
+#include "playback/TunePlayer.h"
 #include "playback/WaveFormat.h"
 #include "view/Selection.h"
 
@@ -139,12 +140,14 @@ void ClipboardSeeds(const QString& folder)
     WriteBytes(folder + "/notes-and-areas.clip", bytes);
 }
 
+// A sample the player takes: as long as the part of each file it loads.
 void WaveSeeds(const QString& folder)
 {
     CRiffWaveIO wave;
     wave.OpenForWriting(folder + "/tone.wav");
     wave.WriteHeader(WaveFormat::Pcm(2, 44100, 16));
-    std::vector<int16_t> samples(2 * 4410);
+    wave.SeekToData();
+    std::vector<int16_t> samples(CTunePlayer::kSampleBytes / sizeof(int16_t));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = int16_t(8000.0 * std::sin(double(i / 2) * 0.0627));
     uint32_t written = 0;

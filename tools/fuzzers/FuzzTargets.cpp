@@ -52,19 +52,30 @@ std::unique_ptr<CTalvaskerrProDoc> NewScore()
     return doc;
 }
 
-// Every page, in a small picture at a quarter of its size, on screen and printed.
-void DrawPages(CTalvaskerrProDoc& doc)
+FuzzDrawing g_drawing = FuzzDrawing::Once;
+
+// Every page, in a small picture at a quarter of its size.
+void DrawPages(CTalvaskerrProDoc& doc, int mode)
 {
     QImage image(240, 320, QImage::Format_ARGB32);
     for (CTunePage* page : doc.GetPages()) {
-        for (int mode : {int(Graphics::Screen), int(Graphics::Printing)}) {
-            QPainter painter(&image);
-            Graphics g(&painter, 96.0f, 96.0f, mode);
-            g.SetPageScale(0.25f);
-            g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
-            page->Draw(g, mode);
-        }
+        QPainter painter(&image);
+        Graphics g(&painter, 96.0f, 96.0f, mode);
+        g.SetPageScale(0.25f);
+        g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+        page->Draw(g, mode);
     }
+}
+
+// On screen or printed as the input's length decides, or both ways.
+void DrawPages(CTalvaskerrProDoc& doc, size_t inputSize)
+{
+    if (g_drawing == FuzzDrawing::Once) {
+        DrawPages(doc, inputSize % 2 ? int(Graphics::Printing) : int(Graphics::Screen));
+        return;
+    }
+    for (int mode : {int(Graphics::Screen), int(Graphics::Printing)})
+        DrawPages(doc, mode);
 }
 
 void BuildPlaySequence(CTalvaskerrProDoc& doc)
@@ -75,9 +86,9 @@ void BuildPlaySequence(CTalvaskerrProDoc& doc)
 
 // A converted or pasted score is the program's own: it draws, plays, and
 // saves to a file that reads back.
-void UseScore(CTalvaskerrProDoc& doc)
+void UseScore(CTalvaskerrProDoc& doc, size_t inputSize)
 {
-    DrawPages(doc);
+    DrawPages(doc, inputSize);
     BuildPlaySequence(doc);
     const QString saved = FuzzEnvironment::TempPath(QStringLiteral("saved.tqb"));
     if (!doc.OnSaveDocument(saved))
@@ -87,10 +98,16 @@ void UseScore(CTalvaskerrProDoc& doc)
         std::fprintf(stderr, "A score saved by the program does not open again.\n");
         std::abort();
     }
-    DrawPages(reread);
+    if (g_drawing == FuzzDrawing::EveryWay)
+        DrawPages(reread, inputSize);
 }
 
 }  // namespace
+
+void SetFuzzDrawing(FuzzDrawing drawing)
+{
+    g_drawing = drawing;
+}
 
 int FuzzScoreFile(const uint8_t* data, size_t size)
 {
@@ -100,7 +117,7 @@ int FuzzScoreFile(const uint8_t* data, size_t size)
     const QString path = FuzzEnvironment::WriteTemp(QStringLiteral("input.tqb"), data, size);
     CTalvaskerrProDoc doc;
     if (doc.OnOpenDocument(path))
-        UseScore(doc);
+        UseScore(doc, size);
     return 0;
 }
 
@@ -117,7 +134,7 @@ template <class Import> void ImportInto(const QString& name, const uint8_t* data
     view.document = doc.get();
     ActiveViewScope active(&view);
     import(*doc, path);
-    UseScore(*doc);
+    UseScore(*doc, size);
 }
 }  // namespace
 
@@ -157,7 +174,7 @@ int FuzzClipboard(const uint8_t* data, size_t size)
     CStave* stave = line && line->GetStaveCount() > 0 ? line->GetStave(0) : nullptr;
     if (stave && stave->GetBarCount() > 0)
         selection.PasteFromClipboard(stave->GetBar(0));
-    UseScore(*doc);
+    UseScore(*doc, size);
     return 0;
 }
 
@@ -166,16 +183,25 @@ int FuzzWaveSample(const uint8_t* data, size_t size)
     FuzzEnvironment::Init();
     ScriptedUi ui;
     Ui::Scoped scope{ui};
-    // The same bytes in every file of the set the player loads.
-    const QString folder = Folders::InstrumentSamples();
-    QDir().mkpath(folder);
-    for (int n = 1; n <= 9; ++n) {
-        QFile file(folder + QStringLiteral("bp%1.wav").arg(n));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    // The same bytes in every file of the set the player loads: one file,
+    // written once an input, and the other eight names linked to it.
+    static const QString sample = [] {
+        const QString folder = Folders::InstrumentSamples();
+        QDir().mkpath(folder);
+        const QString first = folder + QStringLiteral("bp1.wav");
+        QFile(first).open(QIODevice::WriteOnly);
+        for (int n = 2; n <= 9; ++n) {
+            const QString name = folder + QStringLiteral("bp%1.wav").arg(n);
+            QFile::remove(name);
+            QFile::link(first, name);
+        }
+        return first;
+    }();
+    QFile file(sample);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    file.close();
     CTunePlayer player;  // loads the set
-    player.LoadBagpipeSamples();
     return 0;
 }
 

@@ -18,6 +18,12 @@ int FuzzClipboard(const uint8_t* data, size_t size);      // paste into a score
 int FuzzWaveSample(const uint8_t* data, size_t size);     // load as an instrument sample
 int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every value, save
 
+// How much a target draws the score it built. Fuzzing draws each input once,
+// on screen or for print as its length decides, for speed; replaying the kept
+// inputs draws on screen and for print, the score and its saved copy.
+enum class FuzzDrawing { Once, EveryWay };
+void SetFuzzDrawing(FuzzDrawing drawing);
+
 struct FuzzTargetEntry {
     const char* name;  // also the folder of its seeds and regressions
     FuzzTarget function;
