@@ -75,18 +75,74 @@ void Split(qreal v, int& whole, int& steps)
     }
 }
 
+// A glyph's outline as the device sees it at the origin: scaled onto the
+// device and flattened into polygons once, then filled at every position
+// within a pixel the glyph is drawn at. A fill of the curves at page scale
+// flattens them into segments of an eighth of a pixel on every draw, which
+// made most of the cost of a first draw; polygons within kFlatness of a
+// pixel of the curves ink what that fill inks.
+constexpr qreal kFlatness = 1.0 / 256;
+// Flattening keeps a curve within half a unit of its polygon, so it is done
+// at this multiple of the device's size.
+constexpr qreal kFlatteningScale = 0.5 / kFlatness;
+
+struct Shape {
+    bool found = false;
+    QPainterPath polygons;
+    QRectF box;  // of the polygons
+};
+
+struct ShapeKey {
+    QString family;
+    char16_t code;
+    qreal m11, m12, m21, m22;
+    qreal sx, sy;
+    Qt::FillRule rule;
+
+    bool operator==(const ShapeKey& o) const
+    {
+        return code == o.code && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && sx == o.sx
+            && sy == o.sy && rule == o.rule && family == o.family;
+    }
+};
+
+size_t qHash(const ShapeKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.code, k.m11, k.m12, k.m21, k.m22, k.sx, k.sy, int(k.rule));
+}
+
+QHash<ShapeKey, Shape> g_shapes;
+
+const Shape& ShapeOf(const Key& key)
+{
+    const ShapeKey shapeKey{key.family, key.code, key.m11, key.m12, key.m21, key.m22, key.sx, key.sy, key.rule};
+    auto it = g_shapes.constFind(shapeKey);
+    if (it != g_shapes.constEnd())
+        return *it;
+    Shape shape;
+    GlyphOutlines::Glyph glyph;
+    shape.found = GlyphOutlines::Find(key.family, key.code, glyph);
+    if (shape.found) {
+        const QTransform onDevice(key.m11 * key.sx, key.m12 * key.sy, key.m21 * key.sx, key.m22 * key.sy, 0, 0);
+        const QTransform back = QTransform::fromScale(1.0 / kFlatteningScale, 1.0 / kFlatteningScale);
+        const QTransform up = onDevice * QTransform::fromScale(kFlatteningScale, kFlatteningScale);
+        for (const QPolygonF& polygon : glyph.outline.toSubpathPolygons(up))
+            shape.polygons.addPolygon(back.map(polygon));
+        shape.polygons.setFillRule(key.rule);
+        shape.box = shape.polygons.controlPointRect();
+    }
+    g_bytes += qint64(shape.polygons.elementCount()) * qint64(sizeof(QPainterPath::Element)) + qint64(sizeof(Shape));
+    return *g_shapes.insert(shapeKey, shape);
+}
+
 bool Render(const Key& key, Entry& entry)
 {
-    GlyphOutlines::Glyph glyph;
-    if (!GlyphOutlines::Find(key.family, key.code, glyph))
+    const Shape& shape = ShapeOf(key);
+    if (!shape.found)
         return false;
-    // The outline is flattened in the units it is filled in, and how finely
-    // depends on those units: scale it to page inches as a direct fill does.
-    QPainterPath outline = QTransform(key.m11, key.m12, key.m21, key.m22, 0, 0).map(glyph.outline);
-    outline.setFillRule(key.rule);
-    const QTransform toDevice(key.sx, 0, 0, key.sy, qreal(key.fx) / kSubpixel, qreal(key.fy) / kSubpixel);
-    const QRectF box = toDevice.mapRect(outline.controlPointRect());
-    if (outline.isEmpty() || box.isEmpty())
+    const QPointF at(qreal(key.fx) / kSubpixel, qreal(key.fy) / kSubpixel);
+    const QRectF box = shape.box.translated(at);
+    if (shape.polygons.isEmpty() || box.isEmpty())
         return true;  // nothing to ink
     if (!(box.width() * box.height() <= kMaxMaskPixels) || !Placeable(box.left()) || !Placeable(box.top())
         || !Placeable(box.right()) || !Placeable(box.bottom()))
@@ -111,8 +167,8 @@ bool Render(const Key& key, Entry& entry)
     painter.fillRect(area, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing, key.antialias);
-    painter.setTransform(toDevice * QTransform::fromTranslate(-x0, -y0));
-    painter.fillPath(outline, QBrush(QColor::fromRgba(key.color)));
+    painter.setTransform(QTransform::fromTranslate(at.x() - x0, at.y() - y0));
+    painter.fillPath(shape.polygons, QBrush(QColor::fromRgba(key.color)));
     painter.end();
     entry.image = scratch.copy(area);
     entry.offset = QPoint(x0, y0);
@@ -155,5 +211,6 @@ bool GlyphMaskCache::Find(const QString& family, char16_t code, const QTransform
 void GlyphMaskCache::Clear()
 {
     g_masks.clear();
+    g_shapes.clear();
     g_bytes = 0;
 }

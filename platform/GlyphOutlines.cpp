@@ -59,6 +59,8 @@ std::optional<GlyphOutlines::Glyph> LoadGlyph(const QRawFont& raw, char16_t code
     glyph.advance = advances.isEmpty() ? 0.0 : advances[0].x();
     glyph.ascent = raw.ascent();
     glyph.descent = raw.descent();
+    glyph.font = raw;
+    glyph.index = indexes[0];
     return glyph;
 }
 }  // namespace

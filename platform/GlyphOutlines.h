@@ -5,6 +5,7 @@
 // glyphs keep their exact shapes at any zoom.
 
 #include <QPainterPath>
+#include <QRawFont>
 #include <QString>
 
 class GlyphOutlines {
@@ -17,6 +18,8 @@ public:
         qreal advance = 0;     // unhinted advance width
         qreal ascent = 0;      // the font's ascent and descent: its line box
         qreal descent = 0;
+        QRawFont font;         // the face at the reference size, and the glyph in it:
+        quint32 index = 0;     // drawn as text, it shows the outline above
     };
 
     // Finds a character of the family. False when the family is not

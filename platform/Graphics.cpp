@@ -5,6 +5,7 @@
 #include "platform/GlyphOutlines.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -378,7 +379,7 @@ void Graphics::DrawPath(const Pen& pen, const GraphicsPath& path)
 
 void Graphics::FillPath(const Brush& brush, const GraphicsPath& path)
 {
-    if (!path.glyphs().empty() && fillGlyphsFromPictures(brush, path))
+    if (!path.glyphs().empty() && (fillGlyphsFromPictures(brush, path) || fillGlyphsAsText(brush, path)))
         return;
     fillPath(brush, path.qt());
 }
@@ -404,7 +405,7 @@ bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& pa
         return false;
     const QTransform world = m_painter->worldTransform();
     const bool antialias = m_painter->testRenderHint(QPainter::Antialiasing);
-    const Qt::FillRule rule = path.qt().fillRule();
+    const Qt::FillRule rule = path.fillRule();
     const QRect otherInk =
         path.other().isEmpty() ? QRect() : world.mapRect(path.other().controlPointRect()).toAlignedRect();
     // A picture keeps a clear pixel on each side: its ink lies inside that.
@@ -433,6 +434,50 @@ bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& pa
         m_painter->drawImage(topLeft, image);
     m_painter->setWorldTransform(world);
     m_pictures.clear();
+    if (!path.other().isEmpty())
+        fillPath(brush, path.other());
+    return true;
+}
+
+// Glyphs into a PDF (a printout or a file) as characters of the font, which
+// the document then holds once, instead of every outline written out in
+// full: the same shapes, vector still, in a fraction of the size and the
+// time. As with pictures, only where no two of them, nor a glyph and the
+// rest of the path, share a point: one even-odd fill would cancel there.
+bool Graphics::fillGlyphsAsText(const Brush& brush, const GraphicsPath& path)
+{
+    const QPaintEngine* engine = m_painter ? m_painter->paintEngine() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Pdf || brush.kind != Brush::Solid)
+        return false;
+    std::vector<std::pair<GlyphOutlines::Glyph, QTransform>> glyphs;
+    std::vector<QRectF> boxes;
+    if (!path.other().isEmpty())
+        boxes.push_back(path.other().controlPointRect());
+    for (const GraphicsPath::PlacedGlyph& placed : path.glyphs()) {
+        GlyphOutlines::Glyph glyph;
+        if (!GlyphOutlines::Find(placed.family, placed.code, glyph) || !glyph.font.isValid())
+            return false;
+        const QRectF box = placed.toPage.mapRect(glyph.outline.controlPointRect());
+        for (const QRectF& other : boxes) {
+            if (box.intersects(other))
+                return false;
+        }
+        boxes.push_back(box);
+        glyphs.emplace_back(glyph, placed.toPage);
+    }
+    const QTransform world = m_painter->worldTransform();
+    const QPen pen = m_painter->pen();
+    m_painter->setPen(QColor::fromRgba(brush.color));
+    for (const auto& [glyph, toPage] : glyphs) {
+        QGlyphRun run;
+        run.setRawFont(glyph.font);
+        run.setGlyphIndexes({glyph.index});
+        run.setPositions({QPointF()});
+        m_painter->setWorldTransform(toPage * world);
+        m_painter->drawGlyphRun(QPointF(), run);
+    }
+    m_painter->setWorldTransform(world);
+    m_painter->setPen(pen);
     if (!path.other().isEmpty())
         fillPath(brush, path.other());
     return true;

@@ -105,7 +105,10 @@ public:
     // Answers false and adds nothing when the family is not installed.
     bool AddString(const QString& family, const QString& text, float emInches, PointF origin);
 
-    const QPainterPath& qt() const { return m_path; }
+    // The whole path. A glyph's outline joins it only when it is asked for:
+    // a fill that draws the glyphs whole never needs it.
+    const QPainterPath& qt() const;
+    Qt::FillRule fillRule() const { return m_path.fillRule(); }
 
     // The glyphs the path holds whole (added by AddGlyph, carried through
     // AddPath and Transform), each as its reference outline (GlyphOutlines)
@@ -120,7 +123,11 @@ public:
     const QPainterPath& other() const { return m_other; }
 
 private:
-    QPainterPath m_path;
+    // The path with the outlines of every glyph in it.
+    QPainterPath& built() const;
+
+    mutable QPainterPath m_path;
+    mutable size_t m_glyphsInPath = 0;  // m_glyphs before this are in m_path
     std::vector<PlacedGlyph> m_glyphs;
     QPainterPath m_other;
 };
@@ -219,6 +226,7 @@ private:
     bool fillPixelLine(const Pen& pen, PointF a, PointF b);
     bool canDrawGlyphPictures(const Brush& brush) const;
     bool fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path);
+    bool fillGlyphsAsText(const Brush& brush, const GraphicsPath& path);
 
     QPainter* m_painter;
     float m_dpiX;

@@ -10,13 +10,30 @@
 void GraphicsPath::Reset()
 {
     m_path = QPainterPath();
+    m_glyphsInPath = 0;
     m_glyphs.clear();
     m_other = QPainterPath();
 }
 
+QPainterPath& GraphicsPath::built() const
+{
+    for (; m_glyphsInPath < m_glyphs.size(); ++m_glyphsInPath) {
+        const PlacedGlyph& placed = m_glyphs[m_glyphsInPath];
+        GlyphOutlines::Glyph glyph;
+        if (GlyphOutlines::Find(placed.family, placed.code, glyph))
+            m_path.addPath(placed.toPage.map(glyph.outline));
+    }
+    return m_path;
+}
+
+const QPainterPath& GraphicsPath::qt() const
+{
+    return built();
+}
+
 bool GraphicsPath::IsEmpty() const
 {
-    return m_path.isEmpty();
+    return built().isEmpty();
 }
 
 void GraphicsPath::StartFigure()
@@ -25,13 +42,13 @@ void GraphicsPath::StartFigure()
 
 void GraphicsPath::CloseFigure()
 {
-    m_path.closeSubpath();
+    built().closeSubpath();
     m_other.closeSubpath();
 }
 
 void GraphicsPath::AddLine(PointF a, PointF b)
 {
-    m_path.moveTo(a.toQt());
+    built().moveTo(a.toQt());
     m_path.lineTo(b.toQt());
     m_other.moveTo(a.toQt());
     m_other.lineTo(b.toQt());
@@ -39,19 +56,19 @@ void GraphicsPath::AddLine(PointF a, PointF b)
 
 void GraphicsPath::AddRectangle(const RectF& r)
 {
-    m_path.addRect(r.toQt());
+    built().addRect(r.toQt());
     m_other.addRect(r.toQt());
 }
 
 void GraphicsPath::AddEllipse(const RectF& r)
 {
-    m_path.addEllipse(r.toQt());
+    built().addEllipse(r.toQt());
     m_other.addEllipse(r.toQt());
 }
 
 void GraphicsPath::AddBezier(PointF p1, PointF c1, PointF c2, PointF p2)
 {
-    m_path.moveTo(p1.toQt());
+    built().moveTo(p1.toQt());
     m_path.cubicTo(c1.toQt(), c2.toQt(), p2.toQt());
     m_other.moveTo(p1.toQt());
     m_other.cubicTo(c1.toQt(), c2.toQt(), p2.toQt());
@@ -59,14 +76,16 @@ void GraphicsPath::AddBezier(PointF p1, PointF c1, PointF c2, PointF p2)
 
 void GraphicsPath::AddPath(const GraphicsPath& other)
 {
-    m_path.addPath(other.m_path);
+    built().addPath(other.built());
     m_glyphs.insert(m_glyphs.end(), other.m_glyphs.begin(), other.m_glyphs.end());
+    m_glyphsInPath = m_glyphs.size();
     if (!other.m_other.isEmpty())
         m_other.addPath(other.m_other);
 }
 
 void GraphicsPath::Transform(const QTransform& matrix)
 {
+    // Glyphs not in m_path yet join it later, with their placement moved too.
     m_path = matrix.map(m_path);
     for (PlacedGlyph& glyph : m_glyphs)
         glyph.toPage *= matrix;
@@ -76,12 +95,12 @@ void GraphicsPath::Transform(const QTransform& matrix)
 
 RectF GraphicsPath::GetBounds() const
 {
-    return RectF::fromQt(m_path.boundingRect());
+    return RectF::fromQt(built().boundingRect());
 }
 
 bool GraphicsPath::IsVisible(PointF p) const
 {
-    return m_path.contains(p.toQt());
+    return built().contains(p.toQt());
 }
 
 bool GraphicsPath::AddGlyph(const QString& family, char16_t code, float emInches, PointF centre)
@@ -93,7 +112,6 @@ bool GraphicsPath::AddGlyph(const QString& family, char16_t code, float emInches
     const qreal originX = centre.x - k * glyph.advance / 2.0;
     const qreal baseline = centre.y + k * (glyph.ascent - glyph.descent) / 2.0;
     const QTransform toPage(k, 0, 0, k, originX, baseline);
-    m_path.addPath(toPage.map(glyph.outline));
     m_glyphs.push_back({family, code, toPage});
     return true;
 }
@@ -110,7 +128,7 @@ bool GraphicsPath::AddString(const QString& family, const QString& text, float e
     text1000.addText(QPointF(0.0, QFontMetricsF(font).ascent()), font, text);
     const qreal k = emInches / GlyphOutlines::kReferenceSize;
     const QPainterPath placed = QTransform(k, 0, 0, k, origin.x, origin.y).map(text1000);
-    m_path.addPath(placed);
+    built().addPath(placed);
     m_other.addPath(placed);
     return true;
 }

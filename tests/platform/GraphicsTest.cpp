@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -713,6 +714,117 @@ TEST(Graphics, PrintedGlyphsStayOutlines)
     const QByteArray bytes = pdf.readAll();
     EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     EXPECT_FALSE(bytes.contains("/Subtype/Image"));
+}
+
+// A paint device that calls itself a PDF, as a printout or a PDF file does,
+// and keeps on a 600-dpi device what reaches it: the text drawn (as the
+// font's outlines) and the paths filled.
+class PdfRecorder : public QPaintDevice {
+public:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        Type type() const override { return Pdf; }
+        void drawPath(const QPainterPath& path) override
+        {
+            (inText ? text : paths).addPath(painter()->combinedTransform().map(path));
+        }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            ++textItems;
+            inText = true;
+            QPaintEngine::drawTextItem(p, item);  // the font's outlines, as a path
+            inText = false;
+        }
+        QPainterPath text, paths;
+        int textItems = 0;
+        bool inText = false;
+    };
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: case PdmHeight: return 1200;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+    mutable Engine engine;
+};
+
+// Glyphs go into a PDF as characters of their font, each standing where its
+// outline would be filled; glyphs that overlap are filled as one path, so the
+// alternate rule still cancels them out.
+TEST(Graphics, GlyphsIntoAPdfAreTextOfTheirFontInTheirPlace)
+{
+    struct Case {
+        std::vector<char16_t> codes;  // placed 0.4 inch apart
+        bool turned;
+        bool dot;        // and a dot apart from them in the same path
+        bool overlap;    // every glyph on the same point
+    };
+    const Case cases[] = {
+        {{u'\u266A'}, false, false, false},
+        {{u'S', u'@'}, true, false, false},
+        {{u'H'}, false, true, false},
+        {{u'H', u'H'}, false, false, true},
+    };
+    const QString family = QStringLiteral("DejaVu Sans");
+    for (const Case& c : cases) {
+        GraphicsPath path;
+        for (size_t i = 0; i < c.codes.size(); ++i)
+            path.AddGlyph(family, c.codes[i], 0.3f, {0.4f + (c.overlap ? 0.0f : 0.4f * float(i)), 0.5f});
+        if (c.dot)
+            path.AddEllipse({1.5f, 0.5f, 0.1f, 0.1f});
+        if (c.turned)
+            path.Transform(QTransform().translate(0.5, 0.5).rotate(180).translate(-0.5, -0.5));
+        PdfRecorder pdf;
+        {
+            QPainter painter(&pdf);
+            Graphics g(&painter, 600.0f, 600.0f, Graphics::Printing);
+            g.TranslateTransform(0.013, 0.029);
+            g.FillPath(Brush(kBlack), path);
+        }
+        const QPainterPath& text = pdf.engine.text;
+        const QPainterPath& paths = pdf.engine.paths;
+        const QTransform toDevice = QTransform::fromTranslate(0.013, 0.029) * QTransform::fromScale(600, 600);
+        if (c.overlap) {
+            EXPECT_EQ(pdf.engine.textItems, 0);
+            EXPECT_EQ(paths.boundingRect(), toDevice.map(path.qt()).boundingRect());
+            continue;
+        }
+        EXPECT_EQ(pdf.engine.textItems, int(c.codes.size()));
+        EXPECT_EQ(paths.isEmpty(), !c.dot);
+        // The text inks what the glyph outlines would.
+        QPainterPath outlines;
+        for (const GraphicsPath::PlacedGlyph& glyph : path.glyphs()) {
+            GlyphOutlines::Glyph outline;
+            ASSERT_TRUE(GlyphOutlines::Find(glyph.family, glyph.code, outline));
+            outlines.addPath((glyph.toPage * toDevice).map(outline.outline));
+        }
+        auto ink = [](const QPainterPath& device) {
+            QImage image = WhiteImage(1200, 1200);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(device, Qt::black);
+            return image;
+        };
+        const QImage expected = ink(outlines), drawn = ink(text);
+        int worst = 0;
+        for (int y = 0; y < 1200; ++y)
+            for (int x = 0; x < 1200; ++x)
+                worst = std::max(worst, std::abs(qGray(expected.pixel(x, y)) - qGray(drawn.pixel(x, y))));
+        EXPECT_LE(worst, 2) << int(c.codes[0]);
+        int inked = 0;
+        InkBox(drawn, &inked);
+        EXPECT_GT(inked, 1000);
+    }
 }
 
 // Thin lines along a row or column are filled as rectangles: they must ink

@@ -5,6 +5,7 @@
 //                          page, printing to PDF, WAV rendering
 //     tvq_bench memory     peak memory with ten 20-page scores open
 //     tvq_bench draw       drawing a dense page only (for a profiler)
+//     tvq_bench print      printing the 20-page score to PDF only (the same)
 //     tvq_bench pictures D the dense page and the first page of every corpus
 //                          tune drawn into PNGs in folder D, at 100 and 150
 //                          per cent, to compare drawing before and after a change
@@ -188,7 +189,8 @@ void LoadSaveFigures(CTalvaskerrProDoc& score)
 }
 
 // Draws the page 30 times; a cold draw first forgets the glyph pictures, as
-// after a change of zoom, and a scrolled one moves the page a pixel up each time.
+// a change of zoom makes every one of them new, and a scrolled one moves the
+// page a pixel up each time.
 enum class Redraw { Same, Cold, Scrolled };
 std::vector<double> DrawTimes(CTunePage* page, QImage& image, Redraw redraw)
 {
@@ -217,9 +219,11 @@ void DrawFigures(CTalvaskerrProDoc& score)
     const std::vector<double> scrolled = DrawTimes(page, image, Redraw::Scrolled);
     const std::vector<double> times = DrawTimes(page, image, Redraw::Same);
     std::printf("Drawing one dense page at 100 per cent (%dx%d pixels): median %.2f ms, min %.2f ms of 30; "
-                "scrolling a pixel each time %.2f ms; cold (no glyph pictures kept) %.2f ms\n",
+                "scrolling a pixel each time %.2f ms\n",
                 image.width(), image.height(), Median(times), *std::min_element(times.begin(), times.end()),
-                Median(scrolled), Median(cold));
+                Median(scrolled));
+    std::printf("First draw of the dense page at a new zoom (no glyph pictures for it yet): median %.2f ms of 30\n",
+                Median(cold));
     image.save(FuzzEnvironment::TempPath(QStringLiteral("dense-page.png")));
 }
 
@@ -361,6 +365,10 @@ int main(int argc, char** argv)
     }
     if (argc > 1 && QByteArray(argv[1]) == "draw") {
         DrawFigures(*DenseScore());
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "print") {
+        PrintFigures(*DenseScore());
         return 0;
     }
     if (argc > 2 && QByteArray(argv[1]) == "pictures") {
