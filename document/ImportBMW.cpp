@@ -923,11 +923,9 @@ int CImportBMW::KeywordToken(const QByteArray& keyword) const
 
 int CImportBMW::Lookup(const QByteArray& lexeme) const
 {
-    for (int p = lastentry; p > 0; --p) {
-        if (std::strcmp(&lexemes[symtable[p].lexeme], lexeme.constData()) == 0)
-            return p;
-    }
-    return 0;
+    // The latest entry of the text up to its first null, as a scan of the
+    // table from its last entry finds it; every word of a file is looked up.
+    return lexemeEntries.value(QByteArray(lexeme.constData()), 0);
 }
 
 int CImportBMW::Insert(const QByteArray& lexeme, int token)
@@ -947,6 +945,7 @@ int CImportBMW::Insert(const QByteArray& lexeme, int token)
     std::copy(lexeme.begin(), lexeme.end(), lexemes.begin() + lastchar + 1);
     lastchar += length + 1;
     lexemes[lastchar] = '\0';
+    lexemeEntries.insert(QByteArray(&lexemes[symtable[lastentry].lexeme]), lastentry);
     return lastentry;
 }
 

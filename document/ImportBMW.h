@@ -8,6 +8,7 @@
 #include "document/Text.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -206,6 +207,7 @@ private:
     std::array<SymbolEntry, kSymbolTableSize> symtable{};
     int lastchar = -1;
     int lastentry = 0;
+    QHash<QByteArray, int> lexemeEntries;  // a lexeme's latest entry: Lookup without a scan of the table
     std::array<char, kLexBufferSize> lexbuf{};
     int tokenval = -1;
     int lookahead = kNone;

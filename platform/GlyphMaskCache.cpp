@@ -87,7 +87,7 @@ constexpr qreal kFlatness = 1.0 / 256;
 constexpr qreal kFlatteningScale = 0.5 / kFlatness;
 
 struct Shape {
-    bool found = false;
+    bool drawable = false;  // a glyph of the family, small enough for a picture
     QPainterPath polygons;
     QRectF box;  // of the polygons
 };
@@ -121,9 +121,12 @@ const Shape& ShapeOf(const Key& key)
         return *it;
     Shape shape;
     GlyphOutlines::Glyph glyph;
-    shape.found = GlyphOutlines::Find(key.family, key.code, glyph);
-    if (shape.found) {
-        const QTransform onDevice(key.m11 * key.sx, key.m12 * key.sy, key.m21 * key.sx, key.m22 * key.sy, 0, 0);
+    const QTransform onDevice(key.m11 * key.sx, key.m12 * key.sy, key.m21 * key.sx, key.m22 * key.sy, 0, 0);
+    if (GlyphOutlines::Find(key.family, key.code, glyph)) {
+        const QRectF box = onDevice.mapRect(glyph.outline.controlPointRect());
+        shape.drawable = box.width() * box.height() <= kMaxMaskPixels;  // false for NaN too
+    }
+    if (shape.drawable) {
         const QTransform back = QTransform::fromScale(1.0 / kFlatteningScale, 1.0 / kFlatteningScale);
         const QTransform up = onDevice * QTransform::fromScale(kFlatteningScale, kFlatteningScale);
         for (const QPolygonF& polygon : glyph.outline.toSubpathPolygons(up))
@@ -138,7 +141,7 @@ const Shape& ShapeOf(const Key& key)
 bool Render(const Key& key, Entry& entry)
 {
     const Shape& shape = ShapeOf(key);
-    if (!shape.found)
+    if (!shape.drawable)
         return false;
     const QPointF at(qreal(key.fx) / kSubpixel, qreal(key.fy) / kSubpixel);
     const QRectF box = shape.box.translated(at);

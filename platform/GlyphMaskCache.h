@@ -7,7 +7,9 @@
 // with the same linear transform, fill rule, colour and antialiasing, and at
 // the same position within a device pixel. Moving an outline by whole pixels
 // does not change how it is rasterised, so blending the picture at the
-// whole-pixel part of the position gives the pixels a direct fill gives.
+// whole-pixel part of the position gives the pixels a direct fill gives. The
+// outline is flattened once for each size on the device, far within a pixel,
+// and that polygon filled at every position within a pixel it is drawn at.
 //
 // Screen and image devices only: printing stays vector output.
 

@@ -17,7 +17,7 @@ class FuzzRegression : public testing::TestWithParam<FuzzTargetEntry> {};
 TEST_P(FuzzRegression, EveryKeptInputIsHandled)
 {
     const FuzzTargetEntry entry = GetParam();
-    SetFuzzDrawing(FuzzDrawing::EveryWay);
+    SetFuzzReplay(true);
     const QDir folder(QStringLiteral(TVQ_TEST_DATA_DIR "/fuzz/") + QString::fromLatin1(entry.name));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty()) << "no inputs kept in " << folder.path().toStdString();

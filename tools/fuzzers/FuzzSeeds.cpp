@@ -1,8 +1,10 @@
 // Writes the seed inputs of the fuzz targets, each made by the program's own
 // code: scores it saves, clipboard data it copies, a settings store it
-// writes, a sample it renders, and version-2 files from the tests' writer.
+// writes, a sample it renders, and version-2 files from the tests' writer;
+// the draw target's are those of the score readers behind the byte that
+// picks each reader, and the BWW files of a folder given.
 //
-//     tvq_fuzz_seeds <folder>     makes <folder>/<target>/ for every target
+//     tvq_fuzz_seeds <folder> [<bww folder>]   makes <folder>/<target>/ for every target
 
 #include "FuzzEnvironment.h"
 #include "document/Version2Writer.h"
@@ -169,10 +171,21 @@ void SettingsSeeds(const QString& folder)
 
 }  // namespace
 
+// Every file of a folder, behind the byte that picks its reader.
+void DrawSeeds(const QString& from, int reader, const QString& folder)
+{
+    const QDir source(from);
+    for (const QString& name : source.entryList(QDir::Files)) {
+        QFile file(source.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            WriteBytes(folder + QStringLiteral("/%1-").arg(reader) + name, char(reader) + file.readAll());
+    }
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder> [<bww folder>]\n", argv[0]);
         return 2;
     }
     FuzzEnvironment::Init();
@@ -188,5 +201,12 @@ int main(int argc, char** argv)
         QDir().mkpath(folder);
         write(folder);
     }
+    const QString draw = root + QStringLiteral("/draw");
+    QDir().mkpath(draw);
+    const std::pair<const char*, int> readers[] = {{"score", 0}, {"version2", 1}, {"clipboard", 3}};
+    for (const auto& [name, reader] : readers)
+        DrawSeeds(root + QLatin1Char('/') + QLatin1String(name), reader, draw);
+    if (argc == 3)
+        DrawSeeds(QString::fromLocal8Bit(argv[2]), 2, draw);
     return 0;
 }

@@ -52,7 +52,19 @@ std::unique_ptr<CTalvaskerrProDoc> NewScore()
     return doc;
 }
 
-FuzzDrawing g_drawing = FuzzDrawing::Once;
+bool g_replay = false;
+
+// How far a target goes with the score its reader built.
+enum class Use {
+    None,      // reading only
+    Once,      // drawn once, played, saved and read back
+    EveryWay,  // drawn on screen and for print, played, saved, read back and drawn again
+};
+
+Use UseFor(bool deep)
+{
+    return g_replay ? Use::EveryWay : deep ? Use::Once : Use::None;
+}
 
 // Every page, in a small picture at a quarter of its size.
 void DrawPages(CTalvaskerrProDoc& doc, int mode)
@@ -68,9 +80,9 @@ void DrawPages(CTalvaskerrProDoc& doc, int mode)
 }
 
 // On screen or printed as the input's length decides, or both ways.
-void DrawPages(CTalvaskerrProDoc& doc, size_t inputSize)
+void DrawPages(CTalvaskerrProDoc& doc, Use use, size_t inputSize)
 {
-    if (g_drawing == FuzzDrawing::Once) {
+    if (use == Use::Once) {
         DrawPages(doc, inputSize % 2 ? int(Graphics::Printing) : int(Graphics::Screen));
         return;
     }
@@ -84,11 +96,13 @@ void BuildPlaySequence(CTalvaskerrProDoc& doc)
     sequence.Build(nullptr);
 }
 
-// A converted or pasted score is the program's own: it draws, plays, and
-// saves to a file that reads back.
-void UseScore(CTalvaskerrProDoc& doc, size_t inputSize)
+// A score read, converted or pasted is the program's own: it draws, plays,
+// and saves to a file that reads back.
+void UseScore(CTalvaskerrProDoc& doc, Use use, size_t inputSize)
 {
-    DrawPages(doc, inputSize);
+    if (use == Use::None)
+        return;
+    DrawPages(doc, use, inputSize);
     BuildPlaySequence(doc);
     const QString saved = FuzzEnvironment::TempPath(QStringLiteral("saved.tqb"));
     if (!doc.OnSaveDocument(saved))
@@ -98,18 +112,11 @@ void UseScore(CTalvaskerrProDoc& doc, size_t inputSize)
         std::fprintf(stderr, "A score saved by the program does not open again.\n");
         std::abort();
     }
-    if (g_drawing == FuzzDrawing::EveryWay)
-        DrawPages(reread, inputSize);
+    if (use == Use::EveryWay)
+        DrawPages(reread, use, inputSize);
 }
 
-}  // namespace
-
-void SetFuzzDrawing(FuzzDrawing drawing)
-{
-    g_drawing = drawing;
-}
-
-int FuzzScoreFile(const uint8_t* data, size_t size)
+void ScoreFile(const uint8_t* data, size_t size, Use use)
 {
     FuzzEnvironment::Init();
     ScriptedUi ui;
@@ -117,12 +124,11 @@ int FuzzScoreFile(const uint8_t* data, size_t size)
     const QString path = FuzzEnvironment::WriteTemp(QStringLiteral("input.tqb"), data, size);
     CTalvaskerrProDoc doc;
     if (doc.OnOpenDocument(path))
-        UseScore(doc, size);
-    return 0;
+        UseScore(doc, use, size);
 }
 
-namespace {
-template <class Import> void ImportInto(const QString& name, const uint8_t* data, size_t size, Import import)
+template <class Import>
+void ImportInto(const QString& name, const uint8_t* data, size_t size, Use use, Import import)
 {
     FuzzEnvironment::Init();
     ScriptedUi ui;
@@ -134,25 +140,22 @@ template <class Import> void ImportInto(const QString& name, const uint8_t* data
     view.document = doc.get();
     ActiveViewScope active(&view);
     import(*doc, path);
-    UseScore(*doc, size);
+    UseScore(*doc, use, size);
 }
-}  // namespace
 
-int FuzzVersion2File(const uint8_t* data, size_t size)
+void Version2File(const uint8_t* data, size_t size, Use use)
 {
-    ImportInto(QStringLiteral("input.tqa"), data, size,
+    ImportInto(QStringLiteral("input.tqa"), data, size, use,
                [](CTalvaskerrProDoc& doc, const QString& path) { doc.ImportVersion2File(path); });
-    return 0;
 }
 
-int FuzzBwwFile(const uint8_t* data, size_t size)
+void BwwFile(const uint8_t* data, size_t size, Use use)
 {
-    ImportInto(QStringLiteral("input.bww"), data, size,
+    ImportInto(QStringLiteral("input.bww"), data, size, use,
                [](CTalvaskerrProDoc& doc, const QString& path) { doc.ImportBwwFile(path); });
-    return 0;
 }
 
-int FuzzClipboard(const uint8_t* data, size_t size)
+void Clipboard(const uint8_t* data, size_t size, Use use)
 {
     FuzzEnvironment::Init();
     ScriptedUi ui;
@@ -174,7 +177,47 @@ int FuzzClipboard(const uint8_t* data, size_t size)
     CStave* stave = line && line->GetStaveCount() > 0 ? line->GetStave(0) : nullptr;
     if (stave && stave->GetBarCount() > 0)
         selection.PasteFromClipboard(stave->GetBar(0));
-    UseScore(*doc, size);
+    UseScore(*doc, use, size);
+}
+
+}  // namespace
+
+void SetFuzzReplay(bool replay)
+{
+    g_replay = replay;
+}
+
+int FuzzScoreFile(const uint8_t* data, size_t size)
+{
+    ScoreFile(data, size, UseFor(false));
+    return 0;
+}
+
+int FuzzVersion2File(const uint8_t* data, size_t size)
+{
+    Version2File(data, size, UseFor(false));
+    return 0;
+}
+
+int FuzzBwwFile(const uint8_t* data, size_t size)
+{
+    BwwFile(data, size, UseFor(false));
+    return 0;
+}
+
+int FuzzClipboard(const uint8_t* data, size_t size)
+{
+    Clipboard(data, size, UseFor(false));
+    return 0;
+}
+
+int FuzzDrawnScore(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    using Reader = void (*)(const uint8_t*, size_t, Use);
+    static constexpr Reader kReaders[kDrawnReaders] = {ScoreFile, Version2File, BwwFile, Clipboard};
+    kReaders[data[0] % kDrawnReaders](data + 1, size - 1, UseFor(true));
     return 0;
 }
 
@@ -244,7 +287,8 @@ int FuzzSettingsStore(const uint8_t* data, size_t size)
     return 0;
 }
 
-const FuzzTargetEntry kFuzzTargets[6] = {
+const FuzzTargetEntry kFuzzTargets[7] = {
     {"score", FuzzScoreFile},       {"version2", FuzzVersion2File}, {"bww", FuzzBwwFile},
-    {"clipboard", FuzzClipboard}, {"wave", FuzzWaveSample},       {"settings", FuzzSettingsStore},
+    {"clipboard", FuzzClipboard},   {"wave", FuzzWaveSample},       {"settings", FuzzSettingsStore},
+    {"draw", FuzzDrawnScore},
 };

@@ -1,32 +1,39 @@
 #pragma once
-// One entry point per reader of outside input. Each takes any bytes, runs the
-// reader on them the way the program does, and goes on with what it built
-// (drawing, playing, saving); it returns normally for every input, and
-// aborts only where the program itself would be wrong (a saved score that
-// cannot be read back). The libFuzzer executables (tools/fuzz) and the
-// regression test of the normal suite both call these.
+// One entry point per reader of outside input, and one that goes on with what
+// the score readers built. Each takes any bytes and runs the reader on them
+// the way the program does; it returns normally for every input, and aborts
+// only where the program itself would be wrong (a saved score that cannot be
+// read back). The libFuzzer executables (tools/fuzz) and the regression test
+// of the normal suite both call these.
 
 #include <cstddef>
 #include <cstdint>
 
 using FuzzTarget = int (*)(const uint8_t* data, size_t size);
 
-int FuzzScoreFile(const uint8_t* data, size_t size);      // open, draw, play sequence, save, reopen
-int FuzzVersion2File(const uint8_t* data, size_t size);   // read and convert
-int FuzzBwwFile(const uint8_t* data, size_t size);        // import and convert
-int FuzzClipboard(const uint8_t* data, size_t size);      // paste into a score
-int FuzzWaveSample(const uint8_t* data, size_t size);     // load as an instrument sample
-int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every value, save
+// The readers, each in a target of its own that stops where reading ends.
+int FuzzScoreFile(const uint8_t* data, size_t size);      // open
+int FuzzVersion2File(const uint8_t* data, size_t size);   // import into a new score and convert
+int FuzzBwwFile(const uint8_t* data, size_t size);        // the same
+int FuzzClipboard(const uint8_t* data, size_t size);      // paste onto a page and into a bar
+int FuzzWaveSample(const uint8_t* data, size_t size);     // load as the instrument samples
+int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every value, save, load again
 
-// How much a target draws the score it built. Fuzzing draws each input once,
-// on screen or for print as its length decides, for speed; replaying the kept
-// inputs draws on screen and for print, the score and its saved copy.
-enum class FuzzDrawing { Once, EveryWay };
-void SetFuzzDrawing(FuzzDrawing drawing);
+// The draw target: the input's first byte picks the reader (score, version-2,
+// BWW, clipboard, by its value modulo 4) of the rest; what that reader built
+// is drawn once, on screen or for print as the input's length decides,
+// played, saved and read back.
+int FuzzDrawnScore(const uint8_t* data, size_t size);
+constexpr int kDrawnReaders = 4;
+
+// Replaying the kept inputs: every target goes on with what its reader
+// built as the program would, drawing it on screen and for print, playing,
+// saving and reading it back, and drawing that copy too.
+void SetFuzzReplay(bool replay);
 
 struct FuzzTargetEntry {
     const char* name;  // also the folder of its seeds and regressions
     FuzzTarget function;
 };
-// Every target, by name: score, version2, bww, clipboard, wave, settings.
-extern const FuzzTargetEntry kFuzzTargets[6];
+// Every target, by name: score, version2, bww, clipboard, wave, settings, draw.
+extern const FuzzTargetEntry kFuzzTargets[7];
