@@ -3,6 +3,7 @@
 #include "FuzzEnvironment.h"
 #include "common/FakeActiveView.h"
 
+#include "document/ImportBMW.h"
 #include "document/PipeDoc.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/BarEx.h"
@@ -19,6 +20,7 @@
 #include "playback/TunePlayer.h"
 #include "view/Selection.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,21 @@ void BwwFile(const uint8_t* data, size_t size, Use use)
                [](CTalvaskerrProDoc& doc, const QString& path) { doc.ImportBwwFile(path); });
 }
 
+// The BWW reader alone: the file read into the older model that conversion
+// then turns into a score, which the draw target goes on with.
+void ReadBww(const uint8_t* data, size_t size)
+{
+    FuzzEnvironment::Init();
+    ScriptedUi ui;
+    Ui::Scoped scope{ui};
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    CPipeDoc model;
+    CImportBMW(&file, &model).Import();
+    model.DeleteContents();
+}
+
 void Clipboard(const uint8_t* data, size_t size, Use use)
 {
     FuzzEnvironment::Init();
@@ -201,7 +218,10 @@ int FuzzVersion2File(const uint8_t* data, size_t size)
 
 int FuzzBwwFile(const uint8_t* data, size_t size)
 {
-    BwwFile(data, size, UseFor(false));
+    if (g_replay)
+        BwwFile(data, size, Use::EveryWay);
+    else
+        ReadBww(data, size);
     return 0;
 }
 

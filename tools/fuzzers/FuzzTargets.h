@@ -14,7 +14,7 @@ using FuzzTarget = int (*)(const uint8_t* data, size_t size);
 // The readers, each in a target of its own that stops where reading ends.
 int FuzzScoreFile(const uint8_t* data, size_t size);      // open
 int FuzzVersion2File(const uint8_t* data, size_t size);   // import into a new score and convert
-int FuzzBwwFile(const uint8_t* data, size_t size);        // the same
+int FuzzBwwFile(const uint8_t* data, size_t size);        // read into the older model
 int FuzzClipboard(const uint8_t* data, size_t size);      // paste onto a page and into a bar
 int FuzzWaveSample(const uint8_t* data, size_t size);     // load as the instrument samples
 int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every value, save, load again
