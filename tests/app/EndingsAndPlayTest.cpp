@@ -5,7 +5,7 @@
 // sound the device has played, the fall to silence at Stop, and a sound
 // output that goes away and comes back.
 
-#include "RealAppFixture.h"
+#include "OpenScoreFixture.h"
 #include "common/MonitorRecording.h"
 
 #include "app/CommandIds.h"
@@ -34,40 +34,7 @@ namespace {
 
 using View = CTalvaskerrProView;
 
-class EndingsAndPlayTest : public RealAppWithSamplesTest {
-protected:
-    // A score of one music area, two notes in each of its first four bars,
-    // opened through the Open command.
-    void OpenScore()
-    {
-        CTalvaskerrProDoc written;
-        CStaveArea* music = AddMusicArea(written, RectF(0.8f, 2.0f, 6.5f, 2.2f));
-        CBarEx* bar = music->GetStaveGroup(0)->GetStave(0)->GetBar(0);
-        for (int b = 0; b < 4 && bar; ++b, bar = CStaveArea::GetNextBar(bar))
-            for (int i = 0; i < 2; ++i)
-                AddCrotchet(bar, 0.25f + 0.3f * float(i), CNoteEx::LowA - b);
-        OpenWritten(written, QStringLiteral("Endings.tqb"));
-    }
-    CStaveArea* Music() const { return dynamic_cast<CStaveArea*>(Doc()->GetPages()[0]->GetChild(0)); }
-    // Bar n (from 1) of the first line.
-    CBarEx* Bar(int n) const { return Music()->GetStaveGroup(0)->GetStave(0)->GetBar(n - 1); }
-    void ClickNote(const CNoteEx* note)
-    {
-        View()->viewport()->grab();  // the heads are where they were last drawn
-        Click(HeadOf(note));
-    }
-    void PlayAWhile()
-    {
-        ASSERT_TRUE(Command(ID_PLAY_PLAY));
-        ASSERT_TRUE(frame->IsPlaying());
-        for (int i = 0; i < 8; ++i) {
-            soundDriver.Advance(4410 * 4);
-            Settle();
-        }
-        frame->OnPlayTimer();  // the highlight follows the play
-        Settle();
-    }
-};
+using EndingsAndPlayTest = OpenScoreTest;
 
 TEST_F(EndingsAndPlayTest, DeleteRepeatsAfterANoteOfTheEndingWasDeleted)
 {

@@ -23,22 +23,11 @@ protected:
                    const std::function<void(CTalvaskerrProDoc&, CStaveArea&)>& prepare = {})
     {
         CTalvaskerrProDoc written;
-        CTunePage* page = written.AddPage(0);
-        auto* music = new CStaveArea;
-        page->AddChild(music, false);
-        music->SetRect(0.8f, 2.0f, 6.5f, 2.2f);
-        music->InitLayout();
+        CStaveArea* music = AddMusicArea(written, RectF(0.8f, 2.0f, 6.5f, 2.2f));
         CBarEx* bar = music->GetStaveGroup(0)->GetStave(0)->GetBar(0);
-        for (int b = 0; b < 4 && bar; ++b, bar = CStaveArea::GetNextBar(bar)) {
-            for (int i = 0; i < 2; ++i) {
-                auto* note = new CNoteEx(CNoteEx::Crotchet);
-                const float x = bar->GetRect().x + 0.25f + 0.3f * float(i);
-                note->SetRect(RectF(x, bar->GetRect().y, 0.156f, bar->GetRect().height));
-                bar->AddChild(note, false);
-                bar->PlaceNote(note, x, bar->GetRect().y);
-                note->m_nStavePosition = CNoteEx::LowA - b;
-            }
-        }
+        for (int b = 0; b < 4 && bar; ++b, bar = CStaveArea::GetNextBar(bar))
+            for (int i = 0; i < 2; ++i)
+                AddCrotchet(bar, 0.25f + 0.3f * float(i), CNoteEx::LowA - b);
         if (prepare)
             prepare(written, *music);
         OpenWritten(written, name);
@@ -46,14 +35,6 @@ protected:
     CStaveArea* Music() const { return dynamic_cast<CStaveArea*>(Doc()->GetPages()[0]->GetChild(0)); }
     // Bar n (from 1) of the first line.
     CBarEx* Bar(int n) const { return Music()->GetStaveGroup(0)->GetStave(0)->GetBar(n - 1); }
-    std::vector<CNoteEx*> NotesOf(const CBarEx* bar) const
-    {
-        std::vector<CNoteEx*> notes;
-        for (CTVQObj* child : bar->GetChildren())
-            if (auto* note = dynamic_cast<CNoteEx*>(child))
-                notes.push_back(note);
-        return notes;
-    }
     // A click in the bar's empty right-hand part, on its middle line.
     void ClickBar(const CBarEx* bar)
     {
@@ -63,8 +44,7 @@ protected:
     void ClickNote(const CNoteEx* note)
     {
         View()->viewport()->grab();  // the heads are where they were last drawn
-        const RectF head = note->m_headRect;
-        Click(At(head.x + head.width / 2.0f, head.y + head.height / 2.0f));
+        Click(HeadOf(note));
     }
     void PlayAWhile()
     {
