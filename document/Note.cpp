@@ -234,19 +234,6 @@ int CNote::StavePositionOfPitch(int pitch)
     return CNoteEx::BringOntoStave(30 - int64_t(pitch));
 }
 
-float CNote::ObjectWidth(QString& previousMovement) const
-{
-    if (typeId != kGracenoteRun || gracenotes.isEmpty()) {
-        const TypeInfo info = TypeInfoFor(typeId);
-        if (info.typeCode >= 0) {
-            previousMovement.clear();
-            return kNoteWidth;
-        }
-    }
-    const std::unique_ptr<CFixedNoteGroup> movement = ObjectMovement(previousMovement);
-    return movement ? float(movement->GetNoteCount()) * kMovementNoteWidth : 0.0f;
-}
-
 std::unique_ptr<CFixedNoteGroup> CNote::ObjectMovement(QString& previousMovement) const
 {
     if (typeId == kGracenoteRun && !gracenotes.isEmpty()) {

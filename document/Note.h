@@ -83,12 +83,10 @@ public:
     QString ConvertToNoteObject(CBarEx* bar, float x, float y, float width, float height, CTieEx* tie,
                                 int repeatPass, int repeatMarkerId, const QString& previousMovement,
                                 int& noteCount) const;
-    // The width of what ConvertToNoteObject would make of the note after
-    // previousMovement (0 for nothing), without making it or reporting an
-    // unknown type; previousMovement becomes what that call would answer.
-    float ObjectWidth(QString& previousMovement) const;
-    // The movement that call would make, outside any bar; null for a note
-    // or nothing. previousMovement changes as with ObjectWidth.
+    // The movement ConvertToNoteObject would make of the note after
+    // previousMovement, outside any bar, without reporting an unknown type;
+    // null for a note or nothing. previousMovement becomes what that call
+    // would answer.
     std::unique_ptr<CFixedNoteGroup> ObjectMovement(QString& previousMovement) const;
     // The movement of a gracenote run, or null when it has no gracenotes.
     std::unique_ptr<CFixedNoteGroup> BuildGracenoteRun(int repeatPass, int repeatMarkerId) const;

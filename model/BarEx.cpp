@@ -140,11 +140,13 @@ void CBarEx::UpdateMargins()
             left = start + kTimeSigGap;
             // After a start line the numbers stand a line gap clear of it
             // and of a repeat's dots; the bar's notes start as far after them.
-            const RectF ink = timeSig.GetInkBounds();
-            const float clear = StartMarksRight() + 2.0f * s;
-            if (start > 0.0f && !ink.isEmpty() && ink.x < clear) {
-                timeSig.SetRect(timeSig.m_rect.x + clear - ink.x, m_rect.y, timeSig.m_rect.width, m_rect.height);
-                left += clear - ink.x;
+            if (start > 0.0f) {
+                const RectF ink = timeSig.GetInkBounds();
+                const float clear = StartMarksRight() + 2.0f * s;
+                if (!ink.isEmpty() && ink.x < clear) {
+                    timeSig.SetRect(timeSig.m_rect.x + clear - ink.x, m_rect.y, timeSig.m_rect.width, m_rect.height);
+                    left += clear - ink.x;
+                }
             }
         }
     }

@@ -147,8 +147,7 @@ bool Render(const Key& key, Entry& entry)
     const QRectF box = shape.box.translated(at);
     if (shape.polygons.isEmpty() || box.isEmpty())
         return true;  // nothing to ink
-    if (!(box.width() * box.height() <= kMaxMaskPixels) || !Placeable(box.left()) || !Placeable(box.top())
-        || !Placeable(box.right()) || !Placeable(box.bottom()))
+    if (!Placeable(box.left()) || !Placeable(box.top()) || !Placeable(box.right()) || !Placeable(box.bottom()))
         return false;
     // One pixel spare on each side for antialiasing.
     const int x0 = int(std::floor(box.left())) - 1;

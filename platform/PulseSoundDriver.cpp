@@ -248,7 +248,7 @@ private:
             m_bHeardKnown = true;
         }
         const uint64_t end = std::max<uint64_t>(m_nWrittenEnd, Heard() + Bytes(PulseSoundDriver::kQueueMs));
-        const uint64_t from = m_buffer.ConsumeTo(m_data, end, 0);
+        const uint64_t from = m_buffer.ConsumeTo(m_data, end);
         if (m_data.empty())
             return;
         pa_stream_write(m_stream, m_data.data(), m_data.size(), nullptr, int64_t(from), PA_SEEK_ABSOLUTE);

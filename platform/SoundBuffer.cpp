@@ -227,12 +227,6 @@ uint64_t SoundBuffer::GetHeardBytes() const
     return TakenAt(heard);
 }
 
-uint64_t SoundBuffer::GetDeliveredBytes() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_nDelivered;
-}
-
 HRESULT SoundBuffer::SetVolume(int32_t volume)
 {
     if (!(m_nFlags & CtrlVolume))
@@ -264,11 +258,11 @@ void SoundBuffer::Consume(uint8_t* out, uint32_t bytes)
     ConsumeLocked(out, bytes);
 }
 
-uint64_t SoundBuffer::ConsumeTo(std::vector<uint8_t>& out, uint64_t end, uint32_t bytes)
+uint64_t SoundBuffer::ConsumeTo(std::vector<uint8_t>& out, uint64_t end)
 {
     std::lock_guard lock(m_mutex);
     const uint64_t from = m_nDelivered;
-    uint64_t wanted = std::max<uint64_t>(bytes, end > from ? end - from : 0);
+    uint64_t wanted = end > from ? end - from : 0;
     wanted = std::min<uint64_t>(wanted, kMaxBytes);
     wanted -= wanted % m_format.blockAlign;
     out.resize(size_t(wanted));

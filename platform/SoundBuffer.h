@@ -150,11 +150,9 @@ public:
     // and sets the events of the positions passed.
     void Consume(uint8_t* out, uint32_t bytes);
     // Consume for an output that keeps a queue it may be asked to replace:
-    // takes at least `bytes` and at least up to its byte `end`, in whole
-    // blocks, and answers the output's byte the sound starts at.
-    uint64_t ConsumeTo(std::vector<uint8_t>& out, uint64_t end, uint32_t bytes);
-    // The bytes the output has taken through Consume.
-    uint64_t GetDeliveredBytes() const;
+    // takes up to its byte `end`, in whole blocks, and answers the output's
+    // byte the sound starts at.
+    uint64_t ConsumeTo(std::vector<uint8_t>& out, uint64_t end);
 
 private:
     // Where sound handed to the output came from: `bytes` from the output's

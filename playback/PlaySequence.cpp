@@ -222,16 +222,13 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
             }
             f = false;
         }
-        if (f) {
-            if (s == 0)
-                s = running + b;
-        } else {
+        if (!f) {
             tie = n->GetTie();
             f = tie != nullptr;
             runFirst = n;
-            if (s == 0)
-                s = running + b;
         }
+        if (s == 0)
+            s = running + b;
 
         uint32_t d = n->GetTicks(m_pTimeSig);
         if (f && tie && tie->GetNotes().size() > 2) {

@@ -35,12 +35,6 @@ protected:
     CStaveArea* Music() const { return dynamic_cast<CStaveArea*>(Doc()->GetPages()[0]->GetChild(0)); }
     // Bar n (from 1) of the first line.
     CBarEx* Bar(int n) const { return Music()->GetStaveGroup(0)->GetStave(0)->GetBar(n - 1); }
-    // A click in the bar's empty right-hand part, on its middle line.
-    void ClickBar(const CBarEx* bar)
-    {
-        const RectF inner = bar->GetInnerRect();
-        Click(At(inner.right() - 0.15f, inner.y + inner.height / 2.0f));
-    }
     void ClickNote(const CNoteEx* note)
     {
         View()->viewport()->grab();  // the heads are where they were last drawn

@@ -469,10 +469,7 @@ TEST_F(BwwCorpusScoreTest, EveryGracenoteStandsBeforeItsOwnNote)
         QFile in(folder.filePath(QString::fromLatin1(e.file)));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const std::vector<std::string> written = WrittenOrder(in.readAll());
-        doc = NewDocument();
-        SetPaper(8.267f, 11.692f);
-        view.page = doc->GetPages().front();
-        view.document = doc.get();
+        NewA4Document();
         doc->ImportBwwFile(in.fileName());
 
         std::vector<std::string> placed;
@@ -663,7 +660,7 @@ bool Touch(const std::vector<Ink>& a, const std::vector<Ink>& b)
 // ending's labels touch no note or gracenote.
 TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
 {
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
     for (const RealTune& tune : kRealTunes) {
         SCOPED_TRACE(tune.file);
@@ -863,7 +860,7 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
         {"pipeband-music__God_Save_the_Queen.bww", "God save the Queen", 16, true, "", "Arr: K. Elliott", 90, 3},
     };
     const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     for (const Tune& t : tunes) {
         SCOPED_TRACE(t.file);
         NewA4Document();

@@ -54,7 +54,7 @@ const QByteArray kTune = "Bagpipe Reader:1.0\r\n"
 TEST_F(BwwImportDocTest, ImportBuildsALaidOutScore)
 {
     WriteFile(Path("brave.bww"), kTune);
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("brave.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
 
@@ -95,7 +95,7 @@ TEST_F(BwwImportDocTest, LinesKeepTheBarsWrittenOnThem)
                                   "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\r\n"
                                   "& E_4 ! F_4 ! HG_4 ! HA_4 !t\r\n"
                                   "& C_4 ! B_4 ! LA_4 !t\r\n");
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("pickup.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
     const std::vector<CStaveArea*> areas = Areas();
@@ -181,7 +181,7 @@ int SharedInk(const QImage& a, const QImage& b)
 // or a note below it, a low strike's flags clear of a higher note after it.
 TEST_F(BwwImportDocTest, AFullLineIsTightenedAndNoInkMeets)
 {
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     WriteFile(Path("full.bww"),
               "\"Full\",(T,L,0,0)\r\n"
               "& sharpf sharpc 4_4 I!'' gg LA_4 tar LAr_8 'la Bl_16 dbc Cr_8 eg LAl_8 strla Er_8 'e Fl_16"
@@ -409,7 +409,7 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
                                  "\"part 2\"\r\n"
                                  "\"Seconds\",(I,R,0,0,Times New Roman,500,400)\r\n"
                                  "& D_4 ! E_4 ! F_4 !t\r\n");
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("texts.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
     const std::vector<CStaveArea*> areas = Areas();
@@ -588,7 +588,7 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
 // start repeat and its dots, and the part's first note after the change.
 TEST_F(BwwImportDocTest, ATimeChangeAtAPartStartStandsClearOfItsRepeat)
 {
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     WriteFile(Path("change.bww"), "\"Change\",(T,L,0,0)\r\n"
                                   "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 ''!I\r\n"
                                   "& 6_8 I!'' gg E_4 'e ! F_4 'f ! HG_4 'hg ! HA_4 'ha ''!I\r\n");
@@ -640,7 +640,7 @@ TEST_F(BwwImportDocTest, EndingsSharingTheLastBarOfAPart)
                                    "& LA_4 B_4 ! C_4 D_4 ! E_4 F_4 ! D_4 '1 strlg LA_4 _' '2 strlg LA_4 'la _' ''!I\r\n"
                                    "& I!'' HA_4 HG_4 ! F_4 E_4 ! D_4 C_4 ! B_4 LA_4 !t\r\n"
                                    "& C_4 D_4 ! E_4 F_4 ! HG_4 HA_4 ! HG_4 F_4 ''!I\r\n");
-    TestSupport::RegisterBuildFonts();
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("endings.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
     const std::vector<CStaveArea*> areas = Areas();
