@@ -545,7 +545,25 @@ constexpr qint64 kReadChunk = 64 * 1024;
 
 CImportBMW::CImportBMW(QIODevice* file_, CPipeDoc* document_) : file(file_), document(document_)
 {
+    // Every file is read against the same keywords and nothing is added to
+    // them while reading: start from the table built once.
+    const CImportBMW& keywords = Keywords();
+    lexemes = keywords.lexemes;
+    symtable = keywords.symtable;
+    lastchar = keywords.lastchar;
+    lastentry = keywords.lastentry;
+    lexemeEntries = keywords.lexemeEntries;
+}
+
+CImportBMW::CImportBMW(KeywordsOnly)
+{
     InsertKeywords();
+}
+
+const CImportBMW& CImportBMW::Keywords()
+{
+    static const CImportBMW keywords{KeywordsOnly{}};
+    return keywords;
 }
 
 CImportBMW::~CImportBMW() = default;

@@ -136,6 +136,10 @@ public:
     int KeywordToken(const QByteArray& keyword) const;
 
 private:
+    // The keyword table every importer starts from, built once.
+    struct KeywordsOnly {};
+    explicit CImportBMW(KeywordsOnly);
+    static const CImportBMW& Keywords();
     // Characters.
     int GetChar();
     void UngetChar(int c);

@@ -282,25 +282,6 @@ private:
     }
 };
 
-// The same with the bagpipe samples in the shared data folder, so that tunes
-// can be played: put there before the frame loads its sample set and taken
-// away after (the other tests of the program run without them).
-class RealAppWithSamplesTest : public RealAppTest {
-protected:
-    void SetUp() override
-    {
-        QDir().mkpath(Folders::InstrumentSamples());
-        for (int n = 1; n <= 9; ++n) {
-            const QString name = QStringLiteral("bp%1.wav").arg(n);
-            QFile::remove(Folders::InstrumentSamples() + name);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TVQ_SAMPLES_DIR "/") + name, Folders::InstrumentSamples() + name));
-        }
-        RealAppTest::SetUp();
-    }
-    void TearDown() override
-    {
-        RealAppTest::TearDown();
-        for (int n = 1; n <= 9; ++n)
-            QFile::remove(Folders::InstrumentSamples() + QStringLiteral("bp%1.wav").arg(n));
-    }
-};
+// Every test of the program has the built samples in the shared data folder
+// (AppTest puts them there), so tunes can be played.
+using RealAppWithSamplesTest = RealAppTest;
