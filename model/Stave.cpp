@@ -19,9 +19,9 @@ constexpr Argb kBlack = 0xFF000000;
 constexpr int kLineRows[] = {5, 7, 9, 11, 13};
 
 // Where the ink of the wider of the treble and bass clefs ends in a clef
-// rectangle (its right edge without the music font). Every part's header
-// is as wide whatever its clef, so the bars of a line stand in columns.
-float ClefSpaceRight(const RectF& clefRect)
+// rectangle (nothing without the music font). Every part's header is as
+// wide whatever its clef, so the bars of a line stand in columns.
+std::optional<float> ClefSpaceRight(const RectF& clefRect)
 {
     std::optional<float> right;
     for (int type : {CClef::Treble, CClef::Bass}) {
@@ -31,7 +31,7 @@ float ClefSpaceRight(const RectF& clefRect)
         if (const RectF ink = clef.GetInkBounds(); !ink.isEmpty())
             right = std::max(right.value_or(ink.right()), ink.right());
     }
-    return right.value_or(clefRect.right());
+    return right;
 }
 }  // namespace
 
@@ -119,7 +119,12 @@ void CStave::LayoutHeader(bool showKeySignature)
     const float space = 2.0f * GetGridStep();  // a line gap
 
     m_clef.SetRect(x, y + 2.0f * space, h / 3.8f, 0.7f * h);
-    float right = ClefSpaceRight(m_clef.GetRect());
+    if (m_clefSpaceFor.isEmpty() || !(m_clefSpaceFor == m_clef.GetRect())) {
+        const std::optional<float> ink = ClefSpaceRight(m_clef.GetRect());
+        m_clefSpaceFor = ink ? m_clef.GetRect() : RectF();
+        m_fClefSpaceRight = ink.value_or(m_clef.GetRect().right());
+    }
+    float right = m_fClefSpaceRight;
 
     if (showKeySignature) {
         m_keySig.SetRect(right, y, 0.5f * h, 1.7f * h);

@@ -90,6 +90,11 @@ public:
     CKeySig m_keySig;    // not saved
 
 private:
+    // Where the clefs' ink ends in the clef rectangle last laid out: the
+    // header is laid out on every paint, and the clefs' outlines need not be
+    // built again (nothing is kept while the music font is missing).
+    RectF m_clefSpaceFor;
+    float m_fClefSpaceRight = 0.0f;
     bool ShowsKeySig() const;
     void SpreadBars(bool autoSpace);
     // Moves the bars from the inner rectangle they had into the one the
