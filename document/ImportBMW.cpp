@@ -298,6 +298,9 @@ constexpr FurtherMovement kFurtherMovements[] = {
     {"gedre", 0, "HG E LA F LA", nullptr, false},
     {"tedre", 0, "HA E LA F LA", nullptr, false},
     {"gendari", 0, "HG E LA F LA", nullptr, false},
+    {"endarig", 0, "HG E LA F LA", nullptr, false},  // the same, its G gracenote named last
+    // From E onto D: the F cut onto E (che), then the grip that D takes.
+    {"chelalho", 0, "F E LG B LG", nullptr, false},
     {"chedare", 141, "", nullptr, false},
     {"gdare", 0, "HG F E HG E", nullptr, false},
     {"tdare", 0, "HA F E HG E", nullptr, false},
@@ -743,12 +746,19 @@ int CImportBMW::Lexan()
                     UngetChar(d);  // the quote is dropped
                     continue;
                 }
+                // '22, '23 ... and '224: the times a second time is played.
                 tokenval = 0;
                 const int e = GetChar();
-                if (IsDigit(e))
+                if (IsDigit(e)) {
                     tokenval = e - '0';
-                else
+                    const int f = GetChar();
+                    if (IsDigit(f))
+                        tokenval = tokenval * 10 + (f - '0');
+                    else
+                        UngetChar(f);
+                } else {
                     UngetChar(e);
+                }
                 return d == '1' ? kFirstEnding : kSecondEnding;
             }
             if (d == '\'') {
@@ -1391,6 +1401,21 @@ bool CImportBMW::AwaitsSecondTime() const
     return endingCount > 0 && endings[endingCount - 1].type == 1 && secondEndingOpen == 0;
 }
 
+QString CImportBMW::SecondTimeLabel(int times)
+{
+    // '22 is the second of two times; '23 ... '29 the second of more, and
+    // '224 the second and fourth. A part repeats once in the score, so the
+    // times after the second are named as left out.
+    QString label = QStringLiteral("2");
+    if (times >= 2 && times <= 9)
+        label = QStringLiteral("2 of %1").arg(times);
+    else if (times >= 20 && times % 10 > 2)
+        label = QStringLiteral("2 & %1").arg(times % 10);
+    if (label != QLatin1String("2") && label != QLatin1String("2 of 2"))
+        LeaveOut("times after the second of '2" + QByteArray::number(times));
+    return label;
+}
+
 void CImportBMW::ParseRepeatTiming()
 {
     if (lookahead != kFirstEnding && lookahead != kSecondEnding)
@@ -1405,6 +1430,11 @@ void CImportBMW::ParseRepeatTiming()
     record.partNumber = partNumber;
     record.partIndex = partIndex;
     (first ? firstEndingOpen : secondEndingOpen) = 1;
+    if (!first) {
+        const QString label = SecondTimeLabel(tokenval);
+        if (secondTimeLabel.isEmpty())
+            secondTimeLabel = label;
+    }
     // An alternative may also open in the middle of a bar, at the next symbol.
     const Position opens = inBar ? Position{barIndex, symbolIndex} : Position{barIndex + 1, 0};
     Position& at = first ? firstTimeAt : secondTimeAt;
@@ -1631,8 +1661,10 @@ void CImportBMW::Symbol()
 void CImportBMW::BuildLine()
 {
     const int nBars = barIndex + 1;
-    // The first-time ending starts at the first note of the bar it opens.
-    hasEndings = firstTimeAt.bar >= 0 && firstTimeAt.bar < nBars ? 1 : 0;
+    // The first-time ending starts at the first note of the bar it opens; a
+    // second time written without a first is an ending of its own.
+    const auto opensHere = [nBars](const Position& at) { return at.bar >= 0 && at.bar < nBars; };
+    hasEndings = opensHere(firstTimeAt) || opensHere(secondTimeAt) ? 1 : 0;
 
     auto part = std::make_unique<CPart>();
     part->kind = 2;
@@ -1640,6 +1672,8 @@ void CImportBMW::BuildLine()
     part->number = partNumber;
     part->lineShape = 2;
     part->repeatAtEnd = repeatAtEnd;
+    if (!secondTimeLabel.isEmpty())
+        part->secondLabel = secondTimeLabel;
     part->barCount = nBars;
     part->document = document;
     CPart* const built = part.get();
@@ -1688,6 +1722,7 @@ void CImportBMW::BuildLine()
     firstTimeEnd = Position{};
     secondTimeAt = Position{};
     secondTimeEnd = Position{};
+    secondTimeLabel.clear();
     ClearNoteBuffer();
 }
 
@@ -1734,8 +1769,11 @@ void CImportBMW::MarkEndingNotes(CPart& part, const std::vector<CBar*>& targets)
     // The ending hangs on the first note written after its first-time mark.
     // Each time runs from the first note after its mark to the last note
     // before its end mark, or to the part's end when that mark is missing.
-    // Notes are numbered in the order they are written.
-    CNote* first = NoteFrom(firstTimeAt);
+    // Notes are numbered in the order they are written. A second time
+    // written alone is played on the repeat only: its ending has no first
+    // time and hangs on its own first note.
+    const bool firstWritten = firstTimeAt.bar >= 0;
+    CNote* first = NoteFrom(firstWritten ? firstTimeAt : secondTimeAt);
     for (size_t k = size_t(std::max(firstTimeAt.bar, 0)); first && k < targets.size() && !part.note; ++k) {
         if (targets[k] && targets[k]->HasNote(first)) {
             part.note = first;
@@ -1747,6 +1785,12 @@ void CImportBMW::MarkEndingNotes(CPart& part, const std::vector<CBar*>& targets)
     if (!part.note)
         return;
     const Position partEnd{barIndex, kSymbolsPerBar};
+    if (!firstWritten) {
+        part.secondNoteId = first->id;
+        const CNote* last = NoteBefore(secondTimeEnd.bar >= 0 ? secondTimeEnd : partEnd);
+        part.secondLastNoteId = last && last->id >= first->id ? last->id : first->id;
+        return;
+    }
     const bool hasSecond = secondTimeAt.bar >= 0;
     const Position firstEnd = firstTimeEnd.bar >= 0 ? firstTimeEnd : hasSecond ? secondTimeAt : partEnd;
     if (const CNote* last = NoteBefore(firstEnd); last && last->id >= first->id)

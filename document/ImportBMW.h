@@ -117,6 +117,8 @@ public:
     // A first time has closed and its second time has not opened yet.
     bool AwaitsSecondTime() const;
     void ParseRepeatTiming();
+    // The label of a second time from the digits after its mark ('22 ...).
+    QString SecondTimeLabel(int times);
     void Bar();
     void Symbol();
     void BuildLine();
@@ -252,6 +254,7 @@ private:
     Position firstTimeEnd;  // where its end mark stands
     Position secondTimeAt;  // where the second-time ending opens
     Position secondTimeEnd; // where the second-time ending's end mark stands
+    QString secondTimeLabel; // the label of the second time, when the file names one
     // The first note made at or after a place, and the last one before it.
     CNote* NoteFrom(const Position& at) const;
     CNote* NoteBefore(const Position& at) const;

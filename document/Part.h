@@ -4,6 +4,8 @@
 
 #include "platform/Serializable.h"
 
+#include <QString>
+
 class CBar;
 class CNote;
 class CPipeDoc;
@@ -29,6 +31,7 @@ public:
     int firstLastNoteId = 0;
     int secondNoteId = 0;
     int secondLastNoteId = 0;
+    QString secondLabel = QStringLiteral("2");  // the second time's label as the file writes it
 
     // Reads the record and converts the older layout; version-2 files are never written.
     void Serialize(Archive& ar) override;

@@ -892,6 +892,7 @@ void PipeDocConverter::ArmNextEndingSource()
             m_nSourceMode = mode;
             m_nSourceValue = value;
             m_sourceTimes = {};
+            m_strSourceLabel = part.secondLabel;
             if (mode == 3)
                 m_sourceTimes = {part.firstLastNoteId, part.secondNoteId, part.secondLastNoteId};
             return;
@@ -933,9 +934,13 @@ void PipeDocConverter::FireEndingSource(const CBar& model, CBarEx* bar, const CN
             EndingByNotes followed;
             followed.ending = bar->m_pRepeatTiming;
             followed.ids = {note.id, m_sourceTimes[0], m_sourceTimes[1], m_sourceTimes[2]};
-            // Without a second time the bracket ends with the first.
+            // Without a second time the bracket ends with the first; a
+            // second time without a first starts the bracket itself.
+            followed.ending->m_strLabel2 = m_strSourceLabel;
             if (followed.ids[Second] == 0)
                 followed.ending->m_strLabel2.clear();
+            else if (followed.ids[Second] == note.id)
+                followed.ending->m_strLabel1.clear();
             m_endingsByNotes.push_back(followed);
         } else {
             makeEnding(x);

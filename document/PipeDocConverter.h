@@ -188,6 +188,7 @@ private:
     size_t m_nNextPart = 0;
     int m_nSourceMode = 0;
     int m_nSourceValue = 0;
+    QString m_strSourceLabel;            // mode 3: the second time's label
     std::array<int, 3> m_sourceTimes{};  // mode 3 from a BWW file: the ids of EndingByNotes
     int m_nRememberedLine = 0;
 

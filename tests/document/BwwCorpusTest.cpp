@@ -208,6 +208,13 @@ std::ostream& operator<<(std::ostream& out, const Bracket& b)
     return out << "{1 at " << b.first << ", 2 at " << b.second << ", end " << b.end << "}";
 }
 
+// '2, and the second times of more than one time: '22, '23, '224, ...
+const QRegularExpression& SecondTimeMark()
+{
+    static const QRegularExpression mark(QStringLiteral("^'2\\d{0,2}$"));
+    return mark;
+}
+
 std::vector<WrittenEnding> WrittenEndings(const QByteArray& bytes)
 {
     std::vector<WrittenEnding> endings;
@@ -226,14 +233,17 @@ std::vector<WrittenEnding> WrittenEndings(const QByteArray& bytes)
             if (pendingStart)
                 *pendingStart = bars;
             pendingStart = nullptr;
-        } else if (token == "'1" || (token == "'2" && !endings.empty() && endings.back().second < 0)) {
+        } else if (token == "'1" || SecondTimeMark().match(token).hasMatch()) {
+            // A second time ('2, '22, '23, ...) without a first time before
+            // it is an ending of its own.
+            const bool first = token == "'1";
             if (openEnd)
                 *openEnd = lastNoteBar;
-            if (token == "'1")
+            if (first || endings.empty() || endings.back().second >= 0)
                 endings.emplace_back();
             WrittenEnding& e = endings.back();
-            pendingStart = token == "'1" ? &e.first : &e.second;
-            openEnd = token == "'1" ? &e.firstEnd : &e.secondEnd;
+            pendingStart = first ? &e.first : &e.second;
+            openEnd = first ? &e.firstEnd : &e.secondEnd;
         } else if (token == "_'" && openEnd) {
             *openEnd = lastNoteBar;
             openEnd = nullptr;
@@ -241,6 +251,10 @@ std::vector<WrittenEnding> WrittenEndings(const QByteArray& bytes)
     }
     if (openEnd)
         *openEnd = lastNoteBar;
+    for (WrittenEnding& e : endings) {
+        if (e.first < 0)
+            e.first = e.second;
+    }
     return endings;
 }
 
@@ -391,8 +405,7 @@ TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
             EXPECT_EQ(CountPlaced(doc), e.written);
             // At most the one message that names what was left out: only
             // notation the score cannot hold (a tempo change among them),
-            // nothing a piper plays but the one movement whose gracenotes
-            // are not known here.
+            // nothing a piper plays.
             ASSERT_LE(ui.MessageBoxes().size(), 1u);
             if (!ui.MessageBoxes().empty()) {
                 const QString& text = ui.MessageBoxes()[0].text;
@@ -401,7 +414,8 @@ TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
                 static const QRegularExpression cannotHold(QStringLiteral(
                     "^(natural|sharp|flat)(lg|la|b|c|d|e|f|hg|ha)$|^fermat(lg|la|b|c|d|e|f|hg|ha)$|^fermata of |"
                     "^REST_$|^(segno|dalsegno|fine|dacapoalfine|coda|dacapoalcoda|codasection)$|"
-                    "^'(intro|bis|si|do|\\d+)$|^bis_?$|^''(lg|la|b|c|d|e|f|hg|ha)$|^\\^\\d+[se]$|^TuneTempo$|^chelalho$"));
+                    "^'(intro|bis|si|do|\\d+)$|^bis_?$|^''(lg|la|b|c|d|e|f|hg|ha)$|^\\^\\d+[se]$|^TuneTempo$|"
+                    "^times after the second of '2\\d+$"));
                 for (auto it = kind.globalMatch(text); it.hasNext();) {
                     const QString name = it.next().captured(1);
                     EXPECT_TRUE(cannotHold.match(name).hasMatch()) << name.toStdString();

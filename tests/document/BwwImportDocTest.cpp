@@ -299,6 +299,7 @@ TEST_F(BwwImportDocTest, EmbellishmentsArriveWithTheirGracenotes)
         {"embari", "E LG F LG"}, {"pendari", "E LA F LA"}, {"pedre", "E LA F LA"}, {"edrelg", "E LG F LG"},
         {"gedre", "HG E LA F LA"}, {"tedre", "HA E LA F LA"}, {"pdare", "F E HG E"}, {"gdare", "HG F E HG E"},
         {"chedari", "F E HG E F E"}, {"hedari", "HG F HA F"}, {"chechere", "HG F HA F HG F"},
+        {"gendari", "HG E LA F LA"}, {"endarig", "HG E LA F LA"}, {"chelalho", "F E LG B LG"},
         {"tra", "LG D C"}, {"htra", "D C"}, {"pdili", "HA HG"}, {"pdarodo", "D LG C LG"},
         {"hiharin", "D LA LG LA LG"}, {"phiharin", "D LA LG LA LG"}, {"rodin", "LG D LG"},
         // Grips of piobaireachd.
@@ -482,9 +483,9 @@ std::string BarLinesOf(CStaveArea* area)
 }
 
 // Where each ending's bracket stands, by line and bar: "1@l.b" where its
-// first time starts, "2@l.b" where its second time starts, "]l.b" the bar
-// its bracket ends in; "+" marks a start inside the bar rather than at its
-// start, "-" an end before the bar's end.
+// first time starts, "2@l.b" where its second time starts (each led by its
+// label), "]l.b" the bar its bracket ends in; "+" marks a start inside the
+// bar rather than at its start, "-" an end before the bar's end.
 std::string EndingsOf(CStaveArea* area)
 {
     constexpr float kNear = 1e-3f;
@@ -506,9 +507,10 @@ std::string EndingsOf(CStaveArea* area)
     for (CRepeatTiming* ending : area->GetRepeatTimings()) {
         CStave* stave = nullptr;
         text += text.empty() ? "" : "; ";
-        text += "1@" + place(ending->m_nFirstLine, ending->LineX(ending->m_nFirstLine, stave, ending->m_fStart), true);
+        text += ending->m_strLabel1.toStdString() + "@"
+            + place(ending->m_nFirstLine, ending->LineX(ending->m_nFirstLine, stave, ending->m_fStart), true);
         if (!ending->m_strLabel2.isEmpty())
-            text += " 2@" + place(ending->m_nSplitLine, ending->LineX(ending->m_nSplitLine, stave, ending->m_fSplit), true);
+            text += " " + ending->m_strLabel2.toStdString() + "@" + place(ending->m_nSplitLine, ending->LineX(ending->m_nSplitLine, stave, ending->m_fSplit), true);
         text += " ]" + place(ending->m_nLastLine, ending->LineX(ending->m_nLastLine, stave, ending->m_fEnd), false);
     }
     return text;
@@ -524,6 +526,8 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
         QByteArray body;
         std::string barLines;
         std::string endings;
+        std::string passes = {};    // each note's pass in written order, when checked
+        const char* named = nullptr;  // what the message names as left out, if any
     };
     const Case cases[] = {
         {"a first time of one line, its second time the next",
@@ -547,6 +551,20 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
          "|:x x / x x|| / x x / x x:|", ""},
         {"a part opened by a double bar, lines ended plainly", "& 2_4 I! LA_4 ! B_4 !t\r\n& C_4 ! D_4 !t\r\n",
          "||x x / x x", ""},
+        // A second time of two ('22) written alone is played on the repeat only.
+        {"a line that is the second of two times", "& 2_4 I!'' LA_4 ! B_4 !t\r\n& '22 C_4 ! D_4 _' ''!I\r\n",
+         "|:x x / x x:|", "@1.0 2 of 2@1.0 ]1.1", "0 0 2 2"},
+        {"a note that is the second of two times", "& 2_4 I!'' LA_4 ! B_4 D_4 '22 E_4 _' LA_4 ''!I\r\n",
+         "|:x x:|", "@0.1+ 2 of 2@0.1+ ]0.1-", "0 0 0 2 0"},
+        {"the second of two times after a first time",
+         "& 2_4 I!'' LA_4 ! B_4 !t\r\n& '1 C_4 ! D_4 _' ''!I\r\n& '22 E_4 ! F_4 _' !I\r\n",
+         "|:x x / x x:| / x x||", "1@1.0 2 of 2@2.0 ]2.1", "0 0 1 1 2 2"},
+        // Played on more than two times: the bracket keeps the file's label,
+        // and the times after the second are named.
+        {"the second of three times", "& 2_4 I!'' LA_4 ! B_4 !t\r\n& '1 C_4 _' '23 D_4 _' ''!I\r\n",
+         "|:x x / x:|", "1@1.0 2 of 3@1.0+ ]1.0", "0 0 1 2", "times after the second of '23 (1)"},
+        {"the second and fourth times", "& 2_4 I!'' LA_4 ! B_4 !t\r\n& '1 C_4 _' '224 D_4 _' ''!I\r\n",
+         "|:x x / x:|", "1@1.0 2 & 4@1.0+ ]1.0", "0 0 1 2", "times after the second of '224 (1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,11 +573,19 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
         view.page = doc->GetPages().front();
         view.document = doc.get();
         WriteFile(Path("repeats.bww"), "\"Repeats\",(T,L,0,0)\r\n" + c.body);
+        ui.Clear();
         doc->ImportBwwFile(Path("repeats.bww"));
         const std::vector<CStaveArea*> areas = Areas();
         ASSERT_EQ(areas.size(), 1u);
         EXPECT_EQ(BarLinesOf(areas[0]), c.barLines);
         EXPECT_EQ(EndingsOf(areas[0]), c.endings);
+        if (c.named) {
+            ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+            EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QLatin1String(c.named)))
+                << ui.MessageBoxes()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(ui.MessageBoxes().empty());
+        }
 
         PartNotes sequence;
         for (int l = 0; l < areas[0]->GetStaveGroupCount(); ++l) {
@@ -576,6 +602,12 @@ TEST_F(BwwImportDocTest, RepeatSignsAndEndingsStandWhereTheFileWritesThem)
             return out;
         };
         const auto imported = marks();
+        if (!c.passes.empty()) {
+            std::string passes;
+            for (const auto& [pass, id] : imported)
+                passes += (passes.empty() ? "" : " ") + std::to_string(pass);
+            EXPECT_EQ(passes, c.passes);
+        }
         for (CRepeatTiming* ending : areas[0]->GetRepeatTimings()) {
             ending->ClearPlayMarks(sequence);
             ending->MarkPlaySequence(sequence);
