@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace {
@@ -106,6 +107,9 @@ PipeDocConverter::PipeDocConverter(CTalvaskerrProDoc& document, CPipeDoc& model,
     }
 }
 
+// The texts not placed go with their rows.
+PipeDocConverter::~PipeDocConverter() = default;
+
 CBar* PipeDocConverter::FindBar(int line, int barInLine) const
 {
     return m_barIndex.value(BarKey(line, barInLine), nullptr);
@@ -146,6 +150,7 @@ void PipeDocConverter::Run()
     MakeHeaderTexts();
     CountBarsPerLine();
     PlanLines();
+    PlanMusicTexts();
     MakeFirstArea();
     ChooseTempo();
     if (m_bFromBww)
@@ -240,7 +245,7 @@ void PipeDocConverter::CountBarsPerLine()
 CStaveArea* PipeDocConverter::NewArea(CTunePage* page, float top, int lines)
 {
     auto* area = new CStaveArea;
-    area->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * kLinePitch + kAreaExtra);
+    area->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * m_fLinePitch);
     area->GetTimeSig().SetType(m_nTimeSigType);
     // Pipers expect the chanter's two sharps at the head of every line.
     area->m_bShowKeySig = m_bFromBww && m_model.keySignature;
@@ -251,9 +256,11 @@ CStaveArea* PipeDocConverter::NewArea(CTunePage* page, float top, int lines)
 void PipeDocConverter::MakeFirstArea()
 {
     m_nTimeSigType = CTimeSig::TypeFromLegacyChar(m_model.timeSignatureText);
-    const int lines = std::min(m_nLinesToPlace, m_nFirstPageMax);
+    // The first page's lines share the area's extra height; the lines of
+    // every further area are as high, so the staves keep one size.
+    const int lines = std::clamp(m_nLinesToPlace, 1, m_nFirstPageMax);
+    m_fLinePitch = kLinePitch + kAreaExtra / float(lines);
     m_pArea = NewArea(m_pFirstPage, m_fTop + m_fUnit + kAreaGap, lines);
-    m_pFirstPageArea = m_pArea;
 }
 
 int PipeDocConverter::ChooseTempo(int timeSigType, const QString& title)
@@ -556,34 +563,64 @@ QSet<int> PipeDocConverter::LabelledNoteIds() const
 
 void PipeDocConverter::PlacePages()
 {
-    int remaining = m_nLinesToPlace;
-    int planned = std::min(remaining, m_nFirstPageMax);
-    remaining -= planned;
-    FillPage(m_pArea, planned);
-
-    CStaveArea* previous = m_pArea;
-    int previousLines = planned;
-    while (remaining > 0) {
-        planned = std::min(remaining, m_nFurtherPageMax);
-        remaining -= planned;
-        const float previousHeight = previous->m_rect.height;
-        // Appended after the last page: never the page setup of a first page.
-        CTunePage* page = m_doc.AddPage(m_doc.GetPageCount());
-        const float top = page->m_rect.y + m_pFirstPage->m_fMarginTop + kAreaGap;
-        m_pArea = NewArea(page, top, planned);
-        m_pArea->m_bShowTimeSig = false;
-        FillPage(m_pArea, planned);
-        if (previousLines > 0) {
-            RectF r = m_pArea->m_rect;
-            r.height = float(planned) * (previousHeight / float(previousLines));
-            m_pArea->SetRect(r);
+    // A page's lines and texts take at most the lines it was planned for
+    // at the least pitch; the area's extra height comes on top, as ever.
+    constexpr float kRounding = 1e-4f;
+    CTunePage* page = m_pFirstPage;
+    float top = m_pArea->m_rect.y;
+    float left = float(m_nFirstPageMax) * kLinePitch + kRounding;
+    bool pageEmpty = true;
+    for (size_t first = NextLineWithNotes(); first < m_lines.size(); first = NextLineWithNotes()) {
+        const auto block = m_textBlocks.find(first);
+        const float lead = (block == m_textBlocks.end() ? 0.0f : block->second.Room()) + (pageEmpty ? 0.0f : kAreaGap);
+        if (!pageEmpty && lead + kLinePitch > left) {
+            // Appended after the last page: never the page setup of a first page.
+            page = m_doc.AddPage(m_doc.GetPageCount());
+            top = page->m_rect.y + m_pFirstPage->m_fMarginTop + kAreaGap;
+            left = float(m_nFurtherPageMax) * kLinePitch + kRounding;
+            pageEmpty = true;
+            continue;
         }
+        top += lead;
+        left -= lead;
+        const int lines = LinesOfNextArea(first, left);
+        left -= float(lines) * kLinePitch;
+        if (page == m_pFirstPage && pageEmpty) {
+            m_pArea->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * m_fLinePitch);
+        } else {
+            m_pArea = NewArea(page, top, lines);
+            m_pArea->m_bShowTimeSig = false;
+        }
+        FillPage(m_pArea, lines);
         ArrangePage(m_pArea);
-        previous = m_pArea;
-        previousLines = planned;
+        top = m_pArea->m_rect.bottom();
+        pageEmpty = false;
     }
     for (const EndingByNotes& ending : m_endingsByNotes)
         PlaceEnding(ending);
+}
+
+size_t PipeDocConverter::NextLineWithNotes() const
+{
+    size_t i = m_nNextLine;
+    while (i < m_lines.size() && m_lines[i].columns == 0)
+        ++i;
+    return i;
+}
+
+int PipeDocConverter::LinesOfNextArea(size_t first, float left) const
+{
+    int lines = 1;
+    left -= kLinePitch;
+    for (size_t i = first + 1; i < m_lines.size(); ++i) {
+        if (m_lines[i].columns == 0)
+            continue;
+        if (m_textBlocks.count(i) > 0 || left < kLinePitch)
+            break;
+        left -= kLinePitch;
+        ++lines;
+    }
+    return lines;
 }
 
 void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
@@ -607,8 +644,6 @@ void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
         if (m_nNextLine == m_lines.size() || m_lines[m_nNextLine].number != line.number)
             EndTieAtLineEnd(line.number);
     }
-    if (area == m_pFirstPageArea)
-        ArrangePage(area);
 }
 
 void PipeDocConverter::ArrangePage(CStaveArea* area)
@@ -1160,71 +1195,196 @@ CBarEx* PipeDocConverter::ColumnAt(int line, int barInLine) const
     return m_columns.empty() ? nullptr : m_columns.back().bar;
 }
 
+namespace {
+
+constexpr float kTextGap = 0.08f;  // between texts side by side, and beneath the last row
+
+// Where a text stands in its row: a left one at its place, or after the
+// texts already in the row; a centred or right one at the line's middle
+// or end. False when it does not fit beside them.
+bool PlaceInRow(std::vector<RectF>& row, RectF& r, float place, uint32_t alignment, float lineLeft, float lineRight)
+{
+    r.x = place;
+    if (alignment == 1)
+        r.x = (lineLeft + lineRight - r.width) / 2.0f;
+    else if (alignment == 2)
+        r.x = lineRight - r.width;
+    r.x = std::clamp(r.x, lineLeft, std::max(lineLeft, lineRight - r.width));
+    const auto clear = [&row](const RectF& at) {
+        return std::none_of(row.begin(), row.end(), [&at](const RectF& taken) {
+            return at.x < taken.right() + kTextGap && taken.x < at.right() + kTextGap;
+        });
+    };
+    if (!clear(r) && alignment == 0) {
+        for (const RectF& taken : row) {
+            const float after = taken.right() + kTextGap;
+            if (after >= r.x && after + r.width <= lineRight && clear(RectF{after, r.y, r.width, r.height})) {
+                r.x = after;
+                break;
+            }
+        }
+    }
+    if (!clear(r))
+        return false;
+    row.push_back(r);
+    return true;
+}
+
+}  // namespace
+
+float PipeDocConverter::TextBlock::Room() const
+{
+    float room = kTextGap;
+    for (float height : rowHeights)
+        room += height;
+    return room;
+}
+
+void PipeDocConverter::PlanMusicTexts()
+{
+    // Each text stands above the line that holds its bar's column (or the
+    // next column made, as ColumnAt finds it), in the rows a piper reads
+    // from the top in the order written. Before the score is laid out a
+    // bar's place is taken from the file's bar widths.
+    if (m_model.musicTexts.empty())
+        return;
+    const std::set<size_t> insideEnding = LinesInsideEndings();
+    for (size_t k = 0; k < m_model.musicTexts.size(); ++k) {
+        const CPipeDoc::MusicText& text = m_model.musicTexts[k];
+        const std::pair at{text.line, text.barInLine};
+        size_t lineIndex = m_lines.size();
+        double before = 0.0, total = 0.0;
+        bool firstColumn = true;
+        for (size_t i = 0; i < m_lines.size() && lineIndex == m_lines.size(); ++i) {
+            before = total = 0.0;
+            firstColumn = true;
+            for (const CBar* bar : m_lines[i].bars) {
+                if (!TakesColumn(*bar))
+                    continue;
+                if (lineIndex == m_lines.size() && std::pair(bar->line, bar->barInLine) >= at) {
+                    lineIndex = i;
+                } else if (lineIndex == m_lines.size()) {
+                    before += std::max(0.0, double(bar->width));
+                    firstColumn = false;
+                }
+                total += std::max(0.0, double(bar->width));
+            }
+        }
+        // An area holds an ending whole: a text inside one joins the texts
+        // above the line where the ending's area starts.
+        while (lineIndex > 0 && insideEnding.count(lineIndex) > 0) {
+            --lineIndex;
+            firstColumn = true;
+        }
+        if (lineIndex == m_lines.size()) {
+            // After every column: above the last line, as ColumnAt gives it.
+            for (size_t i = m_lines.size(); i-- > 0 && lineIndex == m_lines.size();) {
+                if (m_lines[i].columns > 0)
+                    lineIndex = i;
+            }
+            if (lineIndex == m_lines.size())
+                continue;
+            firstColumn = true;
+        }
+        std::unique_ptr<CTextArea> made(MakeTextArea(text.text, HeightOfPoints(text.text.pointSize, kLargestMusicTextPoints),
+                                                     InPlaceEdit::Left));
+        const RectF size = Graphics::MeasureString(text.text.text, made->DrawingFont(), made->EmSize(1.0f));
+        RectF r{0.0f, 0.0f, std::min(size.width + 2.0f * CTextArea::kMargin + 0.02f, m_fInnerWidth),
+                size.height + 2.0f * CTextArea::kMargin};
+        const float place = firstColumn || total <= 0.0 ? m_fLeft : m_fLeft + float(before / total) * m_fInnerWidth;
+
+        TextBlock& block = m_textBlocks[lineIndex];
+        std::vector<RectF> row;
+        for (size_t t = 0; t < block.texts.size(); ++t) {
+            if (block.rows[t] + 1 == int(block.rowHeights.size()))
+                row.push_back(block.rects[t]);
+        }
+        if (block.rowHeights.empty() || !PlaceInRow(row, r, place, text.text.alignment, m_fLeft, m_fLeft + m_fInnerWidth)) {
+            block.rowHeights.push_back(0.0f);
+            row.clear();
+            PlaceInRow(row, r, place, text.text.alignment, m_fLeft, m_fLeft + m_fInnerWidth);
+        }
+        block.rowHeights.back() = std::max(block.rowHeights.back(), r.height);
+        block.texts.push_back(k);
+        block.areas.push_back(std::move(made));
+        block.rects.push_back(r);
+        block.rows.push_back(int(block.rowHeights.size()) - 1);
+    }
+}
+
+std::set<size_t> PipeDocConverter::LinesInsideEndings() const
+{
+    // The lines of each note, then the lines after the first of each
+    // ending whose times the file names by their notes.
+    QHash<int, std::pair<size_t, size_t>> linesOfNote;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        for (const CBar* bar : m_lines[i].bars) {
+            for (const auto& note : bar->notes) {
+                auto found = linesOfNote.find(note->id);
+                if (found == linesOfNote.end())
+                    linesOfNote.insert(note->id, {i, i});
+                else
+                    found->second = i;
+            }
+        }
+    }
+    std::set<size_t> inside;
+    for (const auto& part : m_model.parts) {
+        if (part->hasEndings != 2)
+            continue;
+        size_t first = m_lines.size(), last = 0;
+        for (int id : {part->noteId, part->firstLastNoteId, part->secondNoteId, part->secondLastNoteId}) {
+            const auto found = linesOfNote.constFind(id);
+            if (id == 0 || found == linesOfNote.cend())
+                continue;
+            first = std::min(first, found->first);
+            last = std::max(last, found->second);
+        }
+        for (size_t i = first + 1; i <= last; ++i)
+            inside.insert(i);
+    }
+    return inside;
+}
+
 void PipeDocConverter::PlaceMusicTexts()
 {
-    // Small texts on the rows above the stave, clear of each other: a left
-    // text starts at its bar (the first bar's at the line's start), or
-    // after a text already there; a centred or right one takes the line's
-    // middle or end. A text with no room in a row goes a row higher.
-    constexpr float kGap = 0.08f;
-    std::vector<std::pair<const CStave*, RectF>> placed;
-    for (const CPipeDoc::MusicText& text : m_model.musicTexts) {
-        CBarEx* bar = ColumnAt(text.line, text.barInLine);
-        CStave* stave = bar ? bar->GetStave() : nullptr;
-        CStaveGroup* group = stave ? stave->GetGroup() : nullptr;
-        auto* area = group ? dynamic_cast<CStaveArea*>(group->GetParent()) : nullptr;
-        CGraphObjContainer* page = area ? area->GetParent() : nullptr;
-        if (!page)
+    // The rows stand in the room left above the line's area, the texts at
+    // their bars as the score is laid out now.
+    for (auto& [lineIndex, block] : m_textBlocks) {
+        const CStaveGroup* group = m_lines[lineIndex].group;
+        const CStave* stave = group ? group->GetStave(0) : nullptr;
+        CTVQObj* area = group ? group->GetParent() : nullptr;
+        CGraphObjContainer* page = area ? dynamic_cast<CGraphObjContainer*>(area->GetParent()) : nullptr;
+        if (!stave || !page)
             continue;
-        CTextArea* made = MakeTextArea(text.text, HeightOfPoints(text.text.pointSize, kLargestMusicTextPoints),
-                                       InPlaceEdit::Left);
-        const RectF size = Graphics::MeasureString(text.text.text, made->DrawingFont(), made->EmSize(1.0f));
-        const float width = std::min(size.width + 2.0f * CTextArea::kMargin + 0.02f, stave->m_rect.width);
-        const float height = size.height + 2.0f * CTextArea::kMargin;
         const RectF line = stave->m_rect;
-        float x = bar == stave->GetBar(0) ? line.x : bar->m_rect.x;
-        if (text.text.alignment == 1)
-            x = line.x + (line.width - width) / 2.0f;
-        else if (text.text.alignment == 2)
-            x = line.right() - width;
-        x = std::clamp(x, line.x, line.right() - width);
-        const float grid = stave->GetGridStep();
-        const auto overlaps = [&](const RectF& r, const std::pair<const CStave*, RectF>& p) {
-            const RectF& taken = p.second;
-            return p.first == stave && r.x < taken.right() + kGap && taken.x < r.right() + kGap &&
-                   r.y < taken.bottom() && taken.y < r.bottom();
-        };
-        const auto clear = [&](const RectF& r) {
-            return std::none_of(placed.begin(), placed.end(), [&](const auto& p) { return overlaps(r, p); });
-        };
-        RectF r{x, stave->GetInnerRect().y + 2.0f * grid - height, width, height};
-        for (;;) {
-            if (clear(r))
-                break;
-            bool found = false;
-            for (const auto& [other, taken] : placed) {
-                const RectF after{taken.right() + kGap, r.y, width, height};
-                if (text.text.alignment == 0 && other == stave && after.x >= r.x && after.right() <= line.right() &&
-                    clear(after)) {
-                    r = after;
-                    found = true;
-                    break;
+        float rowTop = area->m_rect.y - block.Room();
+        for (int rowIndex = 0; rowIndex < int(block.rowHeights.size()); ++rowIndex) {
+            std::vector<RectF> row;
+            for (size_t t = 0; t < block.texts.size(); ++t) {
+                if (block.rows[t] != rowIndex)
+                    continue;
+                const CPipeDoc::MusicText& text = m_model.musicTexts[block.texts[t]];
+                const CBarEx* bar = ColumnAt(text.line, text.barInLine);
+                const float place = bar && bar->GetStave() == stave && bar != stave->GetBar(0) ? bar->m_rect.x : line.x;
+                RectF r = block.rects[t];
+                r.width = std::min(r.width, line.width);
+                r.y = rowTop + block.rowHeights[size_t(rowIndex)] - r.height;
+                if (!PlaceInRow(row, r, place, text.text.alignment, line.x, line.right())) {
+                    // Its bar stands elsewhere than planned: after the row's last text.
+                    r.x = std::clamp(row.empty() ? line.x : row.back().right() + kTextGap, line.x,
+                                     std::max(line.x, line.right() - r.width));
+                    row.push_back(r);
                 }
+                CTextArea* made = block.areas[t].release();
+                made->SetRect(r);
+                made->CreateEditControl();
+                page->AddChild(made, true);
             }
-            if (found)
-                break;
-            // Just above the highest text in the way.
-            float top = r.y;
-            for (const auto& p : placed)
-                if (overlaps(r, p))
-                    top = std::min(top, p.second.y);
-            r.y = top - height;
+            rowTop += block.rowHeights[size_t(rowIndex)];
         }
-        placed.emplace_back(stave, r);
-        made->SetRect(r);
-        made->CreateEditControl();
-        page->AddChild(made, true);
     }
+    m_textBlocks.clear();
 }
 
 // ---- Finish -------------------------------------------------------------------------------

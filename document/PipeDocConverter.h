@@ -11,12 +11,17 @@
 // more than 32 bars goes on over the next line, a bar of no width places its
 // notes at its start, and every page takes at least one line.
 
+#include "platform/Geometry.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 class CBar;
@@ -48,6 +53,7 @@ public:
     static constexpr float kMovementNoteWidth = 0.078f;
 
     PipeDocConverter(CTalvaskerrProDoc& document, CPipeDoc& model, bool fromBww);
+    ~PipeDocConverter();
 
     // The whole conversion; nothing is built without an active score view
     // showing a page of the document.
@@ -108,8 +114,16 @@ private:
     void MakeFirstArea();
     void ChooseTempo();
     void ArmNextEndingSource();
+    // Lays the lines into music areas down the pages: a page takes as many
+    // as its height holds, and a line with texts above it starts an area of
+    // its own below their rows.
     void PlacePages();
-    // Lays the next lines into a page's area, up to the planned count.
+    // The index of the next line with notes from m_nNextLine, or the count.
+    size_t NextLineWithNotes() const;
+    // How many lines with notes the next area takes from a line with notes,
+    // within the page's height left; at least the first.
+    int LinesOfNextArea(size_t first, float left) const;
+    // Lays the next lines into an area, up to the planned count.
     void FillPage(CStaveArea* area, int plannedLines);
     // Stacks the page's lines, then spaces the notes of every bar.
     void ArrangePage(CStaveArea* area);
@@ -149,7 +163,12 @@ private:
     // the group shortens it.
     void SetGroupedNoteType(CNoteEx& made, const CNote& note, const CBar& model, int groupSize) const;
     void PlaceOpenGroup(CBarEx* bar);
-    // Each text written in the music, above the bar it stands at.
+    // The texts written in the music, each with the line it stands above,
+    // made and shared into rows.
+    void PlanMusicTexts();
+    // The lines that may not start an area, as an ending goes on over them.
+    std::set<size_t> LinesInsideEndings() const;
+    // Sets each text's place in the rows above its line and adds it to the page.
     void PlaceMusicTexts();
     CBarEx* ColumnAt(int line, int barInLine) const;
     void Finish();
@@ -177,7 +196,19 @@ private:
     size_t m_nNextLine = 0;
     int m_nLinesToPlace = 0;  // the lines with notes
     CStaveArea* m_pArea = nullptr;  // the music area being filled
-    CStaveArea* m_pFirstPageArea = nullptr;
+    float m_fLinePitch = kLinePitch;  // every area's height per line
+
+    // The texts standing above a line, in the order written, and the rows
+    // they take from the top.
+    struct TextBlock {
+        std::vector<size_t> texts;  // indices of the model's music texts
+        std::vector<std::unique_ptr<CTextArea>> areas;
+        std::vector<RectF> rects;  // as planned
+        std::vector<int> rows;
+        std::vector<float> rowHeights;
+        float Room() const;  // the height of the rows and the gap beneath them
+    };
+    std::map<size_t, TextBlock> m_textBlocks;  // by index of m_lines
     int m_nTimeSigType = 0;
 
     int m_nPartsStarted = 0;

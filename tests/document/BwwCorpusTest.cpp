@@ -671,7 +671,8 @@ bool Touch(const std::vector<Ink>& a, const std::vector<Ink>& b)
 // On the printed pages of every real tune nothing overlaps: within each bar
 // no two objects' heads, dots, movement heads or ledger lines share ink, and
 // all of it stands between the bar's lines, every bar within its stave; an
-// ending's labels touch no note or gracenote.
+// ending's labels touch no note or gracenote; no text stands over music or
+// another text, and all of them lie on their paper.
 TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
 {
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
@@ -680,6 +681,24 @@ TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
         SCOPED_TRACE(tune.file);
         NewA4Document();
         doc->ImportBwwFile(folder.filePath(QString::fromLatin1(tune.file)));
+        for (CTunePage* page : doc->GetPages()) {
+            std::vector<const CTVQObj*> areas;
+            for (const CTVQObj* child : page->GetChildren()) {
+                if (dynamic_cast<const CStaveArea*>(child) || dynamic_cast<const CTextArea*>(child))
+                    areas.push_back(child);
+            }
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const RectF a = areas[i]->m_rect;
+                EXPECT_TRUE(a.y >= page->m_rect.y && a.bottom() <= page->m_rect.bottom()) << "area " << i;
+                for (size_t j = i + 1; j < areas.size(); ++j) {
+                    const RectF b = areas[j]->m_rect;
+                    constexpr float kEdge = 1e-4f;
+                    EXPECT_FALSE(a.x < b.right() - kEdge && b.x < a.right() - kEdge && a.y < b.bottom() - kEdge
+                                 && b.y < a.bottom() - kEdge)
+                        << "areas " << i << ", " << j;
+                }
+            }
+        }
         for (CTunePage* page : doc->GetPages())
             TestSupport::Paint(int(page->m_rect.width * 40), int(page->m_rect.height * 40), 40, [&](Graphics& g) {
                 g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);

@@ -399,9 +399,11 @@ TEST_F(BwwImportDocTest, TheKeyTheFileWritesIsShown)
 
 // Texts written in the music stand small above the line where they stand:
 // at the bar they are written in, or before the line they precede; a
-// centred or right one in the middle or at the end of the line. A
-// converter's note is not a text of the tune.
-TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
+// centred or right one in the middle or at the end of the line. They take
+// rows of their own above the line, in the order written, so nothing of the
+// music is under them: a line with texts starts a music area below their
+// rows. A converter's note is not a text of the tune.
+TEST_F(BwwImportDocTest, TextsInTheMusicStandInRowsOfTheirOwnAboveTheirLines)
 {
     WriteFile(Path("texts.bww"), "\"Set\",(T,C,0,0,Times New Roman,16,700)\r\n"
                                  "\"Ground\",(I,L,0,0,Arial,11,400,0,0,34,0,0,0)\r\n"
@@ -409,12 +411,20 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
                                  "\"Converted from an older file.\"\r\n"
                                  "\"part 2\"\r\n"
                                  "\"Seconds\",(I,R,0,0,Times New Roman,500,400)\r\n"
-                                 "& D_4 ! E_4 ! F_4 !t\r\n");
+                                 "& D_4 ! E_4 ! F_4 !t\r\n"
+                                 "& thrd D_4 ! E_4 ! F_4 !t\r\n"
+                                 "\"Second Tune\",(T,L,0,0,Times New Roman,15,700)\r\n"
+                                 "\"March\",(Y,C,0,0,Times New Roman,11,400)\r\n"
+                                 "\"Trad.\",(M,R,0,0,Times New Roman,12,400)\r\n"
+                                 "\"Play it twice over and then once more with the band\",(I,L,0,0,Times New Roman,10,400)\r\n"
+                                 "& gg HA_4 ! HG_4 ! F_4 !t\r\n");
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("texts.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
+    // The lines with texts after the first start areas: 1, 2 + 3, 4.
     const std::vector<CStaveArea*> areas = Areas();
-    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas.size(), 3u);
+    ASSERT_EQ(areas[1]->GetStaveGroupCount(), 2);
     std::map<QString, CTextArea*> texts;
     int areaCount = 0;
     CTunePage* page = doc->GetPages().front();
@@ -424,42 +434,94 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandAboveTheirLines)
             ++areaCount;
         }
     }
-    EXPECT_EQ(areaCount, 3 + 4);  // the header's three and four of the music
+    EXPECT_EQ(areaCount, 3 + 8);  // the header's three and eight of the music
     EXPECT_EQ(texts.count(QStringLiteral("Converted from an older file.")), 0u);
 
     struct Expected {
         const char* text;
-        int line;
-        int bar;  // the bar it starts at; -1 right-aligned at the line's end
+        size_t area;  // its line is the area's first
+        int bar;  // the bar it starts at; -1 right-aligned at the line's end, -2 centred
+        int row;  // from the top
     };
-    const Expected expected[] = {{"Ground", 0, 0}, {"01", 0, 1}, {"part 2", 1, 0}, {"Seconds", 1, -1}};
+    const Expected expected[] = {{"Ground", 0, 0, 0},       {"01", 0, 1, 0},    {"part 2", 1, 0, 0},
+                                 {"Seconds", 1, -1, 0},     {"Second Tune", 2, 0, 0}, {"March", 2, -2, 0},
+                                 {"Trad.", 2, -1, 0},
+                                 {"Play it twice over and then once more with the band", 2, 0, 1}};
+    std::map<std::pair<size_t, int>, float> rowBottoms;
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.text);
         ASSERT_EQ(texts.count(QString::fromLatin1(e.text)), 1u);
         const CTextArea* text = texts[QString::fromLatin1(e.text)];
-        CStave* stave = areas[0]->GetStaveGroup(e.line)->GetStave(0);
-        const float topLine = stave->GetInnerRect().y + stave->GetRowOffset(CStave::kTopLineRow);
-        // Above its stave's lines, below the line before it.
-        EXPECT_LE(text->m_rect.bottom(), topLine);
-        if (e.line > 0) {
-            EXPECT_GT(text->m_rect.y, areas[0]->GetStaveGroup(e.line - 1)->GetStave(0)->m_rect.y);
-        }
+        CStaveArea* area = areas[e.area];
+        CStave* stave = area->GetStaveGroup(0)->GetStave(0);
+        // Above its line's area, below what stands before it.
+        EXPECT_LE(text->m_rect.bottom(), area->m_rect.y + 1e-4f);
+        const float above = e.area > 0 ? areas[e.area - 1]->m_rect.bottom() : texts[QStringLiteral("Set")]->m_rect.bottom();
+        EXPECT_GE(text->m_rect.y, above - 1e-4f);
         // Small, whatever size the file asks.
         EXPECT_LE(text->m_logFont.height, 17);
         if (e.bar >= 0) {
             const float x = e.bar == 0 ? stave->m_rect.x : stave->GetBar(e.bar)->m_rect.x;
             EXPECT_NEAR(text->m_rect.x, x, 1e-3f);
-        } else {
+        } else if (e.bar == -1) {
             EXPECT_NEAR(text->m_rect.right(), stave->m_rect.right(), 1e-3f);
+        } else {
+            EXPECT_NEAR(text->m_rect.x + text->m_rect.width / 2.0f, stave->m_rect.x + stave->m_rect.width / 2.0f, 1e-3f);
+        }
+        // A row's texts stand on one line; a later row lies below.
+        const auto row = rowBottoms.find({e.area, e.row});
+        if (row != rowBottoms.end()) {
+            EXPECT_NEAR(text->m_rect.bottom(), row->second, 1e-4f);
+        }
+        rowBottoms[{e.area, e.row}] = text->m_rect.bottom();
+        if (e.row > 0) {
+            EXPECT_GE(text->m_rect.y, rowBottoms.at({e.area, e.row - 1}) - 1e-4f);
         }
     }
-    // Two texts over one line do not overlap.
-    const RectF a = texts[QStringLiteral("part 2")]->m_rect, b = texts[QStringLiteral("Seconds")]->m_rect;
-    EXPECT_TRUE(a.right() <= b.x || b.right() <= a.x || a.bottom() <= b.y || b.bottom() <= a.y);
+    // No two texts overlap.
+    for (auto a = texts.begin(); a != texts.end(); ++a) {
+        for (auto b = std::next(a); b != texts.end(); ++b) {
+            const RectF r = a->second->m_rect, q = b->second->m_rect;
+            EXPECT_TRUE(r.right() <= q.x || q.right() <= r.x || r.bottom() <= q.y || q.bottom() <= r.y)
+                << a->first.toStdString() << " / " << b->first.toStdString();
+        }
+    }
+    // Every area's lines are as high, so the staves keep one size.
+    const float pitch = areas[0]->m_rect.height / float(areas[0]->GetStaveGroupCount());
+    for (CStaveArea* area : areas)
+        EXPECT_NEAR(area->m_rect.height / float(area->GetStaveGroupCount()), pitch, 1e-4f);
 
     const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
                                               [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
     EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-texts-in-the-music").isEmpty());
+}
+
+// An ending stays whole in one area: a text over a line inside it stands
+// with the texts above the line where the ending's area starts.
+TEST_F(BwwImportDocTest, ATextInsideAnEndingKeepsTheEndingWhole)
+{
+    WriteFile(Path("ending-text.bww"), "\"Tune\",(T,C,0,0,Times New Roman,16,700)\r\n"
+                                       "& 2_4 I!'' LA_4 ! B_4 ! C_4 ! D_4 !t\r\n"
+                                       "& '1 E_4 ! F_4 _' ''!I\r\n"
+                                       "\"Seconds\",(I,L,0,0,Times New Roman,11,700)\r\n"
+                                       "& '2 HG_4 ! HA_4 _' !I\r\n");
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    doc->ImportBwwFile(Path("ending-text.bww"));
+    const std::vector<CStaveArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 2u);
+    ASSERT_EQ(areas[1]->GetRepeatTimings().size(), 1u);
+    const CRepeatTiming* ending = areas[1]->GetRepeatTimings().front();
+    EXPECT_EQ(ending->m_nFirstLine, 0);
+    EXPECT_EQ(ending->m_nSplitLine, 1);
+    EXPECT_LT(ending->m_nLastLine, areas[1]->GetStaveGroupCount());
+    const CTextArea* seconds = nullptr;
+    for (CTVQObj* child : doc->GetPages().front()->GetChildren()) {
+        if (auto* text = dynamic_cast<CTextArea*>(child); text && text->GetText() == QLatin1String("Seconds"))
+            seconds = text;
+    }
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_LE(seconds->m_rect.bottom(), areas[1]->m_rect.y + 1e-4f);
+    EXPECT_GE(seconds->m_rect.y, areas[0]->m_rect.bottom() - 1e-4f);
 }
 
 // The bar lines of each line as drawn: per bar "|:" (start repeat) or "||"
