@@ -48,6 +48,9 @@ public:
     // character; empty when the bar keeps the one before. Set by the BWW
     // importer only (version-2 files carry one signature per tune).
     QString timeSignatureText;
+    // The file writes the signature in force again at this bar, as a set
+    // does at the start of its next tune.
+    bool restatesTimeSignature = false;
     CPipeDoc* document = nullptr;
 
     // A new note of the type at a point in absolute thousandths of an inch,

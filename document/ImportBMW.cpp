@@ -1029,6 +1029,7 @@ void CImportBMW::ResetParseState()
     partsBuilt = 0;
     timeSignatureText.clear();
     pendingTimeSignature.clear();
+    pendingRestatement = false;
     leftOut.clear();
     fileTexts.clear();
     waitingTexts.clear();
@@ -1049,6 +1050,7 @@ void CImportBMW::ClearNoteBuffer()
         bar.fill(SymbolRecord{});
     for (QString& text : barTimeSignatures)
         text.clear();
+    barRestatesTimeSignature.fill(false);
     barStarts.fill(0);
     barEnds.fill(0);
     ResetPartMarks();
@@ -1322,6 +1324,10 @@ void CImportBMW::TimeSignature()
             barTimeSignatures[size_t(barIndex)] = text;
         else
             pendingTimeSignature = text;
+    } else if (barIndex >= 0 && symbolIndex == 0) {
+        barRestatesTimeSignature[size_t(barIndex)] = true;
+    } else {
+        pendingRestatement = true;
     }
     timeSignatureText = text;
 }
@@ -1453,6 +1459,7 @@ void CImportBMW::Bar()
     symbolIndex = 0;
     ++barCounts[partIndex];
     barTimeSignatures[size_t(barIndex)] = pendingTimeSignature;
+    barRestatesTimeSignature[size_t(barIndex)] = std::exchange(pendingRestatement, false);
     barLines[size_t(barIndex)] = partIndex;
     barStarts[size_t(barIndex)] = std::exchange(pendingStart, 0);
     pendingTimeSignature.clear();
@@ -1851,6 +1858,7 @@ CBar* CImportBMW::LayOutBar(int k, int line, int inLine)
         return nullptr;
     }
     target->timeSignatureText = barTimeSignatures[size_t(k)];
+    target->restatesTimeSignature = barRestatesTimeSignature[size_t(k)];
     if (n == 0)
         return target;
     const int step = (target->width - lead) / (n + 1);

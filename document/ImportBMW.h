@@ -267,6 +267,8 @@ private:
     // A time signature that starts at a buffered bar (empty: none).
     std::array<QString, kBarsPerPart> barTimeSignatures;
     QString pendingTimeSignature;
+    std::array<bool, kBarsPerPart> barRestatesTimeSignature{};
+    bool pendingRestatement = false;
     std::array<int, kBarsPerPart> barLines{};  // the stave line each buffered bar stands on
     // The bar lines written at each buffered bar's start (12 start repeat,
     // 13 start double line) and end (2 end repeat, 3 end double line); 0 none.

@@ -590,6 +590,8 @@ void PipeDocConverter::PlacePages()
         } else {
             m_pArea = NewArea(page, top, lines);
             m_pArea->m_bShowTimeSig = false;
+            if (block != m_textBlocks.end())
+                ShowRestatedTimeSignature(first);
         }
         FillPage(m_pArea, lines);
         ArrangePage(m_pArea);
@@ -598,6 +600,25 @@ void PipeDocConverter::PlacePages()
     }
     for (const EndingByNotes& ending : m_endingsByNotes)
         PlaceEnding(ending);
+}
+
+void PipeDocConverter::ShowRestatedTimeSignature(size_t first)
+{
+    // A set writes the signature in force again where its next tune
+    // starts: that tune's area shows it at its head.
+    const auto column = std::find_if(m_lines[first].bars.begin(), m_lines[first].bars.end(),
+                                     [](const CBar* bar) { return TakesColumn(*bar); });
+    if (column == m_lines[first].bars.end() || !(*column)->restatesTimeSignature)
+        return;
+    QString inForce = m_model.timeSignatureText;
+    for (size_t i = 0; i < first; ++i) {
+        for (const CBar* bar : m_lines[i].bars) {
+            if (!bar->timeSignatureText.isEmpty())
+                inForce = bar->timeSignatureText;
+        }
+    }
+    m_pArea->GetTimeSig().SetType(CTimeSig::TypeFromLegacyChar(inForce));
+    m_pArea->m_bShowTimeSig = true;
 }
 
 size_t PipeDocConverter::NextLineWithNotes() const

@@ -118,6 +118,9 @@ private:
     // as its height holds, and a line with texts above it starts an area of
     // its own below their rows.
     void PlacePages();
+    // Shows the time signature at the head of the area that starts at a
+    // line whose first column's bar writes it again.
+    void ShowRestatedTimeSignature(size_t first);
     // The index of the next line with notes from m_nNextLine, or the count.
     size_t NextLineWithNotes() const;
     // How many lines with notes the next area takes from a line with notes,

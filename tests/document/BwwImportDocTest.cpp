@@ -417,7 +417,7 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandInRowsOfTheirOwnAboveTheirLines)
                                  "\"March\",(Y,C,0,0,Times New Roman,11,400)\r\n"
                                  "\"Trad.\",(M,R,0,0,Times New Roman,12,400)\r\n"
                                  "\"Play it twice over and then once more with the band\",(I,L,0,0,Times New Roman,10,400)\r\n"
-                                 "& gg HA_4 ! HG_4 ! F_4 !t\r\n");
+                                 "& 2_4 gg HA_4 ! HG_4 ! F_4 !t\r\n");
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("texts.bww"));
     EXPECT_TRUE(ui.MessageBoxes().empty());
@@ -425,6 +425,11 @@ TEST_F(BwwImportDocTest, TextsInTheMusicStandInRowsOfTheirOwnAboveTheirLines)
     const std::vector<CStaveArea*> areas = Areas();
     ASSERT_EQ(areas.size(), 3u);
     ASSERT_EQ(areas[1]->GetStaveGroupCount(), 2);
+    // The next tune of the set writes its time again: its area shows it.
+    EXPECT_TRUE(areas[0]->ShowsTimeSig());
+    EXPECT_FALSE(areas[1]->ShowsTimeSig());
+    EXPECT_TRUE(areas[2]->ShowsTimeSig());
+    EXPECT_EQ(areas[2]->GetTimeSig().GetType(), areas[0]->GetTimeSig().GetType());
     std::map<QString, CTextArea*> texts;
     int areaCount = 0;
     CTunePage* page = doc->GetPages().front();
