@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -55,6 +56,27 @@ QRegularExpression TemporaryPattern(const QString& fileName)
                                   .arg(kLetters));
 }
 
+struct Temporary {
+    QString path;
+    qint64 pid = 0;  // of the process that made it
+};
+
+// The temporaries beside a file whose links are followed already; none for
+// a loop of links (an empty path).
+std::vector<Temporary> Temporaries(const QString& resolved)
+{
+    if (resolved.isEmpty())
+        return {};
+    const QFileInfo info(resolved);
+    const QRegularExpression pattern = TemporaryPattern(info.fileName());
+    std::vector<Temporary> out;
+    for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (const QRegularExpressionMatch match = pattern.match(name); match.hasMatch())
+            out.push_back({info.absoluteDir().filePath(name), match.captured(1).toLongLong()});
+    }
+    return out;
+}
+
 bool ProcessRuns(qint64 pid)
 {
     if (pid <= 0 || pid > INT32_MAX)
@@ -93,16 +115,9 @@ AtomicFile::~AtomicFile()
 
 QStringList AtomicFile::TemporariesOf(const QString& path)
 {
-    const QString resolved = ResolvedPath(path);
-    if (resolved.isEmpty())
-        return {};
-    const QFileInfo info(resolved);
-    const QRegularExpression pattern = TemporaryPattern(info.fileName());
     QStringList out;
-    for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pattern.match(name).hasMatch())
-            out << info.absoluteDir().filePath(name);
-    }
+    for (const Temporary& temporary : Temporaries(ResolvedPath(path)))
+        out << temporary.path;
     return out;
 }
 
@@ -110,11 +125,9 @@ QStringList AtomicFile::TemporariesOf(const QString& path)
 // saving this very file.
 void AtomicFile::RemoveStaleTemporaries() const
 {
-    const QRegularExpression pattern = TemporaryPattern(QFileInfo(m_path).fileName());
-    for (const QString& temporary : TemporariesOf(m_path)) {
-        const qint64 pid = pattern.match(QFileInfo(temporary).fileName()).captured(1).toLongLong();
-        if (!ProcessRuns(pid))
-            QFile::remove(temporary);
+    for (const Temporary& temporary : Temporaries(m_path)) {
+        if (!ProcessRuns(temporary.pid))
+            QFile::remove(temporary.path);
     }
 }
 

@@ -48,6 +48,13 @@ struct RectF {
 
     RectF inflated(float dx, float dy) const { return {x - dx, y - dy, width + 2 * dx, height + 2 * dy}; }
     RectF offset(float dx, float dy) const { return {x + dx, y + dy, width, height}; }
+    // The smallest rectangle holding both, an empty one (a line, a point) too.
+    RectF bounding(const RectF& r) const
+    {
+        const float l = x < r.x ? x : r.x;
+        const float t = y < r.y ? y : r.y;
+        return {l, t, (right() > r.right() ? right() : r.right()) - l, (bottom() > r.bottom() ? bottom() : r.bottom()) - t};
+    }
     // The smallest rectangle holding both; an empty one adds nothing.
     RectF united(const RectF& r) const
     {
@@ -55,9 +62,7 @@ struct RectF {
             return *this;
         if (isEmpty())
             return r;
-        const float l = x < r.x ? x : r.x;
-        const float t = y < r.y ? y : r.y;
-        return {l, t, (right() > r.right() ? right() : r.right()) - l, (bottom() > r.bottom() ? bottom() : r.bottom()) - t};
+        return bounding(r);
     }
 
     QRectF toQt() const { return QRectF(x, y, width, height); }

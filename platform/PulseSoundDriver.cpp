@@ -1,5 +1,6 @@
 #include "platform/PulseSoundDriver.h"
 
+#include "platform/HeardEstimate.h"
 #include "platform/SoundDevice.h"
 #include "platform/ThreadPriority.h"
 
@@ -132,7 +133,8 @@ private:
 class PulseOutput : public SoundOutput {
 public:
     PulseOutput(std::shared_ptr<Connection> connection, SoundBuffer& buffer)
-        : m_connection(std::move(connection)), m_buffer(buffer)
+        : m_connection(std::move(connection)), m_buffer(buffer),
+          m_heard(buffer.Format().avgBytesPerSec, buffer.Format().blockAlign)
     {
         const SoundFormat& format = buffer.Format();
         m_spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
@@ -191,7 +193,7 @@ public:
     uint64_t ReplaceableFrom(uint64_t delivered) const override
     {
         std::lock_guard clock(m_clock);
-        if (!m_bHeardKnown)
+        if (!m_heard.Known())
             return delivered;  // where the sound is, is not known yet
         const uint64_t from = HeardLocked() + Bytes(PulseSoundDriver::kRewriteAfterMs);
         return std::min(from - from % m_nBlock, delivered);
@@ -243,9 +245,7 @@ private:
         pa_usec_t played = 0;
         if (pa_stream_get_time(m_stream, &played) == 0) {
             std::lock_guard clock(m_clock);
-            m_nHeardAt = pa_usec_to_bytes(played, &m_spec);
-            m_heardTime = Clock::now();
-            m_bHeardKnown = true;
+            m_heard.Mark(int64_t(pa_usec_to_bytes(played, &m_spec)), Clock::now());
         }
         const uint64_t end = std::max<uint64_t>(m_nWrittenEnd, Heard() + Bytes(PulseSoundDriver::kQueueMs));
         const uint64_t from = m_buffer.ConsumeTo(m_data, end);
@@ -262,17 +262,7 @@ private:
         std::lock_guard clock(m_clock);
         return HeardLocked();
     }
-    uint64_t HeardLocked() const
-    {
-        if (!m_bHeardKnown)
-            return 0;
-        const double since = std::chrono::duration<double>(Clock::now() - m_heardTime).count();
-        uint64_t heard = m_nHeardAt + uint64_t(std::max(0.0, since) * m_nBytesPerSecond);
-        heard -= heard % m_nBlock;
-        heard = std::clamp<uint64_t>(heard, m_nHeard, std::max<uint64_t>(m_nHeard, m_nWrittenEnd));
-        m_nHeard = heard;
-        return heard;
-    }
+    uint64_t HeardLocked() const { return m_heard.At(Clock::now(), m_nWrittenEnd); }
 
     std::shared_ptr<Connection> m_connection;
     SoundBuffer& m_buffer;
@@ -286,10 +276,7 @@ private:
     std::atomic<uint64_t> m_nWrittenEnd{0};
     std::vector<uint8_t> m_data;
     mutable std::mutex m_clock;
-    uint64_t m_nHeardAt = 0;
-    Clock::time_point m_heardTime;
-    bool m_bHeardKnown = false;
-    mutable uint64_t m_nHeard = 0;
+    HeardEstimate m_heard;  // under m_clock
 };
 
 class PulseDevice : public SoundDevice {

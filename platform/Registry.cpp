@@ -29,6 +29,12 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The order subkeys are kept and listed in: by name, ignoring case.
+bool NameBefore(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
 bool ValidKeyName(const QString& name)
 {
     return !name.isEmpty() && name.size() <= kMaxKeyName && !name.contains(QLatin1Char('\\'));
@@ -66,9 +72,8 @@ struct Registry::Node {
 
     Node* AddChild(const QString& childName)
     {
-        auto at = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
-            return key->name.compare(childName, Qt::CaseInsensitive) > 0;
-        });
+        auto at = std::find_if(keys.begin(), keys.end(),
+                               [&](const auto& key) { return NameBefore(childName, key->name); });
         auto node = std::make_unique<Node>();
         node->name = childName;
         return keys.insert(at, std::move(node))->get();
@@ -142,9 +147,8 @@ std::optional<RegValue> ValueFromJson(const QJsonObject& object)
 // the same name ignoring case.
 template <class T, class NameOf> bool HasSameNames(std::vector<T>& items, NameOf nameOf)
 {
-    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-        return nameOf(a).compare(nameOf(b), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const T& a, const T& b) { return NameBefore(nameOf(a), nameOf(b)); });
     return std::adjacent_find(items.begin(), items.end(),
                               [&](const T& a, const T& b) { return SameName(nameOf(a), nameOf(b)); })
         != items.end();

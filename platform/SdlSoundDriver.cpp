@@ -1,5 +1,6 @@
 #include "platform/SdlSoundDriver.h"
 
+#include "platform/HeardEstimate.h"
 #include "platform/SoundDevice.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <mutex>
 
 namespace {
@@ -86,7 +86,8 @@ void Close(SDL_AudioDeviceID id)
 // sound heard has come since.
 class SdlOutput : public SoundOutput {
 public:
-    explicit SdlOutput(SoundBuffer& buffer) : m_buffer(buffer)
+    explicit SdlOutput(SoundBuffer& buffer)
+        : m_buffer(buffer), m_heard(buffer.Format().avgBytesPerSec, buffer.Format().blockAlign)
     {
         if (!m_subsystem.Started())
             return;
@@ -94,8 +95,6 @@ public:
         request.callback = &SdlOutput::Callback;
         request.userdata = this;
         SDL_AudioSpec obtained{};
-        m_nBytesPerSecond = buffer.Format().avgBytesPerSec;
-        m_nBlock = buffer.Format().blockAlign;
         m_id = OpenDefault(request, &obtained);
         if (m_id == 0)
             return;
@@ -112,14 +111,7 @@ public:
     uint64_t HeardBytes(uint64_t delivered) const override
     {
         std::lock_guard lock(m_timing);
-        if (m_nRequested == 0)
-            return 0;
-        const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastRequest).count();
-        const double estimate = double(m_nRequested) - double(m_nHeldBack) + since * double(m_nBytesPerSecond);
-        uint64_t heard = estimate <= 0.0 ? 0 : uint64_t(estimate);
-        heard = std::clamp(heard - heard % m_nBlock, m_nHeard, m_nRequested);
-        m_nHeard = heard;
-        return std::min(heard, delivered);
+        return std::min(m_heard.At(HeardEstimate::Clock::now(), m_nRequested), delivered);
     }
     bool IsLost() const override { return m_id != 0 && SDL_GetAudioDeviceStatus(m_id) == SDL_AUDIO_STOPPED; }
 
@@ -127,23 +119,21 @@ private:
     static void SDLCALL Callback(void* self, Uint8* stream, int bytes)
     {
         auto* output = static_cast<SdlOutput*>(self);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = HeardEstimate::Clock::now();
         output->m_buffer.Consume(stream, uint32_t(bytes));
         std::lock_guard lock(output->m_timing);
         output->m_nRequested += uint64_t(bytes);
-        output->m_lastRequest = now;
+        // What the device holds back is heard after the time of this request.
+        output->m_heard.Mark(int64_t(output->m_nRequested) - int64_t(output->m_nHeldBack), now);
     }
 
     SoundBuffer& m_buffer;
     AudioSubsystem m_subsystem;  // started before the stream opens, stopped after it closes
     SDL_AudioDeviceID m_id = 0;
-    uint32_t m_nBytesPerSecond = 0;
-    uint32_t m_nBlock = 1;
     uint64_t m_nHeldBack = 0;
     mutable std::mutex m_timing;
     uint64_t m_nRequested = 0;  // bytes given to the device so far
-    std::chrono::steady_clock::time_point m_lastRequest;
-    mutable uint64_t m_nHeard = 0;  // never goes back
+    HeardEstimate m_heard;      // under m_timing
 };
 
 class SdlDevice : public SoundDevice {

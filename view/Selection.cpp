@@ -46,13 +46,6 @@ void RedrawWithPageArea(const CTVQObj* obj)
         area->RedrawInActiveView();
 }
 
-RectF Union(const RectF& a, const RectF& b)
-{
-    const float left = std::min(a.left(), b.left());
-    const float top = std::min(a.top(), b.top());
-    return RectF(left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top);
-}
-
 bool IsExactly(const CTVQObj* obj, const ClassInfo* cls)
 {
     return obj && obj->GetRuntimeClass() == cls;
@@ -221,7 +214,7 @@ RectF CSelection::GetBounds() const
         return RectF();
     RectF bounds = m_items.front()->GetInnerRect();
     for (const CTVQObj* obj : m_items)
-        bounds = Union(bounds, obj->GetInnerRect());
+        bounds = bounds.bounding(obj->GetInnerRect());
     return bounds;
 }
 
@@ -293,7 +286,7 @@ bool CSelection::MoveTo(CTVQObj* dragged, float x, float y)
 {
     RectF bounds = dragged->GetRect();
     const PointF offset = dragged->DropAt(x, y);
-    bounds = Union(bounds, dragged->GetRect());
+    bounds = bounds.bounding(dragged->GetRect());
 
     // The other notes follow the dragged note's change from its recorded
     // position, so repeated steps do not drift.
@@ -302,23 +295,23 @@ bool CSelection::MoveTo(CTVQObj* dragged, float x, float y)
         const int recorded = m_notePitch.value(note, note->m_nStavePosition);
         pitchDelta = note->m_nStavePosition - recorded;
         if (const CTieEx* tie = note->GetTie())
-            bounds = Union(bounds, tie->GetRect());
+            bounds = bounds.bounding(tie->GetRect());
     }
 
     bool result = true;
     for (CTVQObj* obj : m_items) {
         if (obj == dragged || !obj->IsMovable())
             continue;
-        bounds = Union(bounds, obj->GetRect());
+        bounds = bounds.bounding(obj->GetRect());
         if (!obj->MoveBy(offset.x, offset.y))
             result = false;
         if (auto* note = dynamic_cast<CNoteEx*>(obj)) {
             const int recorded = m_notePitch.value(note, note->m_nStavePosition);
             note->m_nStavePosition = std::clamp(recorded + pitchDelta, int(CNoteEx::HighA), int(CNoteEx::LowG));
             if (const CTieEx* tie = note->GetTie())
-                bounds = Union(bounds, tie->GetRect());
+                bounds = bounds.bounding(tie->GetRect());
         }
-        bounds = Union(bounds, obj->GetRect());
+        bounds = bounds.bounding(obj->GetRect());
     }
 
     if (m_pView)
