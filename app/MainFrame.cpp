@@ -641,19 +641,20 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 
 std::vector<ActiveViewHook*> CMainFrame::ViewsShowing(const CTVQObj* obj) const
 {
-    std::vector<ActiveViewHook*> views;
-    for (CChildFrame* frame : Frames())
-        if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView(); view && view->ShowsObject(obj))
-            views.push_back(view);
-    return views;
+    return OpenViewsWhere([obj](const CTalvaskerrProView& view) { return view.ShowsObject(obj); });
 }
 
 std::vector<ActiveViewHook*> CMainFrame::ViewsOf(const ScoreDocument* document) const
 {
+    return OpenViewsWhere([document](const CTalvaskerrProView& view) { return view.GetDocument() == document; });
+}
+
+std::vector<ActiveViewHook*> CMainFrame::OpenViewsWhere(
+    const std::function<bool(const CTalvaskerrProView&)>& wanted) const
+{
     std::vector<ActiveViewHook*> views;
     for (CChildFrame* frame : Frames())
-        if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView();
-            view && view->GetDocument() == document)
+        if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView(); view && wanted(*view))
             views.push_back(view);
     return views;
 }

@@ -287,6 +287,8 @@ private:
     void ReportSampleSet(const QString& instrument) const;
     // The player takes the active view's sequence unless it holds a usable one.
     void BindPlayerToActiveView();
+    // The active views of the windows not closing that are wanted, in window order.
+    std::vector<ActiveViewHook*> OpenViewsWhere(const std::function<bool(const CTalvaskerrProView&)>& wanted) const;
     // Pauses a running output, or resumes a paused one.
     void TogglePause();
     // Loop mode will restart the play that has just ended.

@@ -22,7 +22,6 @@
 #include <QTimer>
 
 QStringList g_pendingOpenFiles;
-bool g_bPendingOpenFile = false;
 
 const QString CTalvaskerrProApp::kDocString = QStringLiteral(
     "\nTalvaskerrPro\nTalvaskerrPro\nTalvaskerrPro Files (*.tqb)\n.tqb\nTalvaskerrPro.Document\nTalvaskerrPro.Document");
@@ -244,7 +243,6 @@ bool CTalvaskerrProApp::IsFirstInstance() const
 void CTalvaskerrProApp::OnOpenRequested(const QString& path)
 {
     g_pendingOpenFiles.append(path);
-    g_bPendingOpenFile = true;
     SchedulePendingOpen();
 }
 
@@ -274,12 +272,11 @@ bool CTalvaskerrProApp::OnIdle(int /*count*/)
     // holds the others back until it is answered.
     if (g_bPendingOpenFile) {
         const QString path = g_pendingOpenFiles.takeFirst();
-        g_bPendingOpenFile = !g_pendingOpenFiles.isEmpty();
         OpenDocumentFile(path);
         if (g_bPendingOpenFile)
             SchedulePendingOpen();
     }
-    return g_bPendingOpenFile;
+    return bool(g_bPendingOpenFile);
 }
 
 // ---- Settings ----------------------------------------------------------------

@@ -27,9 +27,15 @@ class QPrinter;
 class SingleInstance;
 
 // Paths second copies asked this one to open, oldest first. Each waits for
-// an idle time when no prompt is open; the flag is set while any waits.
+// an idle time when no prompt is open.
 extern QStringList g_pendingOpenFiles;
-extern bool g_bPendingOpenFile;
+
+// Set while any path waits: read from the queue itself, so that the two
+// cannot disagree.
+struct PendingOpenFlag {
+    explicit operator bool() const { return !g_pendingOpenFiles.isEmpty(); }
+};
+inline constexpr PendingOpenFlag g_bPendingOpenFile{};
 
 class CTalvaskerrProApp : public QObject, public CommandTarget, public AppHook {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -23,12 +24,14 @@ QStringList MimeAppsFiles()
     return files;
 }
 
-// The value of a key in a group of a desktop-entry style file ("" for none).
-QString GroupValue(const QString& path, const QString& group, const QString& key)
+// The keys of a group of a desktop-entry style file with their values, the
+// first where a key is written twice; none when the file cannot be read.
+QHash<QString, QString> GroupValues(const QString& path, const QString& group)
 {
+    QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+        return values;
     QTextStream in(&file);
     bool inGroup = false;
     while (!in.atEnd()) {
@@ -40,10 +43,10 @@ QString GroupValue(const QString& path, const QString& group, const QString& key
         if (!inGroup)
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
+        if (const QString key = line.left(equals).trimmed(); equals > 0 && !values.contains(key))
+            values.insert(key, line.mid(equals + 1).trimmed());
     }
-    return QString();
+    return values;
 }
 
 // $BROWSER: commands separated by colons; "%s" stands for the address,
@@ -98,7 +101,7 @@ QString WebBrowser::DefaultApplication(const QString& mimeType)
 {
     for (const QString& file : MimeAppsFiles()) {
         // The first listed application that is installed.
-        const QString ids = GroupValue(file, QStringLiteral("Default Applications"), mimeType);
+        const QString ids = GroupValues(file, QStringLiteral("Default Applications")).value(mimeType);
         for (const QString& id : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id.trimmed()).isEmpty())
                 return id.trimmed();
@@ -108,11 +111,13 @@ QString WebBrowser::DefaultApplication(const QString& mimeType)
 
 QStringList WebBrowser::DesktopEntryCommand(const QString& desktopFile, const QString& url)
 {
-    const QString group = QStringLiteral("Desktop Entry");
-    if (desktopFile.isEmpty() || GroupValue(desktopFile, group, QStringLiteral("Hidden")) == QLatin1String("true") ||
-        GroupValue(desktopFile, group, QStringLiteral("Terminal")) == QLatin1String("true"))
+    if (desktopFile.isEmpty())
         return {};
-    QStringList words = QProcess::splitCommand(GroupValue(desktopFile, group, QStringLiteral("Exec")));
+    const QHash<QString, QString> entry = GroupValues(desktopFile, QStringLiteral("Desktop Entry"));
+    if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
+        entry.value(QStringLiteral("Terminal")) == QLatin1String("true"))
+        return {};
+    QStringList words = QProcess::splitCommand(entry.value(QStringLiteral("Exec")));
     if (words.isEmpty() || QStandardPaths::findExecutable(words.first()).isEmpty())
         return {};
     // Field codes: %u and %U take the address, %f and %F a local file's

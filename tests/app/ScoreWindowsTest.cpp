@@ -3,6 +3,7 @@
 // plays, and a new score without a printer is on the paper the locale uses.
 
 #include "OpenScoreFixture.h"
+#include "common/ScopedEnv.h"
 
 #include "document/TalvaskerrProDoc.h"
 #include "platform/Dialog.h"
@@ -104,33 +105,6 @@ TEST_F(ScoreWindowsTest, ClosingAScoreWhileItPlaysStopsThePlayAndAsksToSave)
     EXPECT_EQ(ui().UnscriptedCount(), 0);
 }
 
-// Sets an environment variable (or takes it away) for one scope.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, std::optional<QByteArray> value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentScope()
-    {
-        if (m_saved)
-            qputenv(m_name, *m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-
 TEST_F(ScoreWindowsTest, WithoutAPrinterANewScoreIsOnTheLocalesPaperUprightAndPreviewsUpright)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
@@ -146,8 +120,8 @@ TEST_F(ScoreWindowsTest, WithoutAPrinterANewScoreIsOnTheLocalesPaperUprightAndPr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
-        const EnvironmentScope all("LC_ALL", std::nullopt);
-        const EnvironmentScope paper("LC_PAPER", QByteArray(c.locale));
+        const ScopedEnv all("LC_ALL", std::nullopt);
+        const ScopedEnv paper("LC_PAPER", QString::fromLatin1(c.locale));
         NewScore();
         EXPECT_FLOAT_EQ(Doc()->m_fPaperWidth, c.width);
         EXPECT_FLOAT_EQ(Doc()->m_fPaperHeight, c.height);

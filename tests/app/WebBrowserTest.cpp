@@ -4,6 +4,8 @@
 
 #include "app/WebBrowser.h"
 
+#include "common/ScopedEnv.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,32 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 
 namespace {
 
 class WebBrowserTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        // Every folder the lookup reads lies in this test's own folder.
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "BROWSER"})
-            saved[name] = qgetenv(name);
-        qputenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", Path("etc").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", Path("share").toLocal8Bit());
-        qunsetenv("BROWSER");
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-            if (value.isNull())
-                qunsetenv(name.c_str());
-            else
-                qputenv(name.c_str(), value);
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     QString Path(const QString& name) const { return folder.filePath(name); }
     void Write(const QString& name, const QString& text)
@@ -73,7 +56,12 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::map<std::string, QByteArray> saved;
+    // Every folder the lookup reads lies in this test's own folder.
+    const ScopedEnv configHome{"XDG_CONFIG_HOME", Path("config")};
+    const ScopedEnv configDirs{"XDG_CONFIG_DIRS", Path("etc")};
+    const ScopedEnv dataHome{"XDG_DATA_HOME", Path("data")};
+    const ScopedEnv dataDirs{"XDG_DATA_DIRS", Path("share")};
+    const ScopedEnv browser{"BROWSER", std::nullopt};
     const QString url = QStringLiteral("file:///guide/TalvaskerrPro.html");
 };
 

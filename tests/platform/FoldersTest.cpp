@@ -1,40 +1,12 @@
 #include "platform/Folders.h"
 
+#include "common/ScopedEnv.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-
-namespace {
-
-// Sets (or, with nullopt, unsets) an environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = QString::fromLocal8Bit(old);
-        if (value)
-            setenv(name, qPrintable(*value), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, qPrintable(*m_old), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QString> m_old;
-};
-
-}  // namespace
 
 TEST(Folders, CommonAppDataFollowsTheEnvironment)
 {
