@@ -36,14 +36,6 @@ constexpr float kLeastTail = 0.3f;
 // its tick: four grid steps).
 constexpr float kLabelWidths = 1.05f;
 
-bool IsGraceItem(const CNoteBase* item)
-{
-    if (dynamic_cast<const CFixedNoteGroup*>(item))
-        return true;
-    const auto* note = dynamic_cast<const CNoteEx*>(item);
-    return note && note->m_nType == CNoteEx::Gracenote;
-}
-
 }  // namespace
 
 LineSpacing::Ink LineSpacing::NoteInk(int type, int stavePosition, bool dotted, float step, After after)
@@ -254,14 +246,12 @@ void LineSpacing::Space(const Plan& plan, float t)
     const float tail = plan.Tail(t);
     const float gap = std::max(0.0f, (inner.width - objects - lead - tail) / float(plan.shares.size()));
 
-    // As even spacing shares the gaps: a gracenote or movement stays close
-    // to the note after it, which takes the gap it gave up after itself.
-    float cursor = inner.x + lead + gap / 2.0f;
-    bool afterGrace = false;
+    // As even spacing shares the gaps.
+    CBarEx::SpacingCursor cursor{inner.x + lead + gap / 2.0f};
     for (const Share& share : plan.shares) {
         const float w = share.Width(t);
         CNoteBase* item = share.item;
-        item->SetRect(cursor, bar.m_rect.y, w, bar.m_rect.height);
+        item->SetRect(cursor.x, bar.m_rect.y, w, bar.m_rect.height);
         if (share.note) {
             // Drawn centred in its inner rectangle: the margins put the
             // centre at its anchor.
@@ -272,12 +262,6 @@ void LineSpacing::Space(const Plan& plan, float t)
         } else {
             item->m_fMarginLeft = share.label;  // a movement starts its gracenotes after the label
         }
-        if (IsGraceItem(item)) {
-            cursor += w + 0.2f * gap;
-            afterGrace = true;
-        } else {
-            cursor += w + gap + (afterGrace ? 0.8f * gap : 0.0f);
-            afterGrace = false;
-        }
+        cursor.Pass(item, w, gap);
     }
 }

@@ -37,12 +37,6 @@ bool IsMovement(const CTVQObj* obj)
     return obj->IsKindOf(RUNTIME_CLASS(CFixedNoteGroup));
 }
 
-bool IsGracenoteType(int type)
-{
-    return type == CNoteEx::Gracenote || type == CNoteEx::Gracenote128
-        || type == CNoteEx::MovementGracenote;
-}
-
 float WidthOf(const CTVQObj* obj)
 {
     auto* note = dynamic_cast<const CNoteBase*>(obj);
@@ -256,21 +250,25 @@ void CBarEx::SpaceNotesEvenly()
 
     const bool first = IsFirstInStave();
     const float gap = (GetInnerRect().width - total - EndSpace()) / float(items.size());
-    float cursor = m_rect.x + m_fMarginLeft + gap / 2.0f + (first ? 0.2f : 0.1f);
-    bool afterGrace = false;
+    SpacingCursor cursor{m_rect.x + m_fMarginLeft + gap / 2.0f + (first ? 0.2f : 0.1f)};
     for (CNoteBase* item : items) {
         const float w = item->GetWidth();
-        item->SetRect(cursor, m_rect.y, w, m_rect.height);
-        auto* note = dynamic_cast<CNoteEx*>(item);
-        if (IsMovement(item) || (note && note->m_nType == CNoteEx::Gracenote)) {
-            cursor += w + 0.2f * gap;
-            afterGrace = true;
-        } else {
-            cursor += w + gap;
-            if (afterGrace)
-                cursor += 0.8f * gap;
-            afterGrace = false;
-        }
+        item->SetRect(cursor.x, m_rect.y, w, m_rect.height);
+        cursor.Pass(item, w, gap);
+    }
+}
+
+void CBarEx::SpacingCursor::Pass(const CNoteBase* item, float width, float gap)
+{
+    const auto* note = dynamic_cast<const CNoteEx*>(item);
+    if (IsMovement(item) || (note && note->m_nType == CNoteEx::Gracenote)) {
+        x += width + 0.2f * gap;
+        afterGrace = true;
+    } else {
+        x += width + gap;
+        if (afterGrace)
+            x += 0.8f * gap;
+        afterGrace = false;
     }
 }
 
@@ -462,7 +460,7 @@ bool CBarEx::CheckBarTiming(bool enabled, bool redraw)
         }
 
         uint32_t count;
-        if (IsGracenoteType(note->m_nType)) {
+        if (note->IsGracenote()) {
             borrow += d;
             count = d;
         } else {

@@ -107,6 +107,16 @@ public:
     CNoteArray SpacingItems() const;
     float EndSpace() const;
 
+    // Even spacing's way along a bar: a gracenote or movement stands close
+    // to the object after it, which takes the gap it gave up after itself.
+    struct SpacingCursor {
+        float x = 0.0f;
+        bool afterGrace = false;
+        // Moves on past an object of the width, the gap being the bar's
+        // share of the room between objects.
+        void Pass(const CNoteBase* item, float width, float gap);
+    };
+
 private:
 
     // 4/4 for a bar outside any music area, made when first asked for.

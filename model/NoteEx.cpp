@@ -44,11 +44,6 @@ bool IsTableType(int type)
     return false;
 }
 
-bool IsGracenoteKind(int type)
-{
-    return type == 64 || type == 128 || type == 256;
-}
-
 // Types 64 and 256 have a smaller head and a short ledger line.
 bool HasSmallHead(int type)
 {
@@ -144,6 +139,11 @@ uint16_t CNoteEx::HeadGlyphForType(int type)
     return 0;
 }
 
+bool CNoteEx::IsGracenoteType(int type)
+{
+    return type == Gracenote || type == Gracenote128 || type == MovementGracenote;
+}
+
 void CNoteEx::UpdateGlyphs()
 {
     uint16_t head = 0;
@@ -186,7 +186,7 @@ uint32_t CNoteEx::TicksFor(int type, float weighting, int beatsPerBar, int beatU
     const double w = weighting;
     const double d = type <= 32 ? type : 32;
 
-    if (IsGracenoteKind(type)) {
+    if (IsGracenoteType(type)) {
         uint32_t t = TruncTicks(960.0 / d * w * 4.0);
         if (t > 40)
             t = TruncTicks(w * 40.0);

@@ -47,6 +47,9 @@ public:
     static int TypeFromGlyph(uint16_t code);
     // The head glyph of a stand-alone note of the type; 0 outside the table.
     static uint16_t HeadGlyphForType(int type);
+    // A gracenote of any kind (64, 128, 256): timed apart from the melody.
+    static bool IsGracenoteType(int type);
+    bool IsGracenote() const { return IsGracenoteType(m_nType); }
 
     // The record: the object part (no child list), then the note's fields.
     // Loading joins the note to its tie when the archive has a document.

@@ -162,11 +162,6 @@ bool CPlaySequence::AppendRecord(int p, uint32_t start, uint32_t length, CNoteEx
 }
 
 namespace {
-bool IsGracenote(const CNoteEx* note)
-{
-    return note->m_nType == CNoteEx::Gracenote || note->m_nType == CNoteEx::Gracenote128 ||
-           note->m_nType == CNoteEx::MovementGracenote;
-}
 
 // A bar's notes, those of its groups and movements in their place, from left
 // to right.
@@ -238,7 +233,7 @@ void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
             tie = nullptr;
         }
 
-        const bool grace = IsGracenote(n);
+        const bool grace = n->IsGracenote();
         if (grace) {
             g += d;
         } else {

@@ -92,11 +92,6 @@ int CNoteProperties::IndexToType(int index)
     return index >= 0 && index < kDurationTypes ? 1 << index : 0;
 }
 
-bool CNoteProperties::IsGracenote(const CNoteEx* note)
-{
-    return note->m_nType == CNoteEx::Gracenote || note->m_nType == CNoteEx::Gracenote128
-           || note->m_nType == CNoteEx::MovementGracenote;
-}
 
 int CNoteProperties::GetNoteTicks(const CNoteEx* note, const CTimeSig* timeSig)
 {
@@ -235,7 +230,7 @@ void CNoteProperties::OnInitDialog()
         CNoteEx* note = GetNote(row);
         if (!note)
             continue;
-        const bool grace = IsGracenote(note);
+        const bool grace = note->IsGracenote();
         SetWeight(row, Percent100(note->m_fWeighting));
         TypeCombo(row)->setCurrentIndex(TypeToIndex(note->m_nType));
         TypeCombo(row)->setEnabled(!grace);
@@ -255,7 +250,7 @@ void CNoteProperties::OnInitDialog()
 
 bool CNoteProperties::HasAbbreviationRow() const
 {
-    return !IsGroupMode() && m_nRowCount == 1 && m_pFirstNote && !IsGracenote(m_pFirstNote);
+    return !IsGroupMode() && m_nRowCount == 1 && m_pFirstNote && !m_pFirstNote->IsGracenote();
 }
 
 // The rows not in use go, and the window shrinks to the rows left.
@@ -314,7 +309,7 @@ void CNoteProperties::OnHScroll(int row, int position)
 {
     Percent(row)->setText(PercentText(position));
     CNoteEx* note = GetNote(row);
-    if (!note || IsGracenote(note))
+    if (!note || note->IsGracenote())
         return;
     const CTimeSig* ts = TimeSigOf(note);
 
@@ -324,7 +319,7 @@ void CNoteProperties::OnHScroll(int row, int position)
     const int delta = GetNoteTicks(note, ts) - before;
 
     int nextRow = row + 1;
-    while (nextRow < m_nRowCount && (!GetNote(nextRow) || IsGracenote(GetNote(nextRow))))
+    while (nextRow < m_nRowCount && (!GetNote(nextRow) || GetNote(nextRow)->IsGracenote()))
         ++nextRow;
     CNoteEx* next = GetNote(nextRow);
     if (!next) {
@@ -385,7 +380,7 @@ void CNoteProperties::ResetWeights()
 {
     for (int row = 0; row < m_nRowCount; ++row) {
         CNoteEx* note = GetNote(row);
-        if (!note || IsGracenote(note))
+        if (!note || note->IsGracenote())
             continue;
         note->m_fWeighting = 1.0f;
         SetWeight(row, 100);

@@ -62,7 +62,6 @@ public:
     static int TypeToIndex(int type);
     // Index 0 to 5 give 1, 2, 4, 8, 16, 32; others 0.
     static int IndexToType(int index);
-    static bool IsGracenote(const CNoteEx* note);
     // A note's ticks under the time signature, halved when cut and half as
     // much again when dotted.
     static int GetNoteTicks(const CNoteEx* note, const CTimeSig* timeSig);
