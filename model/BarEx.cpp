@@ -155,8 +155,13 @@ void CBarEx::PlaceNote(CNoteBase* note, float x, float y)
     if (!note)
         return;
     float w = note->GetWidth();
-    if (w < 0.001f)
+    if (w < 0.001f) {
+        // A note never placed (a palette's template, a new movement) has no
+        // height for its spacing width to follow from: it takes the bar's.
+        if (const RectF r = note->GetRect(); r.height <= 0.0f)
+            note->SetRect(r.x, m_rect.y, r.width, m_rect.height);
         w = note->GetSpacingWidth();
+    }
 
     // A note wider than the inner width starts left of it.
     const float left = m_rect.x + m_fMarginLeft;

@@ -484,10 +484,6 @@ bool CTalvaskerrProView::UpdateInsertPreview(PointF p)
     if (templ) {
         m_pPreviewObject = templ;
         InvalidateObject(templ);
-        // A template never shown yet has no height for its width to follow
-        // from: the first placing gives it one.
-        if (templ->GetRect().height <= 0.0f)
-            bar->PlaceNote(templ, p.x, p.y);
         bar->PlaceNote(templ, p.x, p.y);
         InvalidateObject(templ);
         m_pPreviewBar = bar;

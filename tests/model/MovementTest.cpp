@@ -541,13 +541,14 @@ TEST(MovementDrop, PlacedInTheBarUnderThePoint)
 
     CFixedNoteGroup* movement = Movement(QStringLiteral("D"), QStringLiteral("143")).release();
     first->AddChild(movement, true);
-    // New, it has neither width nor height; once placed, an eighth of its
-    // height per note.
-    first->PlaceNote(movement, 2.0f, 1.5f);
-    EXPECT_EQ(movement->m_rect, RectF(2.0f, 1.0f, 0.0f, 1.9f));
+    // New, it has neither width nor height; placed, it is as high as the
+    // bar and an eighth of that wide per note, centred on the point.
+    ASSERT_EQ(movement->m_rect, RectF());
     first->PlaceNote(movement, 2.0f, 1.5f);
     EXPECT_FLOAT_EQ(movement->m_rect.width, 3 * 1.9f / 8);
     EXPECT_FLOAT_EQ(movement->m_rect.center().x, 2.0f);
+    EXPECT_EQ(movement->m_rect.y, 1.0f);
+    EXPECT_EQ(movement->m_rect.height, 1.9f);
 
     const RectF before = movement->m_rect;
     const PointF offset = movement->DropAt(4.0f, 2.5f);
@@ -653,8 +654,7 @@ TEST(MovementPictures, InALineAndInThePalette)
         templates.push_back(std::make_unique<CFixedNoteGroup>(*movement));
         bar->AddChild(movement.get(), true);
         bar->PlaceNote(movement.get(), x, 0);
-        placed.push_back(movement.get());
-        bar->PlaceNote(movement.release(), x, 0);
+        placed.push_back(movement.release());
         auto* note = new CNoteEx(CNoteEx::Crotchet);
         note->m_rect = RectF(x + 0.3f, bar->m_rect.y, 0.15f, bar->m_rect.height);
         note->m_nStavePosition = m.melody;

@@ -52,6 +52,13 @@ TEST_F(NoteDrag, PlaceNoteCentresInTheBandAndTakesThePitchFromY)
     fresh.m_rect.height = 1.6f;
     first->PlaceNote(&fresh, 2.0f, 1.0f);
     EXPECT_EQ(fresh.m_rect, RectF(2.0f - 0.1f, 1.0f, 0.2f, 1.9f));
+    // Nor a height (a palette's template): its width follows from the
+    // bar's height, which it takes.
+    CNoteEx unplaced(4);
+    first->PlaceNote(&unplaced, 2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(unplaced.m_rect.width, 1.9f / 8);
+    EXPECT_FLOAT_EQ(unplaced.m_rect.center().x, 2.0f);
+    EXPECT_EQ(unplaced.m_rect.height, 1.9f);
 
     const float w = 0.25f;
     note->m_rect.width = w;
