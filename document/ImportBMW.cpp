@@ -1467,13 +1467,16 @@ void CImportBMW::Bar()
     for (const CText& text : waitingTexts)
         fileTexts.push_back({text, partIndex, barCounts[size_t(partIndex)]});
     waitingTexts.clear();
-    do {
+    // A bar line right after the one that opened the bar leaves it empty:
+    // taken as a symbol it would carry the line end, and the next line's
+    // music would run on in this line. A start bar line after notes (a
+    // pickup before "I!''") ends the bar too.
+    while (lookahead != kDone && lookahead != kBarLine && lookahead != kEndBar && lookahead != kEndRepeat &&
+           lookahead != kLineEnd && !((lookahead == kStartBar || lookahead == kStartRepeat) && symbolIndex > 0)) {
         Symbol();
         if (stopped)
             break;
-        // A start bar line after notes (a pickup before "I!''") ends the bar too.
-    } while (lookahead != kDone && lookahead != kBarLine && lookahead != kEndBar && lookahead != kEndRepeat &&
-             lookahead != kLineEnd && !((lookahead == kStartBar || lookahead == kStartRepeat) && symbolIndex > 0));
+    }
     inBar = false;
 }
 

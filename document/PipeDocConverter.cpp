@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -58,10 +59,10 @@ int TruncateToInt(double value)
     return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-// The lines that fit a height; at least one, so that every line finds a page.
-int LinesThatFit(float height)
+// The lines of a pitch that fit a height; at least one, so that every line finds a page.
+int LinesThatFit(float height, float pitch)
 {
-    return std::max(1, TruncateToInt(height / PipeDocConverter::kLinePitch));
+    return std::max(1, TruncateToInt(height / pitch));
 }
 
 bool IsMelodyType(int typeId)
@@ -144,8 +145,7 @@ void PipeDocConverter::Run()
     m_fInnerWidth = inner.width;
     m_fInnerHeight = inner.height;
     m_fUnit = m_fInnerHeight / 11.0f;
-    m_nFirstPageMax = LinesThatFit(float(m_fInnerHeight * 10.0f / 11.0f));
-    m_nFurtherPageMax = LinesThatFit(m_fInnerHeight);
+    CountPageLines();
 
     MakeHeaderTexts();
     CountBarsPerLine();
@@ -231,6 +231,12 @@ void PipeDocConverter::MakeHeaderTexts()
 
 // ---- Layout -----------------------------------------------------------------------
 
+void PipeDocConverter::CountPageLines()
+{
+    m_nFirstPageMax = LinesThatFit(float(m_fInnerHeight * 10.0f / 11.0f), Pitch());
+    m_nFurtherPageMax = LinesThatFit(m_fInnerHeight, Pitch());
+}
+
 void PipeDocConverter::CountBarsPerLine()
 {
     int count = 0;
@@ -259,7 +265,7 @@ void PipeDocConverter::MakeFirstArea()
     // The first page's lines share the area's extra height; the lines of
     // every further area are as high, so the staves keep one size.
     const int lines = std::clamp(m_nLinesToPlace, 1, m_nFirstPageMax);
-    m_fLinePitch = kLinePitch + kAreaExtra / float(lines);
+    m_fLinePitch = Pitch() + m_fScale * kAreaExtra / float(lines);
     m_pArea = NewArea(m_pFirstPage, m_fTop + m_fUnit + kAreaGap, lines);
 }
 
@@ -470,58 +476,28 @@ void PipeDocConverter::WrapOverfullLines()
 {
     // The file's line breaks stay; a line whose notes and movements cannot
     // stand side by side in a stave even at the least spacing of a
-    // well-engraved tune is shared over new lines. Each bar is measured
-    // in a line made as the score's are, outside the document: its margins
-    // for its bar lines and time change, and its objects.
-    //
-    // A stave's clef and a bar's margins grow with the line's height, so the
-    // bars are measured on the highest line the score can have: the lines
-    // of every page are at most as high as those of the first page, which
-    // share the area's extra height with the fewest lines the page can get.
-    const int unwrapped = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
-    const int firstPageLines = std::clamp(unwrapped, 1, m_nFirstPageMax);
-    CStaveArea scratch;
-    scratch.m_bShowKeySig = m_bFromBww && m_model.keySignature;
-    scratch.SetRect(m_fLeft, m_fTop, m_fInnerWidth, kLinePitch + kAreaExtra);
-    CStaveGroup* group = MakeLineGroup(&scratch, m_fTop, 1);
-    group->m_nSpacing = CStaveArea::kStackedSpacing;
-    group->SetRect(m_fLeft, m_fTop, m_fInnerWidth, kLinePitch + kAreaExtra / float(firstPageLines));
-    group->RecalcLayout();
-    CStave* stave = group->GetStave(0);
-    CBarEx* probe = stave ? stave->GetBar(0) : nullptr;
-    CBarConfig* config = group->GetBarConfig(0);
-    if (!probe || !config)
-        return;
-    const double lineWidth = stave->GetInnerRect().width - 1e-3;  // rounding of the float geometry
+    // well-engraved tune is shared over new lines. Before that, a tune
+    // whose fullest line is too full gets smaller staves, as dense tunes are
+    // engraved, down to the least size that still reads at the chanter.
+    double lineWidth = 0.0;
+    std::vector<std::vector<double>> needs = MeasureLines(lineWidth);
+    for (int tries = 0; m_bFromBww && tries < 3 && m_fScale > kLeastScale; ++tries) {
+        double fullest = 0.0;
+        for (const std::vector<double>& line : needs)
+            fullest = std::max(fullest, std::accumulate(line.begin(), line.end(), 0.0) / lineWidth);
+        if (fullest <= 1.0)
+            break;
+        m_fScale = std::max(kLeastScale, float(m_fScale / fullest));
+        CountPageLines();
+        needs = MeasureLines(lineWidth);
+    }
 
-    QString timeChange;
-    QString previousMovement;
-    const QSet<int> labelled = LabelledNoteIds();
     std::vector<Line> wrapped;
-    for (const Line& line : m_lines) {
-        std::vector<double> needs;
-        for (const CBar* bar : line.bars) {
-            if (!bar->timeSignatureText.isEmpty())
-                timeChange = bar->timeSignatureText;
-            if (!TakesColumn(*bar))
-                continue;
-            config->m_bStartRepeat = config->m_bStartDoubleLine = false;
-            config->m_bEndRepeat = config->m_bEndDoubleLine = false;
-            config->m_timeSig.SetType(CTimeSig::None);
-            group->SetBarLineFlags(1, bar->startLine, bar->endLine);
-            if (!timeChange.isEmpty())
-                config->m_timeSig.SetType(CTimeSig::TypeFromLegacyChar(timeChange));
-            timeChange.clear();
-            probe->UpdateMargins();
-            // A bar without objects is not spaced and needs nothing.
-            const double objects = LeastObjectsWidth(*bar, previousMovement, probe->GetGridStep(), labelled);
-            const double margins = double(probe->m_fMarginLeft + probe->m_fMarginRight);
-            needs.push_back(objects > 0.0 ? margins + LineSpacing::LeastRoom(*probe) + objects : 0.0);
-        }
-
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
         // Each piece starts a line; bars without a column go with the
         // column before them.
-        const std::vector<size_t> starts = LineStarts(needs, lineWidth);
+        const std::vector<size_t> starts = LineStarts(needs[i], lineWidth);
         size_t column = 0;
         size_t piece = 0;
         Line* current = &wrapped.emplace_back();
@@ -542,6 +518,61 @@ void PipeDocConverter::WrapOverfullLines()
         }
     }
     m_lines = std::move(wrapped);
+}
+
+std::vector<std::vector<double>> PipeDocConverter::MeasureLines(double& lineWidth) const
+{
+    // Each bar is measured in a line made as the score's are, outside the
+    // document: its margins for its bar lines and time change, and its
+    // objects.
+    //
+    // A stave's clef and a bar's margins grow with the line's height, so the
+    // bars are measured on the highest line the score can have: the lines
+    // of every page are at most as high as those of the first page, which
+    // share the area's extra height with the fewest lines the page can get.
+    std::vector<std::vector<double>> needs(m_lines.size());
+    lineWidth = 1.0;
+    const int unwrapped = int(std::count_if(m_lines.begin(), m_lines.end(), [](const Line& l) { return l.columns > 0; }));
+    const int firstPageLines = std::clamp(unwrapped, 1, m_nFirstPageMax);
+    const float extra = m_fScale * kAreaExtra;
+    CStaveArea scratch;
+    scratch.m_bShowKeySig = m_bFromBww && m_model.keySignature;
+    scratch.SetRect(m_fLeft, m_fTop, m_fInnerWidth, Pitch() + extra);
+    CStaveGroup* group = MakeLineGroup(&scratch, m_fTop, 1);
+    group->m_nSpacing = CStaveArea::kStackedSpacing;
+    group->SetRect(m_fLeft, m_fTop, m_fInnerWidth, Pitch() + extra / float(firstPageLines));
+    group->RecalcLayout();
+    CStave* stave = group->GetStave(0);
+    CBarEx* probe = stave ? stave->GetBar(0) : nullptr;
+    CBarConfig* config = group->GetBarConfig(0);
+    if (!probe || !config)
+        return needs;
+    lineWidth = stave->GetInnerRect().width - 1e-3;  // rounding of the float geometry
+
+    QString timeChange;
+    QString previousMovement;
+    const QSet<int> labelled = LabelledNoteIds();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        for (const CBar* bar : m_lines[i].bars) {
+            if (!bar->timeSignatureText.isEmpty())
+                timeChange = bar->timeSignatureText;
+            if (!TakesColumn(*bar))
+                continue;
+            config->m_bStartRepeat = config->m_bStartDoubleLine = false;
+            config->m_bEndRepeat = config->m_bEndDoubleLine = false;
+            config->m_timeSig.SetType(CTimeSig::None);
+            group->SetBarLineFlags(1, bar->startLine, bar->endLine);
+            if (!timeChange.isEmpty())
+                config->m_timeSig.SetType(CTimeSig::TypeFromLegacyChar(timeChange));
+            timeChange.clear();
+            probe->UpdateMargins();
+            // A bar without objects is not spaced and needs nothing.
+            const double objects = LeastObjectsWidth(*bar, previousMovement, probe->GetGridStep(), labelled);
+            const double margins = double(probe->m_fMarginLeft + probe->m_fMarginRight);
+            needs[i].push_back(objects > 0.0 ? margins + LineSpacing::LeastRoom(*probe) + objects : 0.0);
+        }
+    }
+    return needs;
 }
 
 QSet<int> PipeDocConverter::LabelledNoteIds() const
@@ -568,23 +599,23 @@ void PipeDocConverter::PlacePages()
     constexpr float kRounding = 1e-4f;
     CTunePage* page = m_pFirstPage;
     float top = m_pArea->m_rect.y;
-    float left = float(m_nFirstPageMax) * kLinePitch + kRounding;
+    float left = float(m_nFirstPageMax) * Pitch() + kRounding;
     bool pageEmpty = true;
     for (size_t first = NextLineWithNotes(); first < m_lines.size(); first = NextLineWithNotes()) {
         const auto block = m_textBlocks.find(first);
         const float lead = (block == m_textBlocks.end() ? 0.0f : block->second.Room()) + (pageEmpty ? 0.0f : kAreaGap);
-        if (!pageEmpty && lead + kLinePitch > left) {
+        if (!pageEmpty && lead + Pitch() > left) {
             // Appended after the last page: never the page setup of a first page.
             page = m_doc.AddPage(m_doc.GetPageCount());
             top = page->m_rect.y + m_pFirstPage->m_fMarginTop + kAreaGap;
-            left = float(m_nFurtherPageMax) * kLinePitch + kRounding;
+            left = float(m_nFurtherPageMax) * Pitch() + kRounding;
             pageEmpty = true;
             continue;
         }
         top += lead;
         left -= lead;
         const int lines = LinesOfNextArea(first, left);
-        left -= float(lines) * kLinePitch;
+        left -= float(lines) * Pitch();
         if (page == m_pFirstPage && pageEmpty) {
             m_pArea->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * m_fLinePitch);
         } else {
@@ -632,13 +663,13 @@ size_t PipeDocConverter::NextLineWithNotes() const
 int PipeDocConverter::LinesOfNextArea(size_t first, float left) const
 {
     int lines = 1;
-    left -= kLinePitch;
+    left -= Pitch();
     for (size_t i = first + 1; i < m_lines.size(); ++i) {
         if (m_lines[i].columns == 0)
             continue;
-        if (m_textBlocks.count(i) > 0 || left < kLinePitch)
+        if (m_textBlocks.count(i) > 0 || left < Pitch())
             break;
-        left -= kLinePitch;
+        left -= Pitch();
         ++lines;
     }
     return lines;
@@ -657,7 +688,7 @@ void PipeDocConverter::FillPage(CStaveArea* area, int plannedLines)
                 m_wrappedGroups.insert(line.group);
             ReadVersion2Widths(line);
             ScaleColumns(line);
-            top += kLinePitch;
+            top += Pitch();
             ++placed;
         }
         PlaceBars(line);
@@ -729,7 +760,7 @@ CStaveGroup* PipeDocConverter::MakeLineGroup(CStaveArea* area, float top, int co
 {
     auto* group = new CStaveGroup;
     group->m_nSpacing = 0;
-    group->SetRect(m_fLeft, top, m_fInnerWidth, kLinePitch);
+    group->SetRect(m_fLeft, top, m_fInnerWidth, Pitch());
     area->AddChild(group, true);
     auto* stave = new CStave;
     stave->SetMargins(0.0f, 0.0f, 0.0f, 0.0f);

@@ -49,6 +49,8 @@ public:
     static constexpr int kMaxBarsPerLine = 32;
     static constexpr float kLinePitch = 0.78f;
     static constexpr float kAreaExtra = 0.3f;
+    // The smallest staves a tune too full for its lines gets, of the usual.
+    static constexpr float kLeastScale = 0.8f;
     static constexpr float kNoteWidth = 0.156f;
     static constexpr float kMovementNoteWidth = 0.078f;
 
@@ -86,11 +88,18 @@ private:
     // A font height for a point size, within the sizes a line holds.
     static int HeightOfPoints(double points, double largest);
     void CountBarsPerLine();
+    // How many lines the first and further pages take at the score's pitch.
+    void CountPageLines();
+    // The least height a line takes, at the score's stave size.
+    float Pitch() const { return kLinePitch * m_fScale; }
     void PlanLines();
     // Moves the trailing bars of a line whose notes and movements cannot
     // all stand side by side in a stave even at their least spacing onto
     // lines of their own after it.
     void WrapOverfullLines();
+    // What each column of each line needs side by side at the score's stave
+    // size, and the width a line gives.
+    std::vector<std::vector<double>> MeasureLines(double& lineWidth) const;
     // The least width the bar's objects take side by side in a stave of a
     // grid step, without margins; previousMovement carries a movement
     // across its stored notes.
@@ -199,6 +208,7 @@ private:
     size_t m_nNextLine = 0;
     int m_nLinesToPlace = 0;  // the lines with notes
     CStaveArea* m_pArea = nullptr;  // the music area being filled
+    float m_fScale = 1.0f;  // of the usual stave size
     float m_fLinePitch = kLinePitch;  // every area's height per line
 
     // The texts standing above a line, in the order written, and the rows

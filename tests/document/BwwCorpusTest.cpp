@@ -7,6 +7,7 @@
 #include "ConvertedDocumentTest.h"
 #include "document/ImportBMW.h"
 #include "document/PipeDoc.h"
+#include "document/PipeDocConverter.h"
 #include "model/PlaySequenceNotes.h"
 #include "model/RepeatTiming.h"
 #include "common/TestSupport.h"
@@ -535,9 +536,9 @@ const RealTune kRealTunes[] = {
     {"PipeScore__10_Minute_Man_The.bww", {}},
     {"PipeScore__Acid_Piper_v3.bww", {}},
     {"PipeScore__Andy_Renwicks_Ferret.bww", {}},
-    {"PipeScore__ImportBWW__Monymusk.bww", {0, 1}},
+    {"PipeScore__ImportBWW__Monymusk.bww", {}},
     {"PipeScore__March_for_a_Beginner.bww", {}},
-    {"PipeScore__Monymusk.bww", {0, 1}},
+    {"PipeScore__Monymusk.bww", {}},
     {"PipeScore__Scotland_the_Brave.bww", {}},
     {"bagpipewriter__the_rowan_tree.bww", {}},
     {"bww2tex__Balmoral.bww", {}},
@@ -545,18 +546,18 @@ const RealTune kRealTunes[] = {
     {"bww2tex__Paddy.bww", {}},
     {"pipeband-music__15_b_The_Hills_of_Argyll.bww", {}},
     {"pipeband-music__25_Amazing_Grace.bww", {}},
-    {"pipeband-music__26_cullen_bay_hmpd.bww", {7}},
+    {"pipeband-music__26_cullen_bay_hmpd.bww", {}},
     {"pipeband-music__5_Flower_Of_Scotland.bww", {}},
     {"pipeband-music__78th_highlanders_walk_round_the.bww", {}},
     {"pipeband-music__Banjo_breakdown_The_part_1_2.bww", {}},
     {"pipeband-music__Brose_and_Butter.bww", {}},
-    {"pipeband-music__Cabar_Feidh_charge.bww", {2}},
+    {"pipeband-music__Cabar_Feidh_charge.bww", {}},
     {"pipeband-music__Cabar_Feidh_march.bww", {}},
     {"pipeband-music__Corriechollies_43rd_Welcome_to_the_Northern_Gathering.bww", {}},
     {"pipeband-music__God_Save_the_Queen.bww", {}},
     {"pipeband-music__Johnny_Cope.bww", {}},
     {"pipeband-music__Kilaloe.bww", {}},
-    {"pipeband-music__Loch_Duich2.bww", {0, 1, 2, 3, 4, 5}},
+    {"pipeband-music__Loch_Duich2.bww", {}},
     {"pipeband-music__Loch_Leven_Castle_General_Salute.bww", {}},
     {"pipeband-music__MISSKIRK.bww", {}},
     {"pipeband-music__MacKenzie_Highlanders.bww", {}},
@@ -571,7 +572,7 @@ const RealTune kRealTunes[] = {
     {"pipeband-music__Walrus_The.bww", {}},
     {"pipeband-music__War_or_Peace_cogadh_na_sith.bww", {}},
     {"pipeband-music__set_11_Flett_from_Flotta-crusaders_march-_pikeman_s_march.bww", {}},
-    {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {3, 4, 5, 6, 7, 9}},
+    {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww", {}},
     {"pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww", {}},
     {"pipeband-music__the_flowers_of_the_forest_frankjan.bww", {}},
 };
@@ -596,9 +597,18 @@ TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
         doc->ImportBwwFile(in.fileName());
 
         std::vector<int> placed;
-        for (CStaveArea* area : Areas())
+        std::set<int> pitches;  // of every area's lines, in thousandths of an inch
+        for (CStaveArea* area : Areas()) {
             for (int g = 0; g < area->GetStaveGroupCount(); ++g)
                 placed.push_back(area->GetStaveGroup(g)->GetStave(0)->GetBarCount());
+            pitches.insert(int(std::lround(1000.0f * area->m_rect.height / float(area->GetStaveGroupCount()))));
+        }
+        // One stave size for the whole tune, made smaller for a full line
+        // no further than a dense tune is engraved.
+        if (!pitches.empty()) {
+            EXPECT_EQ(pitches.size(), 1u);
+            EXPECT_GE(*pitches.begin(), int(1000.0f * PipeDocConverter::kLeastScale * PipeDocConverter::kLinePitch));
+        }
         // Each written line is a line of the score, a too full one shared
         // over two or more.
         size_t next = 0;

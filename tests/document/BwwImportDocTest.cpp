@@ -88,12 +88,13 @@ TEST_F(BwwImportDocTest, ImportBuildsALaidOutScore)
 }
 
 // A pickup bar makes the first stave line five bars long: every line keeps
-// the bars written on it, and a part left open at the end is built.
+// the bars written on it, also after a line whose last bar line opens an
+// empty bar, and a part left open at the end is built.
 TEST_F(BwwImportDocTest, LinesKeepTheBarsWrittenOnThem)
 {
     WriteFile(Path("pickup.bww"), "\"Pickup\",(T,L,0,0)\r\n"
                                   "& 6_8 I! E_8 ! LA_4 ! B_4 ! C_4 ! D_4 !t\r\n"
-                                  "& E_4 ! F_4 ! HG_4 ! HA_4 !t\r\n"
+                                  "& E_4 ! F_4 ! HG_4 ! HA_4 !\r\n\r\n!t\r\n"
                                   "& C_4 ! B_4 ! LA_4 !t\r\n");
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     doc->ImportBwwFile(Path("pickup.bww"));
