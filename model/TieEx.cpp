@@ -158,12 +158,16 @@ void CTieEx::Draw(Graphics& g, int)
     const float s = stave->GetGridStep();
     const float top = stave->GetInnerRect().y;
     // The arc rises to six grid steps above the highest note and ends one
-    // and a half steps above each end note's row.
-    const float y0 = top + (float(p) - 6.0f) * s;
+    // and a half steps above each end note's row. Over notes standing close
+    // together it rises no more than a part of its length, so it stays a
+    // flat arc instead of a tall hump.
     const float x1 = left->m_rect.x + left->m_rect.width / 2.0f;
     const float y1 = top + (float(left->m_nStavePosition) - 1.5f) * s;
     const float x2 = right->m_rect.x + right->m_rect.width / 2.0f;
     const float y2 = top + (float(right->m_nStavePosition) - 1.5f) * s;
+    const float higherEnd = std::min(y1, y2);
+    const float rise = std::min(higherEnd - (top + (float(p) - 6.0f) * s), kFlatness * (x2 - x1));
+    const float y0 = higherEnd - std::max(rise, 0.0f);
 
     GraphicsPath arc;
     arc.AddBezier(PointF(x1, y1), PointF(x1 + 0.25f * (x2 - x1), y0), PointF(x1 + 0.75f * (x2 - x1), y0),

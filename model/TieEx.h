@@ -25,6 +25,10 @@ class CTieEx : public CTVQObj {
 public:
     // Grid steps above the stave that the arc over a High A reaches.
     static constexpr float kArcRise = 3.0f;
+    // The most the arc's control points rise above its higher end, as a
+    // part of the distance between its ends: its top stays within a third
+    // of that distance, as over notes at their usual spacing.
+    static constexpr float kFlatness = 0.45f;
 
     CTieEx() = default;
     // The notes still in the tie become untied, and a listed tie leaves its

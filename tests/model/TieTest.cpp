@@ -177,6 +177,27 @@ TEST_F(Tie, AnArcOverNotesFarAboveTheStaveStaysAbove)
     EXPECT_EQ(TopInk(image, 0, image.width() - 1), -1);  // all of it far above the page
 }
 
+// Over notes standing close together the arc stays flat: its top rises
+// above its ends by no more than about a third of its length, as it does
+// over notes at their usual spacing, and still rises.
+TEST_F(Tie, AnArcOverCloseNotesStaysFlat)
+{
+    CBarEx* bar = Bar(*area, 0, 0, 2);
+    const float step = Row(0, 1) - Row(0, 0);
+    for (const float apart : {0.12f, 0.2f, 0.3f}) {
+        SCOPED_TRACE(apart);
+        CNoteEx* a = AddNote(bar, 0.1f, CNoteEx::E);
+        CNoteEx* b = AddNote(bar, 0.1f + apart, CNoteEx::E);
+        CTieEx* tie = Tied({a, b});
+        const QImage image = Drawn(*tie);
+        const float length = (b->m_rect.x - a->m_rect.x) * kDpi;
+        const float ends = (Row(0, CNoteEx::E) - 1.5f * step) * kDpi;
+        const float rise = ends - float(TopInk(image, 0, image.width() - 1));
+        EXPECT_LE(rise, 0.35f * length + 1.5f);
+        EXPECT_GE(rise, 2.0f);
+    }
+}
+
 TEST_F(Tie, TripletDrawsItsValueCentredOverTheArc)
 {
     CBarEx* bar = Bar(*area, 0, 0, 1);
