@@ -193,30 +193,62 @@ int PipeDocConverter::HeightOfPoints(double points, double largest)
     return int(std::lround(std::clamp(points, kSmallestPoints, largest) * 100.0 / 72.0));
 }
 
+float PipeDocConverter::WidthOfText(const CTextArea& area)
+{
+    const float em = float(area.m_logFont.height) * 0.01f;
+    return Graphics::MeasureString(area.m_strText, area.DrawingFont(), em).width + area.m_fMarginLeft
+        + area.m_fMarginRight;
+}
+
+float PipeDocConverter::ShareRow(CTextArea& left, CTextArea& right, float width, float gap)
+{
+    // Each text keeps its size while both fit on the row side by side; else
+    // both grow smaller together, down to the smallest size.
+    const int smallest = HeightOfPoints(kSmallestPoints, kSmallestPoints);
+    float l = WidthOfText(left);
+    float r = WidthOfText(right);
+    while (l + r + gap > width && (left.m_logFont.height > smallest || right.m_logFont.height > smallest)) {
+        for (CTextArea* area : {&left, &right})
+            area->m_logFont.height = std::max(smallest, area->m_logFont.height - 1);
+        l = WidthOfText(left);
+        r = WidthOfText(right);
+    }
+    if (l + r + gap > width)
+        return width * l / (l + r);
+    // The row is split at its middle when both halves hold their text, else
+    // where the longer text needs it.
+    return std::clamp(width / 2.0f, l + gap / 2.0f, width - r - gap / 2.0f);
+}
+
 void PipeDocConverter::MakeHeaderTexts()
 {
-    const auto make = [this](const CText& text, const RectF& r, int height, uint32_t alignment) {
+    const auto place = [this](CTextArea* area, const RectF& r) {
         // The rectangle comes last: setting it makes the area's in-place
         // editor, which takes the text, font, colour and alignment then.
-        CTextArea* area = MakeTextArea(text, height, alignment);
         area->SetRect(r);
         area->CreateEditControl();
         m_pFirstPage->AddChild(area, true);
     };
+    const auto make = [&place](const CText& text, const RectF& r, int height, uint32_t alignment) {
+        place(MakeTextArea(text, height, alignment), r);
+    };
     const float y2 = m_fTop + kHeadingHeight * m_fUnit + kHeadingGap * m_fUnit;
     if (m_bFromBww) {
         // A tune's title is its heading, at the size its file gives; its
-        // type and composer stand beneath it, left and right, no larger.
-        const float half = m_fInnerWidth / 2.0f;
+        // type and composer stand beneath it, left and right, no larger,
+        // each whole on the row they share.
         const float small = kBwwSmallTextHeight * m_fUnit;
         const double heading = std::clamp(m_model.titleText.pointSize, kSmallestPoints, kLargestHeadingPoints);
         const double largestSmall = std::min(heading, kLargestSmallPoints);
         make(m_model.titleText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit},
              HeightOfPoints(heading, kLargestHeadingPoints), InPlaceEdit::Centre);
-        make(m_model.typeText, RectF{m_fLeft, y2, half, small},
-             HeightOfPoints(m_model.typeText.pointSize, largestSmall), InPlaceEdit::Left);
-        make(m_model.composerText, RectF{m_fLeft + half, y2, half, small},
-             HeightOfPoints(m_model.composerText.pointSize, largestSmall), InPlaceEdit::Right);
+        CTextArea* type = MakeTextArea(m_model.typeText, HeightOfPoints(m_model.typeText.pointSize, largestSmall),
+                                       InPlaceEdit::Left);
+        CTextArea* composer = MakeTextArea(
+            m_model.composerText, HeightOfPoints(m_model.composerText.pointSize, largestSmall), InPlaceEdit::Right);
+        const float split = ShareRow(*type, *composer, m_fInnerWidth, small);
+        place(type, RectF{m_fLeft, y2, split, small});
+        place(composer, RectF{m_fLeft + split, y2, m_fInnerWidth - split, small});
         return;
     }
     make(m_model.typeText, RectF{m_fLeft, m_fTop, m_fInnerWidth, kHeadingHeight * m_fUnit},

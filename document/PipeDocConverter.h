@@ -87,6 +87,12 @@ private:
     static CTextArea* MakeTextArea(const CText& text, int height, uint32_t alignment);
     // A font height for a point size, within the sizes a line holds.
     static int HeightOfPoints(double points, double largest);
+    // The width a text area's text takes on one line, with its margins.
+    static float WidthOfText(const CTextArea& area);
+    // Fits two texts side by side on a row of the width, at least the gap
+    // apart, making both smaller when they cannot fit at their sizes; the
+    // left one's width.
+    static float ShareRow(CTextArea& left, CTextArea& right, float width, float gap);
     void CountBarsPerLine();
     // How many lines the first and further pages take at the score's pitch.
     void CountPageLines();

@@ -15,6 +15,7 @@
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
+#include "platform/Graphics.h"
 #include "platform/ScriptedUi.h"
 
 #include <QDir>
@@ -901,6 +902,9 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
         {"LimePipes-go__the_high_road_to_linton_kate_dalrymple_jock_wilsons_ball.bww", "The High Road to Linton", 16,
          true, "Reel", "Trad.", 105, 2},
         {"pipeband-music__God_Save_the_Queen.bww", "God save the Queen", 16, true, "", "Arr: K. Elliott", 90, 3},
+        {"pipeband-music__set_13_Killworth_Hills-Lochenside_-_PM_JK_Cairns.bww",
+         "Kilworth Hills - Loganside - PM J.K. Cairns", 16, true, "Retreat",
+         "pm G.S. McLellan - John MacLellan, D.C.M - pm A.M. Cairns", 90, 3},
     };
     const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
@@ -934,6 +938,13 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
         ASSERT_NE(composer, nullptr);
         EXPECT_EQ(composer->m_nAlignment, 2u);
         EXPECT_FLOAT_EQ(composer->m_rect.y, type->m_rect.y);
+        // Both whole on their row, side by side.
+        for (const CTextArea* text : {type, composer}) {
+            const float em = float(text->m_logFont.height) * 0.01f;
+            EXPECT_LE(Graphics::MeasureString(text->GetText(), text->DrawingFont(), em).width,
+                      text->GetInnerRect().width) << text->GetText().toStdString();
+        }
+        EXPECT_LE(type->m_rect.right(), composer->m_rect.x + 1e-4f);
         // The heading is the largest text, the one at the top.
         for (const CTextArea* text : texts) {
             EXPECT_LE(text->m_logFont.height, heading->m_logFont.height);

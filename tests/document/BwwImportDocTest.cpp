@@ -18,6 +18,7 @@
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
+#include "platform/Graphics.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
@@ -85,6 +86,62 @@ TEST_F(BwwImportDocTest, ImportBuildsALaidOutScore)
     const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
                                               [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
     EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-import").isEmpty());
+}
+
+// The type and the composer share the row under the heading by their
+// widths, each whole on one line at the file's size while both fit, both
+// smaller together when they cannot.
+TEST_F(BwwImportDocTest, TypeAndComposerStandWholeBesideEachOther)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* composer;
+        bool sizeKept;
+        bool halves;  // the row split at its middle
+    };
+    const Case cases[] = {
+        {"both short", "March", "Trad.", true, true},
+        {"a long composer", "Retreat", "pm G.S. McLellan - John MacLellan, D.C.M - pm A.M. Cairns", true, false},
+        {"a long type", "Retreat, Slow March and Quickstep for the Massed Bands", "J. Scott", true, false},
+        {"both long", "Retreat, Slow March and Quickstep for the Massed Bands of the Highland Brigade",
+         "pm G.S. McLellan - John MacLellan, D.C.M - pm A.M. Cairns", false, false},
+    };
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    const int fileSize = int(std::lround(14 * 100.0 / 72.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewA4Document();
+        WriteFile(Path("header.bww"), QByteArray("\"Kilworth Hills\",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n\"")
+                                          + c.type + "\",(Y,C,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n\""
+                                          + c.composer + "\",(M,R,0,0,Times New Roman,14,400,0,0,18,0,0,0)\r\n"
+                                          + "& 3_4 LA_4 ! B_4 !t\r\n");
+        doc->ImportBwwFile(Path("header.bww"));
+        std::map<QString, CTextArea*> texts;
+        for (CTVQObj* child : doc->GetPages().front()->GetChildren())
+            if (auto* text = dynamic_cast<CTextArea*>(child))
+                texts[text->GetText()] = text;
+        CTextArea* heading = texts[QStringLiteral("Kilworth Hills")];
+        CTextArea* type = texts[QString::fromLatin1(c.type)];
+        CTextArea* composer = texts[QString::fromLatin1(c.composer)];
+        ASSERT_TRUE(heading && type && composer);
+        for (const CTextArea* text : {type, composer}) {
+            const float em = float(text->m_logFont.height) * 0.01f;
+            EXPECT_LE(Graphics::MeasureString(text->GetText(), text->DrawingFont(), em).width,
+                      text->GetInnerRect().width) << text->GetText().toStdString();
+            EXPECT_EQ(text->m_logFont.height == fileSize, c.sizeKept);
+            EXPECT_LE(text->m_logFont.height, fileSize);
+        }
+        // Side by side within the heading's width, the composer at its right.
+        EXPECT_NEAR(type->m_rect.x, heading->m_rect.x, 1e-4f);
+        EXPECT_LT(type->m_rect.right(), composer->m_rect.x + 1e-4f);
+        EXPECT_NEAR(composer->m_rect.right(), heading->m_rect.right(), 1e-4f);
+        EXPECT_EQ(std::abs(type->m_rect.width - composer->m_rect.width) < 1e-4f, c.halves);
+    }
+    CTunePage* page = doc->GetPages().front();
+    const QImage picture = TestSupport::Paint(int(page->m_rect.width * 96), int(page->m_rect.height * 96), 96,
+                                              [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
+    EXPECT_FALSE(TestSupport::SavePicture(picture, "bww-long-type-and-composer").isEmpty());
 }
 
 // A pickup bar makes the first stave line five bars long: every line keeps
