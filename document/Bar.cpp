@@ -3,6 +3,8 @@
 #include "document/PipeDoc.h"
 #include "platform/Archive.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -208,19 +210,19 @@ void CBar::RenumberNotes()
         return;
     // Notes from x 0 to the width, by x and then list order; the first at
     // each x takes the next number and the others keep theirs.
-    std::vector<CNote*> order;
-    for (const auto& note : notes) {
-        if (note->x >= 0 && note->x <= width)
-            order.push_back(note.get());
+    // Called for every note an import adds: a bar's worth is sorted in place,
+    // by x and list index, without a buffer from the heap.
+    QVarLengthArray<std::pair<int, size_t>, 64> order;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i]->x >= 0 && notes[i]->x <= width)
+            order.push_back({notes[i]->x, i});
     }
-    std::stable_sort(order.begin(), order.end(), [](const CNote* a, const CNote* b) { return a->x < b->x; });
+    std::sort(order.begin(), order.end());
     int counter = 1;
-    const CNote* previous = nullptr;
-    for (CNote* note : order) {
-        if (previous && previous->x == note->x)
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        if (k > 0 && order[k - 1].first == order[k].first)
             continue;
-        note->sequence = counter++;
-        previous = note;
+        notes[order[k].second]->sequence = counter++;
     }
 }
 

@@ -606,7 +606,14 @@ int CImportBMW::GetChar()
     if (inPos >= inBuffer.size()) {
         if (atEnd || !file)
             return -1;
-        inBuffer = file->read(kReadChunk);
+        // What is left of a file, up to a chunk: a tune is read in one
+        // piece, into a buffer no larger than it.
+        qint64 want = kReadChunk;
+        if (!file->isSequential())
+            want = std::min(want, file->bytesAvailable());
+        inBuffer.resize(qsizetype(std::max<qint64>(want, 0)));
+        const qint64 got = want > 0 ? file->read(inBuffer.data(), want) : 0;
+        inBuffer.resize(qsizetype(std::max<qint64>(got, 0)));
         inPos = 0;
         if (inBuffer.isEmpty()) {
             atEnd = true;

@@ -446,6 +446,22 @@ TEST_F(BwwImportTest, LimitsStopTheImportWithAMessage)
     EXPECT_EQ(Notes(BarAt(1, 1)), (std::vector<std::pair<int, int>>{{2, 24}}));
 }
 
+TEST_F(BwwImportTest, MusicAcrossTheFilesReadChunksIsKept)
+{
+    // The file is read 64 KiB at a time: a note written across the first
+    // boundary ("E_" before it, its value after) and the bars after it are
+    // read as written.
+    constexpr int kChunk = 64 * 1024;
+    QByteArray text = kHeader + "& 2_4 ";
+    text += QByteArray(kChunk - 2 - text.size(), ' ') + "E_4 ! F_8 !t\n& C_4 !t\n";
+    ASSERT_EQ(text.mid(kChunk - 2, 3), "E_4");
+    ASSERT_TRUE(Import(text));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Notes(BarAt(1, 1)), (std::vector<std::pair<int, int>>{{2, 24}}));
+    EXPECT_EQ(Notes(BarAt(1, 2)), (std::vector<std::pair<int, int>>{{3, 25}}));
+    EXPECT_EQ(Notes(BarAt(2, 1)), (std::vector<std::pair<int, int>>{{2, 22}}));
+}
+
 TEST_F(BwwImportTest, ManyEndingsAndLinesStopCleanly)
 {
     // Ending marks are counted per part: a set of twelve parts with endings
