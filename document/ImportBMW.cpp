@@ -519,9 +519,26 @@ int PitchOfName(const QByteArray& name)
     return 0;
 }
 
-QList<QByteArray> GracenoteNames(const FurtherMovement& row)
+// The pitches of a further movement's gracenotes in the order played, read
+// from its row once for every import.
+const std::vector<int>& GracenotePitches(int row)
 {
-    return QByteArray(row.gracenotes).split(' ');
+    static const std::vector<std::vector<int>> kPitches = [] {
+        std::vector<std::vector<int>> rows;
+        for (const FurtherMovement& movement : kFurtherMovements) {
+            std::vector<int>& pitches = rows.emplace_back();
+            for (const QByteArray& name : QByteArray(movement.gracenotes).split(' '))
+                pitches.push_back(PitchOfName(name));
+        }
+        return rows;
+    }();
+    return kPitches[size_t(row)];
+}
+
+// A lexeme read in place: a copy only where it is kept.
+QByteArray Owned(const QByteArray& lexeme)
+{
+    return QByteArray(lexeme.constData(), lexeme.size());
 }
 
 bool IsLetter(int c)
@@ -638,6 +655,11 @@ QString CImportBMW::LexemeExcerpt() const
     constexpr int kShown = 24;
     const QByteArray text(lexbuf.data());
     return DecodeWindows1252(text.left(kShown)) + (text.size() > kShown ? QStringLiteral("...") : QString());
+}
+
+QByteArray CImportBMW::Lexeme() const
+{
+    return QByteArray::fromRawData(lexbuf.data(), qsizetype(std::strlen(lexbuf.data())));
 }
 
 bool CImportBMW::AppendLexeme(int c, const char* kind)
@@ -876,7 +898,7 @@ int CImportBMW::LexDigits(int first)
         c = GetChar();
     }
     UngetChar(c);
-    const int entry = Lookup(QByteArray(lexbuf.data()));
+    const int entry = Lookup(Lexeme());
     return entry != 0 ? symtable[entry].token : kNumber;
 }
 
@@ -896,7 +918,7 @@ int CImportBMW::LexWord(int first)
         if (!IsLetter(c) && !IsDigit(c) && c != '_')
             break;
     }
-    const QByteArray text(lexbuf.data());
+    const QByteArray text = Lexeme();
 
     if (text == "C_") {
         const int d = GetChar();
@@ -913,11 +935,11 @@ int CImportBMW::LexWord(int first)
 
     const int entry = Lookup(text);
     if (entry != 0 && symtable[entry].token == kLeftOutMark)
-        unknownSymbol = text;  // named when it is left out
+        unknownSymbol = Owned(text);  // named when it is left out
     if (entry == 0) {
         // A symbol this importer does not read; a value written after it
         // ("REST_4") belongs to it.
-        unknownSymbol = text;
+        unknownSymbol = Owned(text);
         if (endsInUnderscore) {
             int d = GetChar();
             while (IsDigit(d))
@@ -959,8 +981,10 @@ int CImportBMW::KeywordToken(const QByteArray& keyword) const
 int CImportBMW::Lookup(const QByteArray& lexeme) const
 {
     // The latest entry of the text up to its first null, as a scan of the
-    // table from its last entry finds it; every word of a file is looked up.
-    return lexemeEntries.value(QByteArray(lexeme.constData()), 0);
+    // table from its last entry finds it; every word of a file is looked up,
+    // in place.
+    const char* text = lexeme.constData();
+    return lexemeEntries.value(QByteArray::fromRawData(text, qsizetype(qstrnlen(text, size_t(lexeme.size())))), 0);
 }
 
 int CImportBMW::Insert(const QByteArray& lexeme, int token)
@@ -1562,16 +1586,16 @@ void CImportBMW::Symbol()
         SymbolRecord* record = NextRecord();
         if (!record)
             return;
-        const QList<QByteArray> gracenotes = GracenoteNames(row);
+        const std::vector<int>& gracenotes = GracenotePitches(index);
         if (row.typeId != 0) {
             record->code = row.typeId;
             record->pitch = CNote::PitchForType(row.typeId, 0);
         } else if (gracenotes.size() == 1) {
             record->code = 30;
-            record->pitch = PitchOfName(gracenotes[0]);
+            record->pitch = gracenotes[0];
         } else {
             record->code = CNote::kGracenoteRun;
-            record->pitch = PitchOfName(gracenotes[0]);
+            record->pitch = gracenotes[0];
             record->further = index;
         }
     } else if (token >= kFirstNote && token <= kLastNote) {
@@ -1871,6 +1895,7 @@ CBar* CImportBMW::LayOutBar(int k, int line, int inLine)
     target->restatesTimeSignature = barRestatesTimeSignature[size_t(k)];
     if (n == 0)
         return target;
+    target->notes.reserve(target->notes.size() + size_t(n));
     const int step = (target->width - lead) / (n + 1);
     bool needGroup = true;
     for (int s = 0; s < n; ++s) {
@@ -1884,8 +1909,8 @@ CBar* CImportBMW::LayOutBar(int k, int line, int inLine)
         if (record.further >= 0) {
             // One digit per gracenote, as a movement definition writes its positions.
             const FurtherMovement& row = kFurtherMovements[record.further];
-            for (const QByteArray& name : GracenoteNames(row))
-                note->gracenotes += QChar(u'0' + (27 - PitchOfName(name)));
+            for (const int pitch : GracenotePitches(record.further))
+                note->gracenotes += QChar(u'0' + (27 - pitch));
             note->movementKey = row.movement ? QString::fromLatin1(row.movement) : QString();
         }
         if (record.beamed == 1) {

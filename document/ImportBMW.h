@@ -153,6 +153,8 @@ private:
     bool AppendLexeme(int c, const char* kind);
     // The start of the lexeme, for a message.
     QString LexemeExcerpt() const;
+    // The lexeme in place, without a copy: it changes with the next one read.
+    QByteArray Lexeme() const;
 
     // Takes the face, size, weight, slant and alignment a quoted string's
     // format list gives into a text.
