@@ -127,12 +127,20 @@ void CStave::LayoutHeader(bool showKeySignature)
     float right = m_fClefSpaceRight;
 
     if (showKeySignature) {
-        m_keySig.SetRect(right, y, 0.5f * h, 1.7f * h);
-        const RectF ink = m_keySig.GetInkBounds();
-        const float inkLeft = ink.isEmpty() ? right : ink.x;
-        m_keySig.SetRect(2.0f * right - inkLeft + kHeaderGap * space, y, 0.5f * h, 1.7f * h);
-        const RectF placed = m_keySig.GetInkBounds();
-        right = placed.isEmpty() ? m_keySig.GetRect().right() : placed.right();
+        const RectF first(right, y, 0.5f * h, 1.7f * h);
+        if (m_keySigFor.isEmpty() || !(m_keySigFor == first) || m_fKeySigGap != space) {
+            m_keySig.SetRect(first.x, y, first.width, first.height);
+            const RectF ink = m_keySig.GetInkBounds();
+            const float inkLeft = ink.isEmpty() ? right : ink.x;
+            m_fKeySigX = 2.0f * right - inkLeft + kHeaderGap * space;
+            m_keySig.SetRect(m_fKeySigX, y, first.width, first.height);
+            const RectF placed = m_keySig.GetInkBounds();
+            m_fKeySigRight = placed.isEmpty() ? m_keySig.GetRect().right() : placed.right();
+            m_keySigFor = ink.isEmpty() || placed.isEmpty() ? RectF() : first;
+            m_fKeySigGap = space;
+        }
+        m_keySig.SetRect(m_fKeySigX, y, first.width, first.height);
+        right = m_fKeySigRight;
     }
 
     // The numbers (or the sign) centred in their space: digits and signs

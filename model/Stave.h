@@ -95,6 +95,12 @@ private:
     // built again (nothing is kept while the music font is missing).
     RectF m_clefSpaceFor;
     float m_fClefSpaceRight = 0.0f;
+    // The same for the key signature: where it goes and where its ink ends,
+    // for the rectangle it was first put in and the line gap.
+    RectF m_keySigFor;
+    float m_fKeySigGap = 0.0f;
+    float m_fKeySigX = 0.0f;
+    float m_fKeySigRight = 0.0f;
     bool ShowsKeySig() const;
     void SpreadBars(bool autoSpace);
     // Moves the bars from the inner rectangle they had into the one the

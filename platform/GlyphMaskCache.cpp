@@ -29,29 +29,44 @@ bool Placeable(qreal v)
     return std::fabs(v) < kMaxDeviceCoordinate;  // false for NaN and infinity
 }
 
-struct Key {
+// What a glyph's outline on the device depends on: the glyph, the linear
+// part of its placement on the page, the page's scale to the device, and
+// the fill rule.
+struct ShapeKey {
     QString family;
     char16_t code;
-    qreal m11, m12, m21, m22;  // the linear part of the placement on the page
-    qreal sx, sy;              // the page's scale to the device
-    int fx, fy;                // the position within a pixel, in 1/64ths
-    Argb color;
+    qreal m11, m12, m21, m22;
+    qreal sx, sy;
     Qt::FillRule rule;
+
+    bool operator==(const ShapeKey& o) const
+    {
+        return code == o.code && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && sx == o.sx
+            && sy == o.sy && rule == o.rule && family == o.family;
+    }
+};
+
+size_t qHash(const ShapeKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.code, k.m11, k.m12, k.m21, k.m22, k.sx, k.sy, int(k.rule));
+}
+
+// A picture: that outline at a position within a pixel, in a colour.
+struct Key {
+    ShapeKey shape;
+    int fx, fy;  // the position within a pixel, in 1/kSubpixel
+    Argb color;
     bool antialias;
 
     bool operator==(const Key& o) const
     {
-        return code == o.code && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && sx == o.sx
-            && sy == o.sy && fx == o.fx
-            && fy == o.fy && color == o.color && rule == o.rule && antialias == o.antialias
-            && family == o.family;
+        return fx == o.fx && fy == o.fy && color == o.color && antialias == o.antialias && shape == o.shape;
     }
 };
 
 size_t qHash(const Key& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.family, k.code, k.m11, k.m12, k.m21, k.m22, k.sx, k.sy, k.fx, k.fy, k.color, int(k.rule),
-                      k.antialias);
+    return qHashMulti(seed, k.shape, k.fx, k.fy, k.color, k.antialias);
 }
 
 struct Entry {
@@ -63,7 +78,7 @@ QHash<Key, Entry> g_masks;
 qint64 g_bytes = 0;
 unsigned g_generation = 0;
 
-// The whole-pixel part of a device coordinate and the rest in 1/64ths.
+// The whole-pixel part of a device coordinate and the rest in 1/kSubpixel.
 void Split(qreal v, int& whole, int& steps)
 {
     const qreal floor = std::floor(v);
@@ -92,31 +107,11 @@ struct Shape {
     QRectF box;  // of the polygons
 };
 
-struct ShapeKey {
-    QString family;
-    char16_t code;
-    qreal m11, m12, m21, m22;
-    qreal sx, sy;
-    Qt::FillRule rule;
-
-    bool operator==(const ShapeKey& o) const
-    {
-        return code == o.code && m11 == o.m11 && m12 == o.m12 && m21 == o.m21 && m22 == o.m22 && sx == o.sx
-            && sy == o.sy && rule == o.rule && family == o.family;
-    }
-};
-
-size_t qHash(const ShapeKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.family, k.code, k.m11, k.m12, k.m21, k.m22, k.sx, k.sy, int(k.rule));
-}
-
 QHash<ShapeKey, Shape> g_shapes;
 
-const Shape& ShapeOf(const Key& key)
+const Shape& ShapeOf(const ShapeKey& key)
 {
-    const ShapeKey shapeKey{key.family, key.code, key.m11, key.m12, key.m21, key.m22, key.sx, key.sy, key.rule};
-    auto it = g_shapes.constFind(shapeKey);
+    auto it = g_shapes.constFind(key);
     if (it != g_shapes.constEnd())
         return *it;
     Shape shape;
@@ -135,12 +130,12 @@ const Shape& ShapeOf(const Key& key)
         shape.box = shape.polygons.controlPointRect();
     }
     g_bytes += qint64(shape.polygons.elementCount()) * qint64(sizeof(QPainterPath::Element)) + qint64(sizeof(Shape));
-    return *g_shapes.insert(shapeKey, shape);
+    return *g_shapes.insert(key, shape);
 }
 
 bool Render(const Key& key, Entry& entry)
 {
-    const Shape& shape = ShapeOf(key);
+    const Shape& shape = ShapeOf(key.shape);
     if (!shape.drawable)
         return false;
     const QPointF at(qreal(key.fx) / kSubpixel, qreal(key.fy) / kSubpixel);
@@ -186,8 +181,8 @@ bool GlyphMaskCache::Find(const QString& family, char16_t code, const QTransform
         g_generation = Fonts::Generation();
     }
     int x = 0, y = 0;
-    Key key{family, code, toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), world.m11(), world.m22(),
-            0, 0, color, rule, antialias};
+    Key key{{family, code, toPage.m11(), toPage.m12(), toPage.m21(), toPage.m22(), world.m11(), world.m22(), rule},
+            0, 0, color, antialias};
     const QPointF origin = world.map(QPointF(toPage.dx(), toPage.dy()));
     if (!Placeable(origin.x()) || !Placeable(origin.y()))
         return false;

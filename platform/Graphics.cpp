@@ -396,9 +396,30 @@ bool Graphics::canDrawGlyphPictures(const Brush& brush) const
         && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver && m_painter->opacity() == 1.0;
 }
 
+// Starts the boxes of what one fill of a path inks in its parts, with the
+// box of everything but its glyphs.
+void Graphics::startGlyphBoxes(const QRectF& other)
+{
+    m_glyphBoxes.clear();
+    if (!other.isEmpty())
+        m_glyphBoxes.push_back(other);
+}
+
+// Adds a glyph's box; false when it meets a box already there, as one
+// even-odd fill would cancel out where the two overlap.
+bool Graphics::addGlyphBox(const QRectF& box)
+{
+    for (const QRectF& placed : m_glyphBoxes) {
+        if (box.intersects(placed))
+            return false;
+    }
+    m_glyphBoxes.push_back(box);
+    return true;
+}
+
 // The glyphs blended from their pictures and the rest of the path filled,
 // when that inks what one fill of the whole path would: no two of them may
-// share a pixel, as one even-odd fill would cancel out where they overlap.
+// share a pixel.
 bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path)
 {
     if (!canDrawGlyphPictures(brush))
@@ -406,12 +427,8 @@ bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& pa
     const QTransform world = m_painter->worldTransform();
     const bool antialias = m_painter->testRenderHint(QPainter::Antialiasing);
     const Qt::FillRule rule = path.fillRule();
-    const QRect otherInk =
-        path.other().isEmpty() ? QRect() : world.mapRect(path.other().controlPointRect()).toAlignedRect();
-    // A picture keeps a clear pixel on each side: its ink lies inside that.
-    auto ink = [](const std::pair<QImage, QPoint>& p) {
-        return QRect(p.second, p.first.size()).adjusted(1, 1, -1, -1);
-    };
+    startGlyphBoxes(path.other().isEmpty() ? QRectF()
+                                           : QRectF(world.mapRect(path.other().controlPointRect()).toAlignedRect()));
     m_pictures.clear();
     for (const GraphicsPath::PlacedGlyph& glyph : path.glyphs()) {
         GlyphMaskCache::Mask mask;
@@ -420,14 +437,10 @@ bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& pa
             return false;
         if (mask.image.isNull())
             continue;
-        m_pictures.emplace_back(mask.image, mask.topLeft);
-        const QRect box = ink(m_pictures.back());
-        if (box.intersects(otherInk))
+        // A picture keeps a clear pixel on each side: its ink lies inside that.
+        if (!addGlyphBox(QRectF(QRect(mask.topLeft, mask.image.size()).adjusted(1, 1, -1, -1))))
             return false;
-        for (size_t i = 0; i + 1 < m_pictures.size(); ++i) {
-            if (box.intersects(ink(m_pictures[i])))
-                return false;
-        }
+        m_pictures.emplace_back(mask.image, mask.topLeft);
     }
     m_painter->setWorldTransform(QTransform());
     for (const auto& [image, topLeft] : m_pictures)
@@ -443,26 +456,19 @@ bool Graphics::fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& pa
 // the document then holds once, instead of every outline written out in
 // full: the same shapes, vector still, in a fraction of the size and the
 // time. As with pictures, only where no two of them, nor a glyph and the
-// rest of the path, share a point: one even-odd fill would cancel there.
+// rest of the path, share a point.
 bool Graphics::fillGlyphsAsText(const Brush& brush, const GraphicsPath& path)
 {
     const QPaintEngine* engine = m_painter ? m_painter->paintEngine() : nullptr;
     if (!engine || engine->type() != QPaintEngine::Pdf || brush.kind != Brush::Solid)
         return false;
     std::vector<std::pair<GlyphOutlines::Glyph, QTransform>> glyphs;
-    std::vector<QRectF> boxes;
-    if (!path.other().isEmpty())
-        boxes.push_back(path.other().controlPointRect());
+    startGlyphBoxes(path.other().isEmpty() ? QRectF() : path.other().controlPointRect());
     for (const GraphicsPath::PlacedGlyph& placed : path.glyphs()) {
         GlyphOutlines::Glyph glyph;
-        if (!GlyphOutlines::Find(placed.family, placed.code, glyph) || !glyph.font.isValid())
+        if (!GlyphOutlines::Find(placed.family, placed.code, glyph) || !glyph.font.isValid()
+            || !addGlyphBox(placed.toPage.mapRect(glyph.outline.controlPointRect())))
             return false;
-        const QRectF box = placed.toPage.mapRect(glyph.outline.controlPointRect());
-        for (const QRectF& other : boxes) {
-            if (box.intersects(other))
-                return false;
-        }
-        boxes.push_back(box);
         glyphs.emplace_back(glyph, placed.toPage);
     }
     const QTransform world = m_painter->worldTransform();

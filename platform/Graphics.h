@@ -125,9 +125,12 @@ public:
 private:
     // The path with the outlines of every glyph in it.
     QPainterPath& built() const;
+    // The rest of the path, to be changed (the whole path is built again
+    // when next asked for).
+    QPainterPath& changeOther();
 
     mutable QPainterPath m_path;
-    mutable size_t m_glyphsInPath = 0;  // m_glyphs before this are in m_path
+    mutable bool m_pathBuilt = true;  // m_path holds the rest and every glyph
     std::vector<PlacedGlyph> m_glyphs;
     QPainterPath m_other;
 };
@@ -225,6 +228,8 @@ private:
     void fillPath(const Brush& brush, const QPainterPath& path);
     bool fillPixelLine(const Pen& pen, PointF a, PointF b);
     bool canDrawGlyphPictures(const Brush& brush) const;
+    void startGlyphBoxes(const QRectF& other);
+    bool addGlyphBox(const QRectF& box);
     bool fillGlyphsFromPictures(const Brush& brush, const GraphicsPath& path);
     bool fillGlyphsAsText(const Brush& brush, const GraphicsPath& path);
 
@@ -247,4 +252,5 @@ private:
     };
     std::vector<State> m_saved;
     std::vector<std::pair<QImage, QPoint>> m_pictures;  // scratch for fillGlyphsFromPictures
+    std::vector<QRectF> m_glyphBoxes;  // scratch for the glyph fills' overlap test
 };

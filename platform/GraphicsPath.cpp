@@ -10,20 +10,31 @@
 void GraphicsPath::Reset()
 {
     m_path = QPainterPath();
-    m_glyphsInPath = 0;
+    m_pathBuilt = true;
     m_glyphs.clear();
     m_other = QPainterPath();
 }
 
+// The rest of the path first, then every glyph's outline: the order of
+// figures changes neither a fill, a stroke nor the bounds.
 QPainterPath& GraphicsPath::built() const
 {
-    for (; m_glyphsInPath < m_glyphs.size(); ++m_glyphsInPath) {
-        const PlacedGlyph& placed = m_glyphs[m_glyphsInPath];
+    if (m_pathBuilt)
+        return m_path;
+    m_path = m_other;
+    for (const PlacedGlyph& placed : m_glyphs) {
         GlyphOutlines::Glyph glyph;
         if (GlyphOutlines::Find(placed.family, placed.code, glyph))
             m_path.addPath(placed.toPage.map(glyph.outline));
     }
+    m_pathBuilt = true;
     return m_path;
+}
+
+QPainterPath& GraphicsPath::changeOther()
+{
+    m_pathBuilt = false;
+    return m_other;
 }
 
 const QPainterPath& GraphicsPath::qt() const
@@ -42,55 +53,48 @@ void GraphicsPath::StartFigure()
 
 void GraphicsPath::CloseFigure()
 {
-    built().closeSubpath();
-    m_other.closeSubpath();
+    // A glyph's figures are closed already.
+    if (!m_other.isEmpty())
+        changeOther().closeSubpath();
 }
 
 void GraphicsPath::AddLine(PointF a, PointF b)
 {
-    built().moveTo(a.toQt());
-    m_path.lineTo(b.toQt());
-    m_other.moveTo(a.toQt());
+    changeOther().moveTo(a.toQt());
     m_other.lineTo(b.toQt());
 }
 
 void GraphicsPath::AddRectangle(const RectF& r)
 {
-    built().addRect(r.toQt());
-    m_other.addRect(r.toQt());
+    changeOther().addRect(r.toQt());
 }
 
 void GraphicsPath::AddEllipse(const RectF& r)
 {
-    built().addEllipse(r.toQt());
-    m_other.addEllipse(r.toQt());
+    changeOther().addEllipse(r.toQt());
 }
 
 void GraphicsPath::AddBezier(PointF p1, PointF c1, PointF c2, PointF p2)
 {
-    built().moveTo(p1.toQt());
-    m_path.cubicTo(c1.toQt(), c2.toQt(), p2.toQt());
-    m_other.moveTo(p1.toQt());
+    changeOther().moveTo(p1.toQt());
     m_other.cubicTo(c1.toQt(), c2.toQt(), p2.toQt());
 }
 
-void GraphicsPath::AddPath(const GraphicsPath& other)
+void GraphicsPath::AddPath(const GraphicsPath& path)
 {
-    built().addPath(other.built());
-    m_glyphs.insert(m_glyphs.end(), other.m_glyphs.begin(), other.m_glyphs.end());
-    m_glyphsInPath = m_glyphs.size();
-    if (!other.m_other.isEmpty())
-        m_other.addPath(other.m_other);
+    m_glyphs.insert(m_glyphs.end(), path.m_glyphs.begin(), path.m_glyphs.end());
+    m_pathBuilt = m_pathBuilt && path.m_glyphs.empty();
+    if (!path.m_other.isEmpty())
+        changeOther().addPath(path.m_other);
 }
 
 void GraphicsPath::Transform(const QTransform& matrix)
 {
-    // Glyphs not in m_path yet join it later, with their placement moved too.
-    m_path = matrix.map(m_path);
     for (PlacedGlyph& glyph : m_glyphs)
         glyph.toPage *= matrix;
     if (!m_other.isEmpty())
         m_other = matrix.map(m_other);
+    m_pathBuilt = false;
 }
 
 RectF GraphicsPath::GetBounds() const
@@ -113,6 +117,7 @@ bool GraphicsPath::AddGlyph(const QString& family, char16_t code, float emInches
     const qreal baseline = centre.y + k * (glyph.ascent - glyph.descent) / 2.0;
     const QTransform toPage(k, 0, 0, k, originX, baseline);
     m_glyphs.push_back({family, code, toPage});
+    m_pathBuilt = false;
     return true;
 }
 
@@ -128,7 +133,6 @@ bool GraphicsPath::AddString(const QString& family, const QString& text, float e
     text1000.addText(QPointF(0.0, QFontMetricsF(font).ascent()), font, text);
     const qreal k = emInches / GlyphOutlines::kReferenceSize;
     const QPainterPath placed = QTransform(k, 0, 0, k, origin.x, origin.y).map(text1000);
-    built().addPath(placed);
-    m_other.addPath(placed);
+    changeOther().addPath(placed);
     return true;
 }
