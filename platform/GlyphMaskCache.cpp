@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/GlyphOutlines.h"
+#include "platform/GlyphRasteriser.h"
 
 #include <QHash>
 #include <QPainter>
@@ -104,6 +105,7 @@ constexpr qreal kFlatteningScale = 0.5 / kFlatness;
 struct Shape {
     bool drawable = false;  // a glyph of the family, small enough for a picture
     QPainterPath polygons;
+    GlyphRasteriser::Polygons points;  // the same polygons for the rasteriser
     QRectF box;  // of the polygons
 };
 
@@ -124,12 +126,19 @@ const Shape& ShapeOf(const ShapeKey& key)
     if (shape.drawable) {
         const QTransform back = QTransform::fromScale(1.0 / kFlatteningScale, 1.0 / kFlatteningScale);
         const QTransform up = onDevice * QTransform::fromScale(kFlatteningScale, kFlatteningScale);
-        for (const QPolygonF& polygon : glyph.outline.toSubpathPolygons(up))
-            shape.polygons.addPolygon(back.map(polygon));
+        for (const QPolygonF& polygon : glyph.outline.toSubpathPolygons(up)) {
+            const QPolygonF onPixels = back.map(polygon);
+            shape.polygons.addPolygon(onPixels);
+            if (onPixels.isEmpty())
+                continue;
+            shape.points.points.insert(shape.points.points.end(), onPixels.begin(), onPixels.end());
+            shape.points.ends.push_back(int(shape.points.points.size()) - 1);
+        }
         shape.polygons.setFillRule(key.rule);
         shape.box = shape.polygons.controlPointRect();
     }
-    g_bytes += qint64(shape.polygons.elementCount()) * qint64(sizeof(QPainterPath::Element)) + qint64(sizeof(Shape));
+    g_bytes += qint64(shape.polygons.elementCount()) * qint64(sizeof(QPainterPath::Element) + sizeof(QPointF))
+        + qint64(sizeof(Shape));
     return *g_shapes.insert(key, shape);
 }
 
@@ -152,22 +161,19 @@ bool Render(const Key& key, Entry& entry)
     if (qint64(width) * height > kMaxMaskPixels)
         return false;
 
-    // Filled on one scratch image, whose paint engine keeps its buffers from
-    // one glyph to the next, and copied out.
-    static QImage scratch;
-    if (scratch.width() < width || scratch.height() < height)
-        scratch = QImage(std::max(width, scratch.width()), std::max(height, scratch.height()),
-                         QImage::Format_ARGB32_Premultiplied);
-    const QRect area(0, 0, width, height);
-    QPainter painter(&scratch);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, key.antialias);
-    painter.setTransform(QTransform::fromTranslate(at.x() - x0, at.y() - y0));
-    painter.fillPath(shape.polygons, QBrush(QColor::fromRgba(key.color)));
-    painter.end();
-    entry.image = scratch.copy(area);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::transparent);
+    const QPointF offset(at.x() - x0, at.y() - y0);
+    if (!key.antialias || !GlyphRasteriser::Fill(shape.points, offset, key.shape.rule, key.color, image)) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, key.antialias);
+        painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+        painter.fillPath(shape.polygons, QBrush(QColor::fromRgba(key.color)));
+    }
+    entry.image = image;
     entry.offset = QPoint(x0, y0);
     return true;
 }

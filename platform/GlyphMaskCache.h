@@ -9,7 +9,9 @@
 // does not change how it is rasterised, so blending the picture at the
 // whole-pixel part of the position gives the pixels a direct fill gives. The
 // outline is flattened once for each size on the device, far within a pixel,
-// and that polygon filled at every position within a pixel it is drawn at.
+// and that polygon filled at every position within a pixel it is drawn at:
+// antialiased by GlyphRasteriser, which computes each pixel's coverage as
+// the paint engine does at a fraction of its cost, otherwise by a painter.
 //
 // Screen and image devices only: printing stays vector output.
 
