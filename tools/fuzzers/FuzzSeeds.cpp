@@ -7,6 +7,7 @@
 //     tvq_fuzz_seeds <folder> [<bww folder>]   makes <folder>/<target>/ for every target
 
 #include "FuzzEnvironment.h"
+#include "FuzzTargets.h"
 #include "document/Version2Writer.h"
 
 #include "document/TalvaskerrProDoc.h"
@@ -172,7 +173,7 @@ void SettingsSeeds(const QString& folder)
 }  // namespace
 
 // Every file of a folder, behind the byte that picks its reader.
-void DrawSeeds(const QString& from, int reader, const QString& folder)
+void DrawSeeds(const QString& from, DrawnReader reader, const QString& folder)
 {
     const QDir source(from);
     for (const QString& name : source.entryList(QDir::Files)) {
@@ -203,10 +204,11 @@ int main(int argc, char** argv)
     }
     const QString draw = root + QStringLiteral("/draw");
     QDir().mkpath(draw);
-    const std::pair<const char*, int> readers[] = {{"score", 0}, {"version2", 1}, {"clipboard", 3}};
+    const std::pair<const char*, DrawnReader> readers[] = {
+        {"score", DrawnScoreFile}, {"version2", DrawnVersion2File}, {"clipboard", DrawnClipboard}};
     for (const auto& [name, reader] : readers)
         DrawSeeds(root + QLatin1Char('/') + QLatin1String(name), reader, draw);
     if (argc == 3)
-        DrawSeeds(QString::fromLocal8Bit(argv[2]), 2, draw);
+        DrawSeeds(QString::fromLocal8Bit(argv[2]), DrawnBwwFile, draw);
     return 0;
 }

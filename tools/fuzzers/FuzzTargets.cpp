@@ -236,6 +236,7 @@ int FuzzDrawnScore(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     using Reader = void (*)(const uint8_t*, size_t, Use);
+    // In the order of DrawnReader.
     static constexpr Reader kReaders[kDrawnReaders] = {ScoreFile, Version2File, BwwFile, Clipboard};
     kReaders[data[0] % kDrawnReaders](data + 1, size - 1, UseFor(true));
     return 0;

@@ -24,7 +24,8 @@ int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every va
 // is drawn once, on screen or for print as the input's length decides,
 // played, saved and read back.
 int FuzzDrawnScore(const uint8_t* data, size_t size);
-constexpr int kDrawnReaders = 4;
+// The draw target's readers, by the first byte's value modulo their count.
+enum DrawnReader { DrawnScoreFile, DrawnVersion2File, DrawnBwwFile, DrawnClipboard, kDrawnReaders };
 
 // Replaying the kept inputs: every target goes on with what its reader
 // built as the program would, drawing it on screen and for print, playing,
