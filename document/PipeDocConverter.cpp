@@ -1333,27 +1333,31 @@ void PipeDocConverter::PlanMusicTexts()
     if (m_model.musicTexts.empty())
         return;
     const std::set<size_t> insideEnding = LinesInsideEndings();
+    // Every column in order: its bar's place in the file, its line, and the
+    // share of the line's width before it.
+    struct ColumnPlace {
+        std::pair<int, int> at;
+        size_t line;
+        double before;
+    };
+    std::vector<ColumnPlace> columns;
+    std::vector<double> lineTotals(m_lines.size(), 0.0);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        for (const CBar* bar : m_lines[i].bars) {
+            if (!TakesColumn(*bar))
+                continue;
+            columns.push_back({{bar->line, bar->barInLine}, i, lineTotals[i]});
+            lineTotals[i] += std::max(0.0, double(bar->width));
+        }
+    }
     for (size_t k = 0; k < m_model.musicTexts.size(); ++k) {
         const CPipeDoc::MusicText& text = m_model.musicTexts[k];
-        const std::pair at{text.line, text.barInLine};
-        size_t lineIndex = m_lines.size();
-        double before = 0.0, total = 0.0;
-        bool firstColumn = true;
-        for (size_t i = 0; i < m_lines.size() && lineIndex == m_lines.size(); ++i) {
-            before = total = 0.0;
-            firstColumn = true;
-            for (const CBar* bar : m_lines[i].bars) {
-                if (!TakesColumn(*bar))
-                    continue;
-                if (lineIndex == m_lines.size() && std::pair(bar->line, bar->barInLine) >= at) {
-                    lineIndex = i;
-                } else if (lineIndex == m_lines.size()) {
-                    before += std::max(0.0, double(bar->width));
-                    firstColumn = false;
-                }
-                total += std::max(0.0, double(bar->width));
-            }
-        }
+        const auto column = std::lower_bound(columns.begin(), columns.end(), std::pair{text.line, text.barInLine},
+                                             [](const ColumnPlace& c, const std::pair<int, int>& at) { return c.at < at; });
+        size_t lineIndex = column == columns.end() ? m_lines.size() : column->line;
+        const double before = column == columns.end() ? 0.0 : column->before;
+        const double total = lineIndex < m_lines.size() ? lineTotals[lineIndex] : 0.0;
+        bool firstColumn = before <= 0.0;
         // An area holds an ending whole: a text inside one joins the texts
         // above the line where the ending's area starts.
         while (lineIndex > 0 && insideEnding.count(lineIndex) > 0) {
@@ -1378,11 +1382,7 @@ void PipeDocConverter::PlanMusicTexts()
         const float place = firstColumn || total <= 0.0 ? m_fLeft : m_fLeft + float(before / total) * m_fInnerWidth;
 
         TextBlock& block = m_textBlocks[lineIndex];
-        std::vector<RectF> row;
-        for (size_t t = 0; t < block.texts.size(); ++t) {
-            if (block.rows[t] + 1 == int(block.rowHeights.size()))
-                row.push_back(block.rects[t]);
-        }
+        std::vector<RectF>& row = block.lastRow;
         if (block.rowHeights.empty() || !PlaceInRow(row, r, place, text.text.alignment, m_fLeft, m_fLeft + m_fInnerWidth)) {
             block.rowHeights.push_back(0.0f);
             row.clear();

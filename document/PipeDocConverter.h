@@ -225,6 +225,7 @@ private:
         std::vector<RectF> rects;  // as planned
         std::vector<int> rows;
         std::vector<float> rowHeights;
+        std::vector<RectF> lastRow;  // while planning: the texts in the last row
         float Room() const;  // the height of the rows and the gap beneath them
     };
     std::map<size_t, TextBlock> m_textBlocks;  // by index of m_lines
