@@ -203,4 +203,62 @@ TEST_F(ImportTuneTest, ScotlandTheBraveArrivesWithItsHeadingLinesAndTempo)
     EXPECT_EQ(frame->m_pTempoSlider->GetPos(), 45);
 }
 
+// Highland Cathedral and its seconds, imported as a piper does it: every
+// text the file writes among its music (the instruction over the first tune,
+// the second tune's title, type, composer and instruction) stands whole above
+// the music it belongs to, over no music area, and the second tune, which
+// writes its time again, starts a music area of its own that shows it.
+TEST_F(ImportTuneTest, TextsAmongTheMusicStandClearOfItThroughTheImportCommand)
+{
+    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("LimePipes-qt__Highland_Cathedral.bww");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    const QString text = QString::fromLatin1(file.readAll());
+    // From the file: the texts after its first stave line, and the first text
+    // of the tune (its instruction) before it.
+    const QRegularExpression quoted(QStringLiteral("^\"([^\"]*)\",\\(([ITYM]),"), QRegularExpression::MultilineOption);
+    QStringList written;
+    for (auto it = quoted.globalMatch(text, int(text.indexOf(QStringLiteral("\"Start without")))); it.hasNext();)
+        written << it.next().captured(1);
+    ASSERT_EQ(written.size(), 5);  // the instruction, then the seconds' title, type, composer and instruction
+
+    ui().AnswerFileDialog(path);
+    ASSERT_TRUE(Command(ID_IMPORT_BWW));
+    ASSERT_TRUE(WaitFor([this] { return View() && !Doc()->GetPages().empty(); }));
+    View()->viewport()->grab();  // the first paint builds the tune
+    Settle();
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+
+    CTunePage* page = Doc()->GetPages().front();
+    std::vector<CStaveArea*> areas;
+    std::vector<CTextArea*> texts;
+    for (CTVQObj* child : page->GetChildren()) {
+        if (auto* area = dynamic_cast<CStaveArea*>(child))
+            areas.push_back(area);
+        else if (auto* area = dynamic_cast<CTextArea*>(child))
+            texts.push_back(area);
+    }
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_TRUE(areas[1]->ShowsTimeSig());
+    for (const QString& words : written) {
+        SCOPED_TRACE(words.toStdString());
+        const auto found = std::find_if(texts.begin(), texts.end(), [&](CTextArea* t) { return t->GetText() == words; });
+        ASSERT_NE(found, texts.end());
+        const RectF r = (*found)->m_rect;
+        // Above the first area that starts below it, and over none.
+        const auto below = std::find_if(areas.begin(), areas.end(), [&](CStaveArea* a) { return a->m_rect.y >= r.y; });
+        ASSERT_NE(below, areas.end());
+        EXPECT_LE(r.bottom(), (*below)->m_rect.y + 1e-4f);
+        for (CStaveArea* area : areas) {
+            const RectF m = area->m_rect;
+            EXPECT_FALSE(r.x < m.right() && m.x < r.right() && r.y < m.bottom() - 1e-4f && m.y < r.bottom() - 1e-4f);
+        }
+    }
+    // The seconds' instruction stands beneath its title row.
+    const auto named = [&texts](const QString& words) {
+        return *std::find_if(texts.begin(), texts.end(), [&](CTextArea* t) { return t->GetText() == words; });
+    };
+    EXPECT_GE(named(written[4])->m_rect.y, named(written[1])->m_rect.bottom() - 1e-4f);
+}
+
 }  // namespace
