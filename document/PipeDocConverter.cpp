@@ -1389,10 +1389,7 @@ void PipeDocConverter::PlanMusicTexts()
             PlaceInRow(row, r, place, text.text.alignment, m_fLeft, m_fLeft + m_fInnerWidth);
         }
         block.rowHeights.back() = std::max(block.rowHeights.back(), r.height);
-        block.texts.push_back(k);
-        block.areas.push_back(std::move(made));
-        block.rects.push_back(r);
-        block.rows.push_back(int(block.rowHeights.size()) - 1);
+        block.texts.push_back({k, std::move(made), r, int(block.rowHeights.size()) - 1});
     }
 }
 
@@ -1443,29 +1440,29 @@ void PipeDocConverter::PlaceMusicTexts()
             continue;
         const RectF line = stave->m_rect;
         float rowTop = area->m_rect.y - block.Room();
-        for (int rowIndex = 0; rowIndex < int(block.rowHeights.size()); ++rowIndex) {
-            std::vector<RectF> row;
-            for (size_t t = 0; t < block.texts.size(); ++t) {
-                if (block.rows[t] != rowIndex)
-                    continue;
-                const CPipeDoc::MusicText& text = m_model.musicTexts[block.texts[t]];
-                const CBarEx* bar = ColumnAt(text.line, text.barInLine);
-                const float place = bar && bar->GetStave() == stave && bar != stave->GetBar(0) ? bar->m_rect.x : line.x;
-                RectF r = block.rects[t];
-                r.width = std::min(r.width, line.width);
-                r.y = rowTop + block.rowHeights[size_t(rowIndex)] - r.height;
-                if (!PlaceInRow(row, r, place, text.text.alignment, line.x, line.right())) {
-                    // Its bar stands elsewhere than planned: after the row's last text.
-                    r.x = std::clamp(row.empty() ? line.x : row.back().right() + kTextGap, line.x,
-                                     std::max(line.x, line.right() - r.width));
-                    row.push_back(r);
-                }
-                CTextArea* made = block.areas[t].release();
-                made->SetRect(r);
-                made->CreateEditControl();
-                page->AddChild(made, true);
+        int rowIndex = 0;
+        std::vector<RectF> row;
+        for (PlannedText& planned : block.texts) {
+            for (; rowIndex < planned.row; ++rowIndex) {
+                rowTop += block.rowHeights[size_t(rowIndex)];
+                row.clear();
             }
-            rowTop += block.rowHeights[size_t(rowIndex)];
+            const CPipeDoc::MusicText& text = m_model.musicTexts[planned.text];
+            const CBarEx* bar = ColumnAt(text.line, text.barInLine);
+            const float place = bar && bar->GetStave() == stave && bar != stave->GetBar(0) ? bar->m_rect.x : line.x;
+            RectF r = planned.rect;
+            r.width = std::min(r.width, line.width);
+            r.y = rowTop + block.rowHeights[size_t(rowIndex)] - r.height;
+            if (!PlaceInRow(row, r, place, text.text.alignment, line.x, line.right())) {
+                // Its bar stands elsewhere than planned: after the row's last text.
+                r.x = std::clamp(row.empty() ? line.x : row.back().right() + kTextGap, line.x,
+                                 std::max(line.x, line.right() - r.width));
+                row.push_back(r);
+            }
+            CTextArea* made = planned.area.release();
+            made->SetRect(r);
+            made->CreateEditControl();
+            page->AddChild(made, true);
         }
     }
     m_textBlocks.clear();

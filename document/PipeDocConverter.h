@@ -219,11 +219,14 @@ private:
 
     // The texts standing above a line, in the order written, and the rows
     // they take from the top.
+    struct PlannedText {
+        size_t text;  // the index of the model's music text
+        std::unique_ptr<CTextArea> area;
+        RectF rect;  // as planned
+        int row;
+    };
     struct TextBlock {
-        std::vector<size_t> texts;  // indices of the model's music texts
-        std::vector<std::unique_ptr<CTextArea>> areas;
-        std::vector<RectF> rects;  // as planned
-        std::vector<int> rows;
+        std::vector<PlannedText> texts;  // in the order written, so row after row
         std::vector<float> rowHeights;
         std::vector<RectF> lastRow;  // while planning: the texts in the last row
         float Room() const;  // the height of the rows and the gap beneath them
