@@ -20,9 +20,9 @@ CChildFrame::CChildFrame(CTalvaskerrProDoc& document, Host host, QWidget* parent
     OnCommand(ID_FILE_SAVE, [this] { m_document.DoFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { m_document.OnFileSaveAs(); });
     OnCommand(ID_FILE_PAGE_SETUP, [this] { m_document.OnPageSetup(); });
-    OnCommand(CTalvaskerrProDoc::ID_PAGE_ADD, [this] { m_document.OnPageAdd(); });
-    OnCommand(CTalvaskerrProDoc::ID_EXPORT_PLAYER_FILE, [this] { m_document.OnExportPlayerFile(); });
-    OnUpdate(CTalvaskerrProDoc::ID_EXPORT_PLAYER_FILE,
+    OnCommand(ID_INSERT_PAGE, [this] { m_document.OnPageAdd(); });
+    OnCommand(ID_EXPORT_PLAYER_FILE, [this] { m_document.OnExportPlayerFile(); });
+    OnUpdate(ID_EXPORT_PLAYER_FILE,
              [this](CmdUI& cmdUI) { cmdUI.Enable(m_document.OnUpdateExportPlayerFile()); });
     OnCommand(ID_FILE_PRINT, [this] { m_pView->OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { m_pView->OnFilePrintDirect(); });

@@ -7,6 +7,7 @@
 // that window is gone the document is closed too. Close closes the document
 // with all its windows.
 
+#include "document/CommandIds.h"
 #include "platform/CommandTarget.h"
 
 #include <QMdiSubWindow>
@@ -19,15 +20,6 @@ class Document;
 
 class CChildFrame : public QMdiSubWindow, public CommandTarget {
 public:
-    // Command ids of the document and the view carried here.
-    static constexpr int ID_FILE_CLOSE = 57602;
-    static constexpr int ID_FILE_SAVE = 57603;
-    static constexpr int ID_FILE_SAVE_AS = 57604;
-    static constexpr int ID_FILE_PAGE_SETUP = 57605;
-    static constexpr int ID_FILE_PRINT = 57607;
-    static constexpr int ID_FILE_PRINT_DIRECT = 57608;
-    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-
     // What the frame asks of the main frame about its document's windows.
     struct Host {
         // The other windows of the document that are not closing.

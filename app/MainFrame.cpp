@@ -50,8 +50,6 @@ const QString CMainFrame::kWebsite = QStringLiteral("https://www.brevand-softwar
 const QString CMainFrame::kInstrumentLabelText = QStringLiteral(" Bagpipes          ");
 
 namespace {
-constexpr int ID_EDIT_UNDO = 57643;
-constexpr int ID_CONTEXT_HELP = 57669;
 const QString kApplicationLook = QStringLiteral("ApplicationLook");
 const QString kWorkspace = QStringLiteral("Workspace");
 const QString kWebsiteTip = QStringLiteral(
@@ -223,10 +221,10 @@ void CMainFrame::MapCommands()
             m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
     });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& cmdUI) { cmdUI.SetCheck(m_wndStatusBar && !m_wndStatusBar->isHidden()); });
-    OnCommand(ID_AUTO_ZOOM, [this] { OnAutoZoom(); });
-    OnUpdate(ID_AUTO_ZOOM, [this](CmdUI& cmdUI) { OnUpdateAutoZoom(cmdUI); });
-    OnCommand(ID_MARGINS, [this] { OnMargins(); });
-    OnUpdate(ID_MARGINS, [this](CmdUI& cmdUI) { OnUpdateMargins(cmdUI); });
+    OnCommand(ID_VIEW_AUTO_ZOOM, [this] { OnAutoZoom(); });
+    OnUpdate(ID_VIEW_AUTO_ZOOM, [this](CmdUI& cmdUI) { OnUpdateAutoZoom(cmdUI); });
+    OnCommand(ID_VIEW_MARGINS, [this] { OnMargins(); });
+    OnUpdate(ID_VIEW_MARGINS, [this](CmdUI& cmdUI) { OnUpdateMargins(cmdUI); });
     for (int id : {ID_INSERT_PAGE, ID_WEBSITE_LINK})
         OnUpdate(id, [](CmdUI& cmdUI) { cmdUI.Enable(); });
     OnUpdate(ID_INSERT_TEXT, [this](CmdUI& cmdUI) { OnUpdateInsertArea(cmdUI, RUNTIME_CLASS(CTextArea)); });
@@ -351,10 +349,10 @@ void CMainFrame::BuildAccelerators()
         int id;
     };
     const Accelerator table[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), CTalvaskerrProApp::ID_FILE_NEW},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), CTalvaskerrProApp::ID_FILE_OPEN},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), CChildFrame::ID_FILE_SAVE},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), CChildFrame::ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
         {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
         {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
@@ -613,7 +611,7 @@ void CMainFrame::ConnectRecentFiles()
                       [this](const QString& path) {
                           const int index = int(m_pApp->GetRecentFileList().Files().indexOf(path));
                           if (index >= 0)
-                              m_pApp->RouteCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + index);
+                              m_pApp->RouteCommand(ID_FILE_MRU_FILE1 + index);
                       });
 }
 

@@ -13,10 +13,10 @@
 // (setParent(nullptr)) before that window is destroyed.
 
 #include "app/AppMainFrame.h"
-#include "app/CommandIds.h"
 #include "app/RibbonApplicationButton.h"
 #include "app/RibbonBar.h"
 #include "app/TVQToolbar.h"
+#include "document/CommandIds.h"
 #include "app/ToolbarImages.h"
 #include "platform/CommandTarget.h"
 #include "playback/StopWatch.h"
@@ -52,37 +52,11 @@ class RibbonGallery;
 class RibbonPanel;
 class RibbonSlider;
 
-// The visual styles by command id; the ribbon offers 215 to 218.
-inline constexpr int ID_VIEW_APPLOOK_BASIC = 210;
-inline constexpr int ID_VIEW_APPLOOK_OFF_XP = 211;
-inline constexpr int ID_VIEW_APPLOOK_WINDOWS_XP = 212;
-inline constexpr int ID_VIEW_APPLOOK_OFF_2003 = 213;
-inline constexpr int ID_VIEW_APPLOOK_VS_2005 = 214;
-
 // The current visual style id, kept in the framework profile as "ApplicationLook".
 extern int g_nAppLook;
 
 class CMainFrame : public AppMainFrame, public CommandTarget {
 public:
-    static constexpr int ID_HELP = 57670;
-    static constexpr int ID_NEXT_PANE = 57680;
-    static constexpr int ID_PREV_PANE = 57681;
-    static constexpr int ID_AUTO_ZOOM = 32790;
-    static constexpr int ID_MARGINS = 32820;
-    static constexpr int ID_INSERT_PAGE = 32798;
-    static constexpr int ID_INSERT_TEXT = 32799;
-    static constexpr int ID_INSERT_MUSIC = 32800;
-    static constexpr int ID_INSERT_ABBREVIATION = 32801;
-    static constexpr int ID_INSERT_IMAGE = 32802;
-    static constexpr int ID_PALETTE_NOTES = 32804;
-    static constexpr int ID_PALETTE_DOUBLINGS = 32811;
-    static constexpr int ID_PALETTE_EMBELLISHMENTS = 32812;
-    static constexpr int ID_PALETTE_PIOBAIREACHD = 32813;
-    static constexpr int ID_WEBSITE_LINK = 32787;
-    static constexpr int ID_ZOOM_PANE = 32788;
-    static constexpr int ID_ZOOM_SLIDER = 32789;
-    static constexpr int ID_HELP_FINDER = 57667;
-    static constexpr int ID_DEFAULT_HELP = 57671;
     static constexpr int kDefaultAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     static constexpr int kQuickStartTimer = 3773;
     // How long a message stays in the status bar over the website link.
@@ -234,14 +208,14 @@ public:
     ToolbarImages m_PanelImages;  // 16 x 16 panel icons
     QStatusBar* m_wndStatusBar = nullptr;  // owned by the window
     bool m_bFollowPlay = true;
-    QTimer* m_pQuickStartTimer = nullptr;  // owned by the window; stands for m_nQuickStartTimer
+    QTimer* m_pQuickStartTimer = nullptr;  // owned by the window; waits to show the quick start
     bool m_bQuickStartShown = false;
     // Null until the window is created; the audio output goes before the
     // player, because its refill thread uses the player.
     std::unique_ptr<CTunePlayer> m_pTunePlayer;
     std::unique_ptr<CAudioEngine> m_pAudioEngine;
     CStopWatch m_StopWatch;           // the play clock
-    QTimer* m_pPlayTimer = nullptr;   // owned by the window; stands for m_nPlayTimer
+    QTimer* m_pPlayTimer = nullptr;   // owned by the window; follows the play position
     std::unique_ptr<CTVQToolbar> m_pPalettes;    // null until the ribbon is built
     // Ribbon elements, owned by the ribbon.
     RibbonEdit* m_pTempoEdit = nullptr;

@@ -2,7 +2,7 @@
 // Insert, Edit, Play, Tools and Desktop, the Style and Help buttons and the
 // quick-access row.
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"

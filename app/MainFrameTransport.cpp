@@ -7,6 +7,7 @@
 #include "app/RibbonEdit.h"
 #include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
+#include "document/SettingNames.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "model/NoteEx.h"
@@ -479,11 +480,11 @@ void CMainFrame::OnExportWav()
     request.fileName = documentPath.isEmpty() && document ? document->GetTitle() + QStringLiteral(".wav")
                                                           : WaveFileName(documentPath);
     request.filter = QStringLiteral("Audio PCM format file (*.wav)|*.wav||");
-    request.initialFolder = Hooks::App().GetSettingsFolder(QStringLiteral("UserEXP"));
+    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserEXP);
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK || !m_pTunePlayer)
         return;
-    Hooks::App().SetSettingsFolder(QStringLiteral("UserEXP"),
+    Hooks::App().SetSettingsFolder(SettingNames::kUserEXP,
                                    result.path.left(result.path.lastIndexOf(QLatin1Char('/')) + 1));
     Hooks::App().WriteSettings();
     if (document) {

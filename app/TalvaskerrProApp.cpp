@@ -5,6 +5,7 @@
 #include "app/PrintSetupDialog.h"
 #include "app/RegRead.h"
 #include "app/TVQLogFile.h"
+#include "document/SettingNames.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "model/MovementDefinitions.h"
@@ -34,12 +35,6 @@ const QString CTalvaskerrProApp::kAlreadyRunningText = QStringLiteral(
 const QString CTalvaskerrProApp::kCompanyName = QStringLiteral("Brevand Software Ltd");
 
 namespace {
-const QString kUserTQB = QStringLiteral("UserTQB");
-const QString kUserIMP = QStringLiteral("UserIMP");
-const QString kUserEXP = QStringLiteral("UserEXP");
-const QString kUserTQA = QStringLiteral("UserTQA");
-const QString kAutozoom = QStringLiteral("Autozoom");
-const QString kMargins = QStringLiteral("Margins");
 const QString kRecentFileList = QStringLiteral("Recent File List");
 // The movement definitions built into the program.
 const QString kShippedMovements = QStringLiteral(":/data/movements.json");
@@ -47,8 +42,6 @@ const QString kShippedMovements = QStringLiteral(":/data/movements.json");
 const QString kOpenFilter = QStringLiteral("TalvaskerrPro files (*.tqb)|*.tqb||");
 const QString kVersion2Filter = QStringLiteral("Talvaskerr files (*.tqa)|*.tqa||");
 const QString kBwwFilter = QStringLiteral("Bagpipe Music Writer files (*.bww;*.bmw)|*.bww;*.bmw||");
-
-constexpr int kScoreViewContextMenu = 119;
 
 // How long an idle-time open waits behind a prompt before looking again.
 constexpr int kModalRetryMs = 200;
@@ -315,15 +308,15 @@ bool CTalvaskerrProApp::ReadRegistrySettings()
     if (!key.Exists())
         return true;
     Registry::Batch batch(Registry::Get());
-    RegReadString(&key, kUserTQB, &m_strUserTQB, Folders::MusicScores());
-    RegReadString(&key, kUserIMP, &m_strUserIMP, Folders::MusicScores());
-    RegReadString(&key, kUserEXP, &m_strUserEXP, Folders::MusicScores());
-    RegReadString(&key, kUserTQA, &m_strUserTQA, Folders::SharedData());
+    RegReadString(&key, SettingNames::kUserTQB, &m_strUserTQB, Folders::MusicScores());
+    RegReadString(&key, SettingNames::kUserIMP, &m_strUserIMP, Folders::MusicScores());
+    RegReadString(&key, SettingNames::kUserEXP, &m_strUserEXP, Folders::MusicScores());
+    RegReadString(&key, SettingNames::kUserTQA, &m_strUserTQA, Folders::SharedData());
     if (m_pMainWnd) {
         uint32_t autoZoom = 0, margins = 0;
-        RegReadDword(&key, kAutozoom, &autoZoom, 0);
+        RegReadDword(&key, SettingNames::kAutozoom, &autoZoom, 0);
         m_pMainWnd->m_bAutoZoom = autoZoom != 0;
-        RegReadDword(&key, kMargins, &margins, 0);
+        RegReadDword(&key, SettingNames::kMargins, &margins, 0);
         g_bShowMargins = margins != 0;
     }
     return true;
@@ -335,26 +328,26 @@ bool CTalvaskerrProApp::WriteRegistrySettings()
     if (!key.Exists())
         return true;
     Registry::Batch batch(Registry::Get());
-    key.SetString(kUserTQB, m_strUserTQB);
-    key.SetString(kUserIMP, m_strUserIMP);
-    key.SetString(kUserEXP, m_strUserEXP);
-    key.SetString(kUserTQA, m_strUserTQA);
+    key.SetString(SettingNames::kUserTQB, m_strUserTQB);
+    key.SetString(SettingNames::kUserIMP, m_strUserIMP);
+    key.SetString(SettingNames::kUserEXP, m_strUserEXP);
+    key.SetString(SettingNames::kUserTQA, m_strUserTQA);
     if (m_pMainWnd) {
-        key.SetDword(kAutozoom, m_pMainWnd->m_bAutoZoom ? 1 : 0);
-        key.SetDword(kMargins, g_bShowMargins ? 1 : 0);
+        key.SetDword(SettingNames::kAutozoom, m_pMainWnd->m_bAutoZoom ? 1 : 0);
+        key.SetDword(SettingNames::kMargins, g_bShowMargins ? 1 : 0);
     }
     return true;
 }
 
 QString* CTalvaskerrProApp::FolderField(const QString& name)
 {
-    if (name.compare(kUserTQB, Qt::CaseInsensitive) == 0)
+    if (name.compare(SettingNames::kUserTQB, Qt::CaseInsensitive) == 0)
         return &m_strUserTQB;
-    if (name.compare(kUserIMP, Qt::CaseInsensitive) == 0)
+    if (name.compare(SettingNames::kUserIMP, Qt::CaseInsensitive) == 0)
         return &m_strUserIMP;
-    if (name.compare(kUserEXP, Qt::CaseInsensitive) == 0)
+    if (name.compare(SettingNames::kUserEXP, Qt::CaseInsensitive) == 0)
         return &m_strUserEXP;
-    if (name.compare(kUserTQA, Qt::CaseInsensitive) == 0)
+    if (name.compare(SettingNames::kUserTQA, Qt::CaseInsensitive) == 0)
         return &m_strUserTQA;
     return nullptr;
 }
@@ -455,31 +448,35 @@ void CTalvaskerrProApp::PreLoadState()
     using Item = CContextMenuManager::Item;
     const Item separator;
     m_contextMenuManager.AddMenu(
-        QStringLiteral("Edit"), kScoreViewContextMenu,
-        {Item{QStringLiteral("Cu&t\tCtrl+X"), 57635, {}},
-         Item{QStringLiteral("Copy\tCtrl+C"), 57634, {}},
-         Item{QStringLiteral("&Paste\tCtrl+V"), 57637, {}},
+        QStringLiteral("Edit"), IDR_CONTEXT_MENU,
+        {Item{QStringLiteral("Cu&t\tCtrl+X"), ID_EDIT_CUT, {}},
+         Item{QStringLiteral("Copy\tCtrl+C"), ID_EDIT_COPY, {}},
+         Item{QStringLiteral("&Paste\tCtrl+V"), ID_EDIT_PASTE, {}},
          separator,
-         Item{QStringLiteral("&Group"), 57645, {}},
-         Item{QStringLiteral("&Ungroup"), 57646, {}},
-         Item{QStringLiteral("&Tie Notes"), 32809, {}},
-         Item{QStringLiteral("&Dot Note"), 32805, {}},
-         Item{QStringLiteral("&Cut Note"), 32806, {}},
+         Item{QStringLiteral("&Group"), ID_EDIT_GROUP, {}},
+         Item{QStringLiteral("&Ungroup"), ID_EDIT_UNGROUP, {}},
+         Item{QStringLiteral("&Tie Notes"), ID_EDIT_TIE, {}},
+         Item{QStringLiteral("&Dot Note"), ID_EDIT_DOT, {}},
+         Item{QStringLiteral("&Cut Note"), ID_EDIT_NOTE_CUT, {}},
          separator,
          Item{QStringLiteral("Bars"), 0,
-              {Item{QStringLiteral("Insert &Bar"), 32819, {}}, Item{QStringLiteral("Insert Repeats"), 32792, {}},
-               Item{QStringLiteral("Delete Repeats"), 32830, {}}}},
+              {Item{QStringLiteral("Insert &Bar"), ID_EDIT_INSERT_BAR, {}},
+               Item{QStringLiteral("Insert Repeats"), ID_EDIT_INSERT_REPEATS, {}},
+               Item{QStringLiteral("Delete Repeats"), ID_EDIT_DELETE_REPEATS, {}}}},
          separator,
          Item{QStringLiteral("Text Alignment"), 0,
-              {Item{QStringLiteral("Left"), 32814, {}}, Item{QStringLiteral("Centre"), 32816, {}},
-               Item{QStringLiteral("Right"), 32815, {}}}},
+              {Item{QStringLiteral("Left"), ID_EDIT_TEXT_LEFT, {}},
+               Item{QStringLiteral("Centre"), ID_EDIT_TEXT_CENTRE, {}},
+               Item{QStringLiteral("Right"), ID_EDIT_TEXT_RIGHT, {}}}},
          separator,
-         Item{QStringLiteral("Delete"), 57647, {}},
+         Item{QStringLiteral("Delete"), ID_EDIT_DELETE, {}},
          Item{QStringLiteral("Other Actions"), 0,
-              {Item{QStringLiteral("&Bring to Front"), 32824, {}}, Item{QStringLiteral("&Send to Back"), 32826, {}},
-               separator, Item{QStringLiteral("Auto &Organise"), 32822, {}},
-               Item{QStringLiteral("Check &Values"), 32828, {}}}},
-         Item{QStringLiteral("Properties"), 32794, {}}});
+              {Item{QStringLiteral("&Bring to Front"), ID_EDIT_BRING_TO_FRONT, {}},
+               Item{QStringLiteral("&Send to Back"), ID_EDIT_SEND_TO_BACK, {}},
+               separator,
+               Item{QStringLiteral("Auto &Organise"), ID_EDIT_AUTO_ORGANISE, {}},
+               Item{QStringLiteral("Check &Values"), ID_EDIT_CHECK_VALUES, {}}}},
+         Item{QStringLiteral("Properties"), ID_EDIT_PROPERTIES, {}}});
 }
 
 void CTalvaskerrProApp::ShowPopupMenu(int menuId, int screenX, int screenY, QWidget* target)

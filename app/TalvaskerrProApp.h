@@ -8,6 +8,7 @@
 
 #include "app/AppMainFrame.h"
 #include "app/ContextMenuManager.h"
+#include "document/CommandIds.h"
 #include "platform/CommandTarget.h"
 #include "platform/Hooks.h"
 #include "platform/RecentFileList.h"
@@ -41,18 +42,6 @@ class CTalvaskerrProApp : public QObject, public CommandTarget, public AppHook {
     Q_OBJECT
 
 public:
-    // Command ids handled here.
-    static constexpr int ID_APP_ABOUT = 57664;
-    static constexpr int ID_FILE_NEW = 57600;
-    static constexpr int ID_FILE_OPEN = 57601;
-    static constexpr int ID_FILE_PAGE_SETUP = 57605;
-    static constexpr int ID_FILE_PRINT_SETUP = 57606;
-    static constexpr int ID_FILE_PRINT_DIRECT = 57608;
-    static constexpr int ID_IMPORT_VERSION2 = 32782;
-    static constexpr int ID_IMPORT_BWW = 32783;
-    // The recent files, newest first.
-    static constexpr int ID_FILE_MRU_FILE1 = 57616;
-
     static constexpr int kRecentFileCount = 6;
     static const QString kDocString;  // the template's description
     static const QString kSettingsKey;

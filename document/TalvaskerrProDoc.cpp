@@ -4,6 +4,7 @@
 #include "document/PageSetupDialog.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
+#include "document/SettingNames.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
@@ -35,8 +36,6 @@ const QString kPlayerMarker = QStringLiteral("v_Q-k");
 const QString kPlayerExtension = QStringLiteral(".tqp");
 const QString kScoreFilter = QStringLiteral("TalvaskerrPro Files (*.tqb)|*.tqb|");
 const QString kPlayerFilter = QStringLiteral("TalvaskerrPro Player files (*.tqp)|*.tqp||");
-const QString kScoreFolderSetting = QStringLiteral("UserTQB");
-const QString kExportFolderSetting = QStringLiteral("UserEXP");
 
 // Classes looked up by name, so that the document needs only those built so
 // far: an object is exactly / a kind of the named score class.
@@ -364,11 +363,11 @@ bool CTalvaskerrProDoc::PromptSaveFileName(const QString& defaultExtension, QStr
     request.defaultExtension = defaultExtension;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     request.filter = kScoreFilter;
-    request.initialFolder = Hooks::App().GetSettingsFolder(kScoreFolderSetting);
+    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserTQB);
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK)
         return false;
-    Hooks::App().SetSettingsFolder(kScoreFolderSetting, FolderOf(result.path));
+    Hooks::App().SetSettingsFolder(SettingNames::kUserTQB, FolderOf(result.path));
     Hooks::App().WriteSettings();
     name = result.path;
     return true;
@@ -570,11 +569,11 @@ void CTalvaskerrProDoc::OnExportPlayerFile()
     request.open = false;
     request.filter = kPlayerFilter;
     request.flags = OFN_HIDEREADONLY;  // an existing export is replaced without asking
-    request.initialFolder = Hooks::App().GetSettingsFolder(kExportFolderSetting);
+    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserEXP);
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK)
         return;
-    Hooks::App().SetSettingsFolder(kExportFolderSetting, FolderOf(result.path));
+    Hooks::App().SetSettingsFolder(SettingNames::kUserEXP, FolderOf(result.path));
     Hooks::App().WriteSettings();
     ExportPlayerFile(PlayerFileName(result.path));
 }

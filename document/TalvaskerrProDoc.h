@@ -4,6 +4,7 @@
 // play-only export (.tqp, written, never read). Pages share one coordinate
 // space: page k lies at y = k x paper height.
 
+#include "document/CommandIds.h"
 #include "model/ScoreDocument.h"
 #include "platform/Document.h"
 
@@ -25,12 +26,6 @@ public:
     static constexpr size_t kPrinterSettingsSize = 220;
     static constexpr float kA4Short = 8.267f;
     static constexpr float kA4Long = 11.692f;
-
-    // Command ids handled by the document.
-    static constexpr int ID_PAGE_ADD = 32798;
-    static constexpr int ID_EXPORT_PLAYER_FILE = 32797;
-    static constexpr int ID_FILE_PAGE_SETUP = 57605;
-    static constexpr int ID_FILE_SAVE_AS = 57604;
 
     CTalvaskerrProDoc();
     ~CTalvaskerrProDoc() override;  // every tie, then every page, each from the tail

@@ -1,5 +1,6 @@
 #include "view/TalvaskerrProView.h"
 
+#include "document/SettingNames.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/AbbreviationArea.h"
 #include "model/BarEx.h"
@@ -473,7 +474,7 @@ void CTalvaskerrProView::ProposePrintFile(QPrinter& printer) const
     // scores folder (when there is one to name).
     const QString path = m_pDocument->GetPathName();
     const QFileInfo score(path);
-    const QString folder = path.isEmpty() ? Hooks::App().GetSettingsFolder(QStringLiteral("UserTQB"))
+    const QString folder = path.isEmpty() ? Hooks::App().GetSettingsFolder(SettingNames::kUserTQB)
                                           : score.absolutePath();
     const QString name = path.isEmpty() ? m_pDocument->GetTitle() : score.completeBaseName();
     if (!folder.isEmpty() && !name.isEmpty())

@@ -11,6 +11,7 @@
 // Mouse and keyboard editing and the edit commands build on this class; the
 // main frame creates it, routes commands to it and activates it.
 
+#include "document/CommandIds.h"
 #include "document/TalvaskerrProDoc.h"
 #include "platform/CommandTarget.h"
 #include "platform/Graphics.h"
@@ -38,42 +39,6 @@ class Serializable;
 
 class CTalvaskerrProView : public QAbstractScrollArea, public ActiveViewHook, public CommandTarget {
 public:
-    // Commands handled by the view.
-    static constexpr int ID_EDIT_COPY = 57634;
-    static constexpr int ID_EDIT_CUT = 57635;
-    static constexpr int ID_EDIT_PASTE = 57637;
-    static constexpr int ID_FILE_PRINT = 57607;
-    static constexpr int ID_FILE_PRINT_DIRECT = 57608;
-    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-    static constexpr int ID_EDIT_PROPERTIES = 32794;
-    static constexpr int ID_EDIT_DELETE = 57647;
-    static constexpr int ID_EDIT_AUTO_ORGANISE = 32822;
-    static constexpr int ID_EDIT_BRING_TO_FRONT = 32824;
-    static constexpr int ID_EDIT_SEND_TO_BACK = 32826;
-    static constexpr int ID_EDIT_TEXT_LEFT = 32814;
-    static constexpr int ID_EDIT_TEXT_RIGHT = 32815;
-    static constexpr int ID_EDIT_TEXT_CENTRE = 32816;
-    static constexpr int ID_EDIT_CHECK_VALUES = 32828;
-    static constexpr int ID_EDIT_GROUP = 57645;
-    static constexpr int ID_EDIT_UNGROUP = 57646;
-    static constexpr int ID_EDIT_DOT = 32805;
-    static constexpr int ID_EDIT_NOTE_CUT = 32806;
-    static constexpr int ID_EDIT_TIE = 32809;
-    static constexpr int ID_EDIT_INSERT_BAR = 32819;
-    static constexpr int ID_EDIT_INSERT_REPEATS = 32792;
-    static constexpr int ID_EDIT_DELETE_REPEATS = 32830;
-    // The view's context menu.
-    static constexpr int IDR_CONTEXT_MENU = 119;
-    // Commands that arm an insertion by the mouse.
-    static constexpr int ID_ADD_TEXT_AREA = 32799;
-    static constexpr int ID_ADD_MUSIC_AREA = 32800;
-    static constexpr int ID_ADD_ABBREVIATION_AREA = 32801;
-    static constexpr int ID_ADD_IMAGE_AREA = 32802;
-    static constexpr int ID_INSERT_NOTES = 32804;
-    static constexpr int ID_INSERT_DOUBLINGS = 32811;
-    static constexpr int ID_INSERT_EMBELLISHMENTS = 32812;
-    static constexpr int ID_INSERT_PIOBAIREACHD = 32813;
-
     static constexpr Argb kBackground = 0xFF646464;
     static constexpr Argb kPreviewColour = 0xFF0000FF;
     static constexpr float kMinZoom = 0.5f;

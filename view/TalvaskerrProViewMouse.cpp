@@ -32,14 +32,6 @@
 #include <cmath>
 
 namespace {
-// Commands the single keys run.
-constexpr int kIdEditDelete = 57647;
-constexpr int kIdEditGroup = 57645;
-constexpr int kIdEditUngroup = 57646;
-constexpr int kIdEditDot = 32805;
-constexpr int kIdEditNoteCut = 32806;
-constexpr int kIdEditTie = 32809;
-constexpr int kIdEditProperties = 32794;
 // Bars of a new abbreviation area per inch of its inner width.
 constexpr float kAbbreviationBarsPerInch = 0.6f;
 
@@ -105,11 +97,11 @@ bool IsInWrittenStave(const CBarEx* bar)
 
 void CTalvaskerrProView::RegisterEditingCommands()
 {
-    OnCommand(ID_ADD_TEXT_AREA, [this] { ArmArea(RUNTIME_CLASS(CTextArea)); });
-    OnCommand(ID_ADD_MUSIC_AREA, [this] { ArmArea(RUNTIME_CLASS(CStaveArea)); });
-    OnCommand(ID_ADD_ABBREVIATION_AREA, [this] { ArmArea(RUNTIME_CLASS(CAbbreviationArea)); });
-    OnCommand(ID_ADD_IMAGE_AREA, [this] { ArmArea(RUNTIME_CLASS(CImageArea)); });
-    for (int id : {ID_INSERT_NOTES, ID_INSERT_DOUBLINGS, ID_INSERT_EMBELLISHMENTS, ID_INSERT_PIOBAIREACHD})
+    OnCommand(ID_INSERT_TEXT, [this] { ArmArea(RUNTIME_CLASS(CTextArea)); });
+    OnCommand(ID_INSERT_MUSIC, [this] { ArmArea(RUNTIME_CLASS(CStaveArea)); });
+    OnCommand(ID_INSERT_ABBREVIATION, [this] { ArmArea(RUNTIME_CLASS(CAbbreviationArea)); });
+    OnCommand(ID_INSERT_IMAGE, [this] { ArmArea(RUNTIME_CLASS(CImageArea)); });
+    for (int id : {ID_PALETTE_NOTES, ID_PALETTE_DOUBLINGS, ID_PALETTE_EMBELLISHMENTS, ID_PALETTE_PIOBAIREACHD})
         OnCommand(id, [this, id] { ArmPaletteItem(id); });
 }
 
@@ -243,12 +235,12 @@ bool CTalvaskerrProView::OnKeyDown(int key)
 {
     int command = 0;
     switch (key) {
-    case Qt::Key_Delete: command = kIdEditDelete; break;
-    case Qt::Key_C: command = kIdEditNoteCut; break;
-    case Qt::Key_D: command = kIdEditDot; break;
-    case Qt::Key_G: command = kIdEditGroup; break;
-    case Qt::Key_T: command = kIdEditTie; break;
-    case Qt::Key_U: command = kIdEditUngroup; break;
+    case Qt::Key_Delete: command = ID_EDIT_DELETE; break;
+    case Qt::Key_C: command = ID_EDIT_NOTE_CUT; break;
+    case Qt::Key_D: command = ID_EDIT_DOT; break;
+    case Qt::Key_G: command = ID_EDIT_GROUP; break;
+    case Qt::Key_T: command = ID_EDIT_TIE; break;
+    case Qt::Key_U: command = ID_EDIT_UNGROUP; break;
     default: return false;
     }
     // The handlers are run whatever the commands' enabled state; each checks
@@ -563,7 +555,7 @@ void CTalvaskerrProView::InsertNewArea(CTunePage* page, QPoint client)
         m_pSelection->Clear();
         m_pSelection->Add(area);
         if (m_pSelection->GetHead() && m_pSelection->GetHead()->IsKindOf(RUNTIME_CLASS(CImageArea)))
-            OnCmdMsg(kIdEditProperties);
+            OnCmdMsg(ID_EDIT_PROPERTIES);
     });
 }
 

@@ -28,7 +28,7 @@ TEST_F(AppCommandsTest, OpenStartsInTheLastFolderAndRemembersTheNewOne)
 {
     const QString score = MakeScore(QStringLiteral("Reel.tqb"));
     ui().AnswerFileDialog(score);
-    ASSERT_TRUE(app->RouteCommand(CTalvaskerrProApp::ID_FILE_OPEN));
+    ASSERT_TRUE(app->RouteCommand(ID_FILE_OPEN));
 
     const FileDialogRequest& request = ui().FileDialogs().at(0).request;
     EXPECT_TRUE(request.open);
@@ -56,8 +56,8 @@ TEST_F(AppCommandsTest, OpenStartsInTheLastFolderAndRemembersTheNewOne)
 TEST_F(AppCommandsTest, CancelledDialogsChangeNothing)
 {
     const QStringList before = {app->m_strUserTQB, app->m_strUserTQA, app->m_strUserIMP};
-    for (int id : {CTalvaskerrProApp::ID_FILE_OPEN, CTalvaskerrProApp::ID_IMPORT_VERSION2,
-                   CTalvaskerrProApp::ID_IMPORT_BWW}) {
+    for (int id : {ID_FILE_OPEN, ID_IMPORT_VERSION2,
+                   ID_IMPORT_BWW}) {
         ui().CancelFileDialog();
         EXPECT_TRUE(app->RouteCommand(id));
     }
@@ -118,7 +118,7 @@ TEST_F(AppCommandsTest, ImportTitleKeepsANameWithoutExtension)
 
 TEST_F(AppCommandsTest, NewMakesAnUntitledDocumentAndRestartsTheQuickStart)
 {
-    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProApp::ID_FILE_NEW));
+    EXPECT_TRUE(app->RouteCommand(ID_FILE_NEW));
     ASSERT_EQ(frame->frames.size(), 1u);
     EXPECT_TRUE(frame->frames[0]->GetPathName().isEmpty());
     EXPECT_EQ(frame->quickStartTimers, 1);
@@ -126,18 +126,18 @@ TEST_F(AppCommandsTest, NewMakesAnUntitledDocumentAndRestartsTheQuickStart)
 
 TEST_F(AppCommandsTest, CommandStates)
 {
-    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_PAGE_SETUP).IsEnabled());
+    EXPECT_FALSE(app->UpdateCommand(ID_FILE_PAGE_SETUP).IsEnabled());
     app->OnFileNew();
-    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_PAGE_SETUP).IsEnabled());
-    for (int id : {CTalvaskerrProApp::ID_APP_ABOUT, CTalvaskerrProApp::ID_FILE_NEW, CTalvaskerrProApp::ID_FILE_OPEN,
-                   CTalvaskerrProApp::ID_IMPORT_VERSION2, CTalvaskerrProApp::ID_IMPORT_BWW})
+    EXPECT_TRUE(app->UpdateCommand(ID_FILE_PAGE_SETUP).IsEnabled());
+    for (int id : {ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_OPEN,
+                   ID_IMPORT_VERSION2, ID_IMPORT_BWW})
         EXPECT_TRUE(app->UpdateCommand(id).IsEnabled()) << id;
 }
 
 TEST_F(AppCommandsTest, AboutShowsTheAboutBox)
 {
     ui().AnswerDialog(IDOK);
-    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProApp::ID_APP_ABOUT));
+    EXPECT_TRUE(app->RouteCommand(ID_APP_ABOUT));
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_EQ(ui().Dialogs()[0].name, QStringLiteral("CAboutDlg"));
 }
@@ -164,12 +164,12 @@ TEST_F(AppCommandsTest, RecentFileOpensAndOneThatNoLongerOpensLeavesTheList)
     app->OpenDocumentFile(reel);
     app->OpenDocumentFile(jig);
     EXPECT_EQ(app->GetRecentFileList().Files(), (QStringList{jig, reel}));
-    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 1).IsEnabled());
-    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 2).IsEnabled());
+    EXPECT_TRUE(app->UpdateCommand(ID_FILE_MRU_FILE1 + 1).IsEnabled());
+    EXPECT_FALSE(app->UpdateCommand(ID_FILE_MRU_FILE1 + 2).IsEnabled());
 
     QFile::remove(reel);
     app->GetDocTemplate()->RemoveDocument(app->GetDocTemplate()->FindOpenDocument(reel));
-    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProApp::ID_FILE_MRU_FILE1 + 1));
+    EXPECT_TRUE(app->RouteCommand(ID_FILE_MRU_FILE1 + 1));
     EXPECT_EQ(ui().MessageBoxes().size(), 1u);  // why it did not open
     EXPECT_EQ(app->GetRecentFileList().Files(), QStringList{jig});
 

@@ -46,9 +46,9 @@ protected:
 
 TEST_F(ContextMenuTest, ScoreViewMenuIsBuiltWithTheRouteStates)
 {
-    EXPECT_EQ(app->GetContextMenuManager().GetMenuName(CTalvaskerrProView::IDR_CONTEXT_MENU), QStringLiteral("Edit"));
+    EXPECT_EQ(app->GetContextMenuManager().GetMenuName(IDR_CONTEXT_MENU), QStringLiteral("Edit"));
     CuttingWidget target;
-    Hooks::App().ShowPopupMenu(CTalvaskerrProView::IDR_CONTEXT_MENU, 40, 50, &target);
+    Hooks::App().ShowPopupMenu(IDR_CONTEXT_MENU, 40, 50, &target);
     EXPECT_EQ(shownAt, QPoint(40, 50));
     EXPECT_EQ(shown, (QStringList{"Cu&t\tCtrl+X", "Copy\tCtrl+C (off)", "&Paste\tCtrl+V (off)", "-",
                                   "&Group (off)", "&Ungroup (off)", "&Tie Notes (off)", "&Dot Note (off)",
@@ -61,7 +61,7 @@ TEST_F(ContextMenuTest, ChosenCommandGoesToTheTargetFirst)
 {
     CuttingWidget target;
     choice = 57635;
-    Hooks::App().ShowPopupMenu(CTalvaskerrProView::IDR_CONTEXT_MENU, 0, 0, &target);
+    Hooks::App().ShowPopupMenu(IDR_CONTEXT_MENU, 0, 0, &target);
     EXPECT_EQ(target.cuts, 1);
 
     // An unknown menu shows nothing.

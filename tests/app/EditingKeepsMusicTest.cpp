@@ -4,7 +4,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "model/BarEx.h"
 #include "model/ImageArea.h"
 #include "model/NoteEx.h"
@@ -87,13 +87,13 @@ TEST_F(EditingKeepsMusicTest, EachDeleteOfABarOfATwoPartLineTakesOneWholeColumn)
 
     // Both parts' bars stand for their one column: Insert adds one column
     // before it, Delete (key, then ribbon) takes one column each time.
-    ASSERT_TRUE(Command(View::ID_EDIT_INSERT_BAR));
+    ASSERT_TRUE(Command(ID_EDIT_INSERT_BAR));
     ExpectWholeColumns(6);
     Key(Qt::Key_Delete);
     ExpectWholeColumns(5);
     Key(Qt::Key_Delete);
     ExpectWholeColumns(4);
-    ASSERT_TRUE(Command(View::ID_EDIT_DELETE));
+    ASSERT_TRUE(Command(ID_EDIT_DELETE));
     ExpectWholeColumns(3);
     EXPECT_TRUE(Doc()->IsModified());
     // Two parts' notes in two bars; the inserted bar is empty.
@@ -119,9 +119,9 @@ TEST_F(EditingKeepsMusicTest, ARubberBandTakesOnlyNotesThePiperCanSee)
     // right of and below it, on top of it.
     Click(At(original.x + 0.1f, original.y + original.height - 0.1f));
     ASSERT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{Music()});
-    ASSERT_TRUE(Command(View::ID_EDIT_COPY));
+    ASSERT_TRUE(Command(ID_EDIT_COPY));
     Click(At(original.x + 1.0f, original.y - 0.5f));  // the bare page
-    ASSERT_TRUE(Command(View::ID_EDIT_PASTE));
+    ASSERT_TRUE(Command(ID_EDIT_PASTE));
     ASSERT_EQ(Page()->GetChildCount(), 2);
     CStaveArea* copy = Music(1);
     ASSERT_NEAR(copy->m_rect.x, original.x + 0.2f, 0.001f);
@@ -155,10 +155,10 @@ TEST_F(EditingKeepsMusicTest, AClickOrATinyBandWithAnAreaArmedDrawsNoArea)
     const struct {
         const char* name;
         int command;
-    } kinds[] = {{"music", View::ID_ADD_MUSIC_AREA},
-                 {"text", View::ID_ADD_TEXT_AREA},
-                 {"abbreviation", View::ID_ADD_ABBREVIATION_AREA},
-                 {"image", View::ID_ADD_IMAGE_AREA}};
+    } kinds[] = {{"music", ID_INSERT_MUSIC},
+                 {"text", ID_INSERT_TEXT},
+                 {"abbreviation", ID_INSERT_ABBREVIATION},
+                 {"image", ID_INSERT_IMAGE}};
     const size_t dialogs = ui().Dialogs().size();
     for (const auto& kind : kinds) {
         for (const QPoint to : {at, at + QPoint(2, 3), at + QPoint(200, 2)}) {

@@ -8,7 +8,7 @@
 #include "OpenScoreFixture.h"
 #include "common/MonitorRecording.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/RepeatTiming.h"
@@ -41,7 +41,7 @@ TEST_F(EndingsAndPlayTest, DeleteRepeatsAfterANoteOfTheEndingWasDeleted)
     OpenScore();
     ClickBar(Bar(2));
     ASSERT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{Bar(2)});
-    ASSERT_TRUE(Command(View::ID_EDIT_INSERT_REPEATS));
+    ASSERT_TRUE(Command(ID_EDIT_INSERT_REPEATS));
     ASSERT_NE(Bar(2)->m_pRepeatTiming, nullptr);
     const std::vector<CNoteEx*> firstTime = NotesOf(Bar(2));
     const std::vector<CNoteEx*> secondTime = NotesOf(Bar(3));
@@ -60,7 +60,7 @@ TEST_F(EndingsAndPlayTest, DeleteRepeatsAfterANoteOfTheEndingWasDeleted)
             EXPECT_NE(sequence.GetEventNote(part, i), gone);
 
     ClickBar(Bar(2));
-    ASSERT_TRUE(Command(View::ID_EDIT_DELETE_REPEATS));
+    ASSERT_TRUE(Command(ID_EDIT_DELETE_REPEATS));
     EXPECT_EQ(Bar(2)->m_pRepeatTiming, nullptr);
     EXPECT_TRUE(Music()->GetRepeatTimings().empty());
     EXPECT_EQ(firstTime[0]->m_nRepeatPass, 0);
@@ -73,7 +73,7 @@ TEST_F(EndingsAndPlayTest, DeletingANoteAndTheEndingsWhileTheTunePlays)
 {
     OpenScore();
     ClickBar(Bar(2));
-    ASSERT_TRUE(Command(View::ID_EDIT_INSERT_REPEATS));
+    ASSERT_TRUE(Command(ID_EDIT_INSERT_REPEATS));
     const std::vector<CNoteEx*> firstTime = NotesOf(Bar(2));
 
     PlayAWhile();
@@ -85,7 +85,7 @@ TEST_F(EndingsAndPlayTest, DeletingANoteAndTheEndingsWhileTheTunePlays)
 
     ClickBar(Bar(2));
     PlayAWhile();
-    ASSERT_TRUE(Command(View::ID_EDIT_DELETE_REPEATS));
+    ASSERT_TRUE(Command(ID_EDIT_DELETE_REPEATS));
     EXPECT_FALSE(frame->IsPlaying());
     EXPECT_TRUE(Music()->GetRepeatTimings().empty());
     Settle();

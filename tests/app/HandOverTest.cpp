@@ -73,7 +73,7 @@ TEST_F(HandOverTest, ScoresHandedOverWhileADialogIsOpenEachOpenWhenItCloses)
         openBehindTheDialog = PathsOpen(*app);
         return IDOK;
     });
-    ASSERT_TRUE(Command(CTalvaskerrProApp::ID_APP_ABOUT));
+    ASSERT_TRUE(Command(ID_APP_ABOUT));
     EXPECT_TRUE(openBehindTheDialog.isEmpty());
 
     ASSERT_TRUE(WaitFor([&] { return PathsOpen(*app).size() == 2; }));

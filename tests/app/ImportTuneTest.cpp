@@ -4,7 +4,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/RibbonSlider.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"

@@ -156,17 +156,17 @@ TEST_F(MainFrameTest, ClosingAFrameClosesItsDocumentUnlessTheSaveIsCancelled)
 
 TEST_F(MainFrameTest, DocumentCommandsFollowTheActiveFrame)
 {
-    for (int id : {CChildFrame::ID_FILE_SAVE, CChildFrame::ID_FILE_PRINT, CTalvaskerrProApp::ID_FILE_PAGE_SETUP})
+    for (int id : {ID_FILE_SAVE, ID_FILE_PRINT, ID_FILE_PAGE_SETUP})
         EXPECT_FALSE(app->UpdateCommand(id).IsEnabled()) << id;
     app->OnFileNew();
-    for (int id : {CChildFrame::ID_FILE_SAVE, CChildFrame::ID_FILE_PRINT, CTalvaskerrProApp::ID_FILE_PAGE_SETUP})
+    for (int id : {ID_FILE_SAVE, ID_FILE_PRINT, ID_FILE_PAGE_SETUP})
         EXPECT_TRUE(app->UpdateCommand(id).IsEnabled()) << id;
     // A new score has nothing to play, so nothing to export.
-    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProDoc::ID_EXPORT_PLAYER_FILE).IsEnabled());
+    EXPECT_FALSE(app->UpdateCommand(ID_EXPORT_PLAYER_FILE).IsEnabled());
 
     const QString path = scoreDir.filePath(QStringLiteral("Saved.tqb"));
     ui().AnswerFileDialog(path);
-    EXPECT_TRUE(app->RouteCommand(CChildFrame::ID_FILE_SAVE));
+    EXPECT_TRUE(app->RouteCommand(ID_FILE_SAVE));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(frame->GetActiveFrame()->GetDocument().GetPathName(), path);
 }
@@ -193,10 +193,10 @@ TEST_F(MainFrameTest, StatusBarShowsTheLinkInstrumentAndZoomControls)
 
     QStringList opened;
     frame->m_openUrl = [&](const QString& url) { opened << url; };
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_WEBSITE_LINK));
+    EXPECT_TRUE(app->RouteCommand(ID_WEBSITE_LINK));
     EXPECT_EQ(opened, QStringList{CMainFrame::kWebsite});
-    EXPECT_TRUE(Update(CMainFrame::ID_WEBSITE_LINK).IsEnabled());
-    EXPECT_TRUE(Update(CMainFrame::ID_INSERT_PAGE).IsEnabled());
+    EXPECT_TRUE(Update(ID_WEBSITE_LINK).IsEnabled());
+    EXPECT_TRUE(Update(ID_INSERT_PAGE).IsEnabled());
 }
 
 TEST_F(MainFrameTest, VisualStyleDefaultsToOffice2007BlueAndIsKeptAcrossStarts)
@@ -224,21 +224,21 @@ TEST_F(MainFrameTest, VisualStyleDefaultsToOffice2007BlueAndIsKeptAcrossStarts)
 TEST_F(MainFrameTest, AutoZoomAndMarginsToggleAndStayEnabled)
 {
     const bool autoZoom = frame->m_bAutoZoom;
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_AUTO_ZOOM));
+    EXPECT_TRUE(app->RouteCommand(ID_VIEW_AUTO_ZOOM));
     EXPECT_EQ(frame->m_bAutoZoom, !autoZoom);
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_AUTO_ZOOM));
+    EXPECT_TRUE(app->RouteCommand(ID_VIEW_AUTO_ZOOM));
     EXPECT_EQ(frame->m_bAutoZoom, autoZoom);
 
     // Without a document only the flag changes, for the next drawn page.
     g_bShowMargins = false;
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_MARGINS));
+    EXPECT_TRUE(app->RouteCommand(ID_VIEW_MARGINS));
     EXPECT_TRUE(g_bShowMargins);
-    EXPECT_EQ(Update(CMainFrame::ID_MARGINS).GetCheck(), 1);
-    EXPECT_TRUE(app->RouteCommand(CMainFrame::ID_MARGINS));
+    EXPECT_EQ(Update(ID_VIEW_MARGINS).GetCheck(), 1);
+    EXPECT_TRUE(app->RouteCommand(ID_VIEW_MARGINS));
     EXPECT_FALSE(g_bShowMargins);
-    for (int id : {CMainFrame::ID_MARGINS, CMainFrame::ID_AUTO_ZOOM})
+    for (int id : {ID_VIEW_MARGINS, ID_VIEW_AUTO_ZOOM})
         EXPECT_TRUE(Update(id).IsEnabled()) << id;
-    EXPECT_EQ(Update(CMainFrame::ID_MARGINS).GetCheck(), 0);
+    EXPECT_EQ(Update(ID_VIEW_MARGINS).GetCheck(), 0);
 }
 
 TEST_F(MainFrameTest, ZoomDisplayAndSliderReachTheActiveView)
@@ -283,17 +283,17 @@ TEST_F(MainFrameTest, ZoomPaneOnlyExplainsThatThereIsNoZoomDialog)
 TEST_F(MainFrameTest, AreaCommandsAreCheckedForTheArmedAreaClass)
 {
     // No score view: enabled, check mark left as it is.
-    const CmdUI none = Update(CMainFrame::ID_INSERT_TEXT);
+    const CmdUI none = Update(ID_INSERT_TEXT);
     EXPECT_TRUE(none.IsEnabled());
     EXPECT_FALSE(none.IsCheckSet());
 
     app->OnFileNew();
     CTalvaskerrProView* view = frame->GetActiveView();
     view->m_pArmedAreaClass = RUNTIME_CLASS(CImageArea);
-    const std::pair<int, int> expected[] = {{CMainFrame::ID_INSERT_TEXT, 0},
-                                            {CMainFrame::ID_INSERT_MUSIC, 0},
-                                            {CMainFrame::ID_INSERT_IMAGE, 1},
-                                            {CMainFrame::ID_INSERT_ABBREVIATION, 0}};
+    const std::pair<int, int> expected[] = {{ID_INSERT_TEXT, 0},
+                                            {ID_INSERT_MUSIC, 0},
+                                            {ID_INSERT_IMAGE, 1},
+                                            {ID_INSERT_ABBREVIATION, 0}};
     for (auto [id, check] : expected) {
         const CmdUI state = Update(id);
         EXPECT_TRUE(state.IsEnabled()) << id;
@@ -305,16 +305,16 @@ TEST_F(MainFrameTest, AreaCommandsAreCheckedForTheArmedAreaClass)
 
 TEST_F(MainFrameTest, PaletteCommandsFollowTheArmedItemAndTheLock)
 {
-    EXPECT_FALSE(Update(CMainFrame::ID_PALETTE_NOTES).IsEnabled());
-    EXPECT_FALSE(Update(CMainFrame::ID_PALETTE_NOTES).IsCheckSet());
+    EXPECT_FALSE(Update(ID_PALETTE_NOTES).IsEnabled());
+    EXPECT_FALSE(Update(ID_PALETTE_NOTES).IsCheckSet());
 
     frame->m_nNotesCount = 7;
     frame->m_nDoublingsCount = 24;
     frame->m_nEmbellishmentsCount = 36;
     app->OnFileNew();
     CTalvaskerrProView* view = frame->GetActiveView();
-    const int palettes[] = {CMainFrame::ID_PALETTE_NOTES, CMainFrame::ID_PALETTE_DOUBLINGS,
-                            CMainFrame::ID_PALETTE_EMBELLISHMENTS, CMainFrame::ID_PALETTE_PIOBAIREACHD};
+    const int palettes[] = {ID_PALETTE_NOTES, ID_PALETTE_DOUBLINGS,
+                            ID_PALETTE_EMBELLISHMENTS, ID_PALETTE_PIOBAIREACHD};
     // Armed item and the palette it checks (-1 none).
     const std::pair<int, int> cases[] = {{-1, -1}, {0, 0}, {6, 0}, {7, 1}, {30, 1}, {31, 2}, {66, 2}, {67, 3}, {200, 3}};
     for (auto [item, checked] : cases) {
@@ -359,10 +359,10 @@ TEST_F(MainFrameTest, EditCommandsReachTheActiveView)
 {
     app->OnFileNew();
     CTalvaskerrProDoc& document = frame->GetActiveFrame()->GetDocument();
-    EXPECT_FALSE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
+    EXPECT_FALSE(app->UpdateCommand(ID_EDIT_COPY).IsEnabled());
     frame->GetActiveFrame()->GetActiveView()->SelectionAdd(document.GetPages()[0]);
-    EXPECT_TRUE(app->UpdateCommand(CTalvaskerrProView::ID_EDIT_COPY).IsEnabled());
-    EXPECT_TRUE(app->RouteCommand(CTalvaskerrProView::ID_EDIT_COPY));
+    EXPECT_TRUE(app->UpdateCommand(ID_EDIT_COPY).IsEnabled());
+    EXPECT_TRUE(app->RouteCommand(ID_EDIT_COPY));
 }
 
 }  // namespace

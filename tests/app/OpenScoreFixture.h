@@ -6,7 +6,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/Stave.h"

@@ -74,7 +74,7 @@ TEST_F(PropertiesDialogsTest, NotePropertiesCancelGivesBackAllAndTheKeysStepTheW
         EXPECT_GT(notes[1]->m_fWeighting, 1.0f);
         dialog.ClickButton(IDCANCEL);
     });
-    ASSERT_TRUE(Command(View::ID_EDIT_PROPERTIES));
+    ASSERT_TRUE(Command(ID_EDIT_PROPERTIES));
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_EQ(positions, (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
     for (CNoteEx* note : notes) {
@@ -93,7 +93,7 @@ TEST_F(PropertiesDialogsTest, NotePropertiesCancelGivesBackAllAndTheKeysStepTheW
         EXPECT_NE(notes[0]->m_nAbbreviation, 0);
         dialog.ClickButton(IDCANCEL);
     });
-    ASSERT_TRUE(Command(View::ID_EDIT_PROPERTIES));
+    ASSERT_TRUE(Command(ID_EDIT_PROPERTIES));
     ASSERT_EQ(ui().Dialogs().size(), 2u);
     EXPECT_EQ(notes[0]->m_nAbbreviation, 0);
 }
@@ -103,7 +103,7 @@ TEST_F(PropertiesDialogsTest, AnEndingLabelEmptiedCanStillBeClickedWhereItStood)
     OpenScore(QStringLiteral("Ending.tqb"));
     ui().Clear();
     ClickBar(Bar(2));
-    ASSERT_TRUE(Command(View::ID_EDIT_INSERT_REPEATS));
+    ASSERT_TRUE(Command(ID_EDIT_INSERT_REPEATS));
     CRepeatTiming* ending = Bar(2)->m_pRepeatTiming;
     ASSERT_NE(ending, nullptr);
     View()->viewport()->grab();  // the label is where it was last drawn
@@ -160,7 +160,7 @@ TEST_F(PropertiesDialogsTest, MusicPropertiesKeepsTheBarsUpDownOnItsCellAndOffer
         EXPECT_EQ(parts->rowCount(), 1);
         dialog.ClickButton(IDCANCEL);
     });
-    ASSERT_TRUE(Command(View::ID_EDIT_PROPERTIES));
+    ASSERT_TRUE(Command(ID_EDIT_PROPERTIES));
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_EQ(Music()->GetStavesPerGroup(), 1);
 }

@@ -11,7 +11,7 @@
 #include "AppFixture.h"
 
 #include "app/ChildFrame.h"
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/ContextMenuManager.h"
 #include "app/MainFrame.h"
 #include "app/RibbonGallery.h"

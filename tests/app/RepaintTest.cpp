@@ -5,7 +5,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
@@ -150,7 +150,7 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     step("selecting a note", [&] { Click(HeadOf(NotesOf(Bar(0, 0, 1))[3])); });
     step("deleting it", [&] { Key(Qt::Key_Delete); });
     step("selecting a bar", [&] { ClickBar(Bar(0, 0, 2)); });
-    step("inserting repeats", [&] { ASSERT_TRUE(Command(View::ID_EDIT_INSERT_REPEATS)); });
+    step("inserting repeats", [&] { ASSERT_TRUE(Command(ID_EDIT_INSERT_REPEATS)); });
     step("dragging the ending's end", [&] {
         const CRepeatTiming* ending = Bar(0, 0, 2)->m_pRepeatTiming;
         ASSERT_NE(ending, nullptr);
@@ -160,9 +160,9 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     });
     step("deleting repeats", [&] {
         ClickBar(Bar(0, 0, 2));
-        ASSERT_TRUE(Command(View::ID_EDIT_DELETE_REPEATS));
+        ASSERT_TRUE(Command(ID_EDIT_DELETE_REPEATS));
     });
-    step("inserting a bar", [&] { ASSERT_TRUE(Command(View::ID_EDIT_INSERT_BAR)); });
+    step("inserting a bar", [&] { ASSERT_TRUE(Command(ID_EDIT_INSERT_BAR)); });
     step("deleting the new bar", [&] {
         ClickBar(Bar(0, 0, 2));
         ASSERT_TRUE(NotesOf(Bar(0, 0, 2)).empty());
@@ -175,11 +175,11 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     step("cutting two notes to the clipboard", [&] {
         const std::vector<CNoteEx*> notes = NotesOf(Bar(0, 0, 2));
         Band({notes[2], notes[3]});
-        ASSERT_TRUE(Command(View::ID_EDIT_CUT));
+        ASSERT_TRUE(Command(ID_EDIT_CUT));
     });
     step("pasting them into a bar", [&] {
         ClickBar(Bar(1, 0, 1));
-        ASSERT_TRUE(Command(View::ID_EDIT_PASTE));
+        ASSERT_TRUE(Command(ID_EDIT_PASTE));
         EXPECT_EQ(NotesOf(Bar(1, 0, 1)).size(), 2u);
     });
     step("grouping two notes", [&] {
@@ -208,11 +208,11 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     });
     step("auto organising a bar", [&] {
         ClickBar(Bar(0, 0, 2));
-        ASSERT_TRUE(Command(View::ID_EDIT_AUTO_ORGANISE));
+        ASSERT_TRUE(Command(ID_EDIT_AUTO_ORGANISE));
     });
     step("checking values", [&] {
         Click(At(Music()->m_rect.x + 0.1f, Music()->m_rect.bottom() - 0.05f));
-        ASSERT_TRUE(Command(View::ID_EDIT_CHECK_VALUES));
+        ASSERT_TRUE(Command(ID_EDIT_CHECK_VALUES));
         ASSERT_TRUE(Doc()->IsValueCheck());
     });
     step("dotting a note of a checked bar", [&] {
@@ -246,16 +246,16 @@ TEST_F(RepaintTest, TheScreenShowsTheScoreAsItIsAfterEveryEdit)
     step("disarming", [&] { Click(HeadOf(NotesOf(Bar(0, 0, 2))[0]), Qt::RightButton); });
     step("copying and pasting the area", [&] {
         Click(At(Music()->m_rect.x + 0.1f, Music()->m_rect.bottom() - 0.05f));
-        ASSERT_TRUE(Command(View::ID_EDIT_COPY));
+        ASSERT_TRUE(Command(ID_EDIT_COPY));
         Click(At(Music()->m_rect.x + 1.0f, Music()->m_rect.y - 0.5f));
-        ASSERT_TRUE(Command(View::ID_EDIT_PASTE));
+        ASSERT_TRUE(Command(ID_EDIT_PASTE));
     });
     step("sending the copy back", [&] {
         CTVQObj* copy = Doc()->GetPages()[0]->GetChild(1);
         Click(At(copy->m_rect.right() - 0.1f, copy->m_rect.bottom() - 0.05f));
-        ASSERT_TRUE(Command(View::ID_EDIT_SEND_TO_BACK));
+        ASSERT_TRUE(Command(ID_EDIT_SEND_TO_BACK));
     });
-    step("bringing it to the front", [&] { ASSERT_TRUE(Command(View::ID_EDIT_BRING_TO_FRONT)); });
+    step("bringing it to the front", [&] { ASSERT_TRUE(Command(ID_EDIT_BRING_TO_FRONT)); });
     step("deleting it", [&] { Key(Qt::Key_Delete); });
 }
 

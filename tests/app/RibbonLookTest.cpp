@@ -5,7 +5,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
 #include "app/RibbonEdit.h"

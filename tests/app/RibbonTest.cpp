@@ -1,4 +1,4 @@
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
@@ -72,7 +72,7 @@ protected:
     Ui::Scoped useUi{ui};
 };
 
-// One row of the Part's tables: an element with its command, label, images
+// One element of the ribbon as a piper sees it: its command, label, images
 // and the string of its command.
 struct Row {
     Kind kind;

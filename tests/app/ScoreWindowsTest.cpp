@@ -74,7 +74,7 @@ TEST_F(ScoreWindowsTest, EachScoreKeepsItsZoomAndTheStatusBarShowsTheOneInFront)
     EXPECT_FLOAT_EQ(reel->m_fZoom, 1.5f);
 
     // A page added to the new score refits that score only.
-    ASSERT_TRUE(Command(CTalvaskerrProDoc::ID_PAGE_ADD));
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
     EXPECT_FLOAT_EQ(reel->m_fZoom, 1.5f);
 }
 

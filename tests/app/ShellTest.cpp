@@ -5,7 +5,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "app/GuideWindow.h"
 #include "app/QuickStartDlg.h"
 #include "app/RibbonMainPanel.h"
@@ -116,7 +116,7 @@ protected:
     }
     CStaveArea* DrawMusicArea(const RectF& r)
     {
-        EXPECT_TRUE(Command(CTalvaskerrProView::ID_ADD_MUSIC_AREA));
+        EXPECT_TRUE(Command(ID_INSERT_MUSIC));
         Drag(At(r.x, r.y), At(r.x + r.width, r.y + r.height));
         const auto areas = MusicAreas();
         return areas.empty() ? nullptr : areas.back();
@@ -126,7 +126,7 @@ protected:
     // A text area drawn on the active score's first page and typed in.
     CTextArea* DrawTitle(const RectF& r, const QString& text)
     {
-        EXPECT_TRUE(Command(CTalvaskerrProView::ID_ADD_TEXT_AREA));
+        EXPECT_TRUE(Command(ID_INSERT_TEXT));
         Drag(At(r.x, r.y), At(r.right(), r.bottom()));
         auto* title = dynamic_cast<CTextArea*>(View()->GetSelection()->GetHead());
         if (title)
@@ -433,18 +433,18 @@ TEST_F(ShellTest, NewWindowShowsTheSameScoreTwiceAndAnEditShowsInBoth)
     ASSERT_EQ(Doc()->GetPageCount(), 1);
     const RectF inner = Doc()->GetPages()[0]->GetInnerRect();
     ASSERT_NE(DrawMusicArea(RectF(inner.x + 0.3f, inner.y + 0.5f, 5.0f, 2.0f)), nullptr);
-    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));  // F6: the other window
+    ASSERT_TRUE(Command(ID_NEXT_PANE));  // F6: the other window
     ASSERT_EQ(frame->GetActiveFrame(), first);
     EXPECT_EQ(Hooks::ActiveView(), firstView);
     EXPECT_NE(firstView->viewport()->grab().toImage(), before);
 
     // A text area drawn in the second window is typed in place in the first.
-    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_TRUE(Command(ID_NEXT_PANE));
     ASSERT_EQ(frame->GetActiveFrame(), second);
     const RectF band(inner.x + 1.0f, inner.y + 3.0f, 3.0f, 0.6f);
-    ASSERT_TRUE(Command(CTalvaskerrProView::ID_ADD_TEXT_AREA));
+    ASSERT_TRUE(Command(ID_INSERT_TEXT));
     Drag(At(band.x, band.y), At(band.right(), band.bottom()));
-    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_TRUE(Command(ID_NEXT_PANE));
     ASSERT_EQ(frame->GetActiveFrame(), first);
     Click(At(band.x + 0.5f, band.y + 0.3f));
     const auto shownEdits = [](CTalvaskerrProView* view) {
@@ -511,7 +511,7 @@ TEST_F(ShellTest, AnotherScoresTextAreaKeepsItsEditorInItsOwnWindow)
     EXPECT_EQ(View(), reelView);
 
     // Back on the Jig, the title is typed in where it shows.
-    ASSERT_TRUE(Command(CMainFrame::ID_NEXT_PANE));
+    ASSERT_TRUE(Command(ID_NEXT_PANE));
     ASSERT_EQ(View(), jigView);
     Click(At(inner.x + 2.5f, inner.y + 1.8f));
     EXPECT_TRUE(title->IsSelected());
@@ -777,20 +777,20 @@ TEST_F(ShellTest, WhatIsNoScoreFileIsRefusedWithAWordOnEveryRoad)
         {"opened",
          [&] {
              ui().AnswerFileDialog(huge);
-             Command(CTalvaskerrProApp::ID_FILE_OPEN);
+             Command(ID_FILE_OPEN);
          },
          huge, tooLarge},
         {"imported as a version-2 score",
          [&] {
              ui().AnswerFileDialog(pipe.Path());
-             Command(CTalvaskerrProApp::ID_IMPORT_VERSION2);
+             Command(ID_IMPORT_VERSION2);
              View()->viewport()->grab();  // the first paint reads the file
          },
          pipe.Path(), QStringLiteral("it is a pipe, not a file")},
         {"imported from BWW",
          [&] {
              ui().AnswerFileDialog(folder);
-             Command(CTalvaskerrProApp::ID_IMPORT_BWW);
+             Command(ID_IMPORT_BWW);
              View()->viewport()->grab();
          },
          folder, QStringLiteral("it is a folder, not a file")},

@@ -56,7 +56,7 @@ protected:
         NewScoreFromQuickStart();
         const RectF inner = PageInner();
         auto* music = dynamic_cast<CStaveArea*>(
-            DrawArea(CTalvaskerrProView::ID_ADD_MUSIC_AREA, RectF(inner.x + 0.2f, inner.y + 1.0f, 6.0f, 1.2f)));
+            DrawArea(ID_INSERT_MUSIC, RectF(inner.x + 0.2f, inner.y + 1.0f, 6.0f, 1.2f)));
         frame->ZoomSlider()->setValue(200);  // as the user drags the slider
         Settle();
         return music;
@@ -121,7 +121,7 @@ TEST_F(WritingMusicTest, ANewScoreFromTheQuickStartGetsAMusicAreaDrawnOnItsPage)
     EXPECT_GT(Doc()->m_fPaperHeight, Doc()->m_fPaperWidth);  // portrait
     const RectF inner = PageInner();
     auto* music = dynamic_cast<CStaveArea*>(
-        DrawArea(CTalvaskerrProView::ID_ADD_MUSIC_AREA, RectF(inner.x + 0.2f, inner.y + 2.0f, 6.0f, 2.2f)));
+        DrawArea(ID_INSERT_MUSIC, RectF(inner.x + 0.2f, inner.y + 2.0f, 6.0f, 2.2f)));
     ASSERT_NE(music, nullptr);
     EXPECT_NEAR(music->m_rect.width, 6.0f, 0.05f);
     EXPECT_GE(music->GetChildCount(), 1);
@@ -147,7 +147,7 @@ TEST_F(WritingMusicTest, AHoverPreviewsTheArmedNoteAndAClickPutsItInTheBarAtTheP
     const int crotchet = Arm(Notes, QStringLiteral("Crotchet"));
     EXPECT_EQ(View()->m_nArmedPaletteItem, crotchet);
     EXPECT_EQ(frame->m_pNotesGallery->GetImageIndex(true), frame->m_nInsertImageCount + crotchet);
-    EXPECT_EQ(app->UpdateCommand(CMainFrame::ID_PALETTE_NOTES).GetCheck(), 1);
+    EXPECT_EQ(app->UpdateCommand(ID_PALETTE_NOTES).GetCheck(), 1);
 
     const struct {
         int pitch;
@@ -180,7 +180,7 @@ TEST_F(WritingMusicTest, AHoverPreviewsTheArmedNoteAndAClickPutsItInTheBarAtTheP
     Click(OverBar(next, 0.8f, CNoteEx::D), Qt::RightButton);
     EXPECT_EQ(View()->m_nArmedPaletteItem, -1);
     EXPECT_EQ(View()->m_pPreviewObject, nullptr);
-    EXPECT_EQ(app->UpdateCommand(CMainFrame::ID_PALETTE_NOTES).GetCheck(), 0);
+    EXPECT_EQ(app->UpdateCommand(ID_PALETTE_NOTES).GetCheck(), 0);
     EXPECT_TRUE(popups.empty());
     Click(OverBar(next, 0.8f, CNoteEx::D));
     Click(OverBar(bar, 2.5f, CNoteEx::B));
@@ -243,7 +243,7 @@ TEST_F(WritingMusicTest, ATitleIsTypedInPlaceAndItsRightClickShowsTheScoreMenu)
     NewScoreFromQuickStart();
     const RectF inner = PageInner();
     auto* title = dynamic_cast<CTextArea*>(
-        DrawArea(CTalvaskerrProView::ID_ADD_TEXT_AREA, RectF(inner.x + 1.0f, inner.y + 0.2f, 5.0f, 0.5f)));
+        DrawArea(ID_INSERT_TEXT, RectF(inner.x + 1.0f, inner.y + 0.2f, 5.0f, 0.5f)));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{title});
     Type(QStringLiteral("Scotland the Brave"));
@@ -279,7 +279,7 @@ TEST_F(WritingMusicTest, ASavedScoreOpensAgainAsItWasWritten)
     Arm(Doublings, QStringLiteral("D"));
     Click(OverBar(bar, 0.4f, CNoteEx::D));
     Click(OverBar(bar, 2.0f, CNoteEx::D), Qt::RightButton);
-    DrawArea(CTalvaskerrProView::ID_ADD_TEXT_AREA, RectF(inner.x + 1.0f, inner.y + 0.2f, 5.0f, 0.5f));
+    DrawArea(ID_INSERT_TEXT, RectF(inner.x + 1.0f, inner.y + 0.2f, 5.0f, 0.5f));
     Type(QStringLiteral("Brave"));
     const QString written = Describe(*Doc());
     ASSERT_TRUE(written.contains(QStringLiteral("CFixedNoteGroup")));
@@ -287,13 +287,13 @@ TEST_F(WritingMusicTest, ASavedScoreOpensAgainAsItWasWritten)
 
     const QString path = scoreDir.filePath(QStringLiteral("Brave.tqb"));
     ui().AnswerFileDialog(path);
-    ASSERT_TRUE(Command(CChildFrame::ID_FILE_SAVE));
+    ASSERT_TRUE(Command(ID_FILE_SAVE));
     EXPECT_FALSE(Doc()->IsModified());
     frame->GetActiveFrame()->close();
     ASSERT_TRUE(WaitFor([this] { return app->GetDocTemplate()->Documents().empty(); }));
 
     ui().AnswerFileDialog(path);
-    ASSERT_TRUE(Command(CTalvaskerrProApp::ID_FILE_OPEN));
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Describe(*Doc()), written);
 }

@@ -256,7 +256,7 @@ TEST_F(ClipboardTest, CopiedNotesCarryRelativeBarNumbersAndFillFollowingBars)
 
         selection->Clear();
         Bar(c.pasteBar)->SetSelected(true);
-        ASSERT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+        ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
         view->OnEditPaste();
         for (size_t i = 0; i < c.filledBars.size(); ++i)
             EXPECT_EQ(Positions(Bar(c.filledBars[i])).back(), CNoteEx::LowA - int(i));
@@ -328,7 +328,7 @@ TEST_F(ClipboardTest, AMusicAreaPastesRelativeToThePageInnerAreaAndOffset)
     EXPECT_FLOAT_EQ(CSelection::GetClipItem(0)->GetRect().x, 1.0f);
 
     selection->Clear();
-    EXPECT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));  // into the first visible page
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));  // into the first visible page
     view->OnEditPaste();
     ASSERT_EQ(Page(0)->GetChildCount(), 2);
     auto* copy = dynamic_cast<CStaveArea*>(Page(0)->GetChild(1));
@@ -349,7 +349,7 @@ TEST_F(ClipboardTest, ATextAreaPastesIntoTheFirstVisiblePageWithNothingSelected)
     text->SetSelected(true);
     view->OnEditCopy();
     selection->Clear();
-    ASSERT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
     view->OnEditPaste();
     ASSERT_EQ(Page(0)->GetChildCount(), 3);
     auto* copy = dynamic_cast<CTextArea*>(Page(0)->GetChild(2));
@@ -417,19 +417,19 @@ TEST_F(ClipboardTest, WrongTargetsAreRefusedWithTheirMessage)
 
 TEST_F(ClipboardTest, CommandStatesFollowTheSelectionAndTheClipList)
 {
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_COPY));
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+    EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 
     // A bar copies an empty list; Paste stays off. A bar is not cut: that
     // would take it out of one stave of its line only.
     Bar(1)->SetSelected(true);
-    EXPECT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_COPY));
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_EDIT_CUT));
     view->OnEditCopy();
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(CSelection::kClipMimeType));
     EXPECT_EQ(CSelection::GetClipCount(), 0);
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     view->OnEditCut();
     EXPECT_EQ(music->GetStaveGroup(0)->GetStave(0)->GetBarCount(), 4);
 
@@ -444,9 +444,9 @@ TEST_F(ClipboardTest, CommandStatesFollowTheSelectionAndTheClipList)
     Page(0)->AddChild(abbreviations, false);
     abbreviations->SetRect(1.0f, 6.0f, 6.0f, 1.5f);
     abbreviations->SetSelected(true);
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
     EXPECT_FALSE(CSelection::CanPasteInto(abbreviations));
-    ASSERT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
+    ASSERT_TRUE(Enabled(ID_EDIT_CUT));
     view->OnEditCut();
     EXPECT_EQ(Page(0)->GetChildCount(), 1);
     EXPECT_TRUE(selection->IsEmpty());
@@ -461,15 +461,15 @@ TEST_F(ClipboardTest, CutTakesAPageButNeverTheOnlyOne)
 {
     doc->AddPage(1);
     Page(1)->SetSelected(true);
-    ASSERT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
+    ASSERT_TRUE(Enabled(ID_EDIT_CUT));
     view->OnEditCut();
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_TRUE(Messages().empty());
 
     doc->SetModifiedFlag(false);
     Page(0)->SetSelected(true);
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_CUT));
-    EXPECT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
     view->OnEditCut();
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_EQ(Page(0)->GetChildCount(), 1);
@@ -482,13 +482,13 @@ TEST_F(ClipboardTest, ClosingAnyViewTurnsPasteOff)
     view->OnEditCopy();
     selection->Clear();
     Bar(2)->SetSelected(true);
-    EXPECT_TRUE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
 
     {
         CTalvaskerrProView other(doc.get());
     }
     EXPECT_EQ(CSelection::GetClipCount(), 0);
-    EXPECT_FALSE(Enabled(CTalvaskerrProView::ID_EDIT_PASTE));
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(CSelection::kClipMimeType));
 }
 

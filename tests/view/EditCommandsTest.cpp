@@ -126,46 +126,46 @@ TEST_F(EditCommandsTest, EnableRulesFollowTheSelection)
         std::set<int> enabled;  // of the ids below
     };
     const std::vector<int> ids = {
-        View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE,        View::ID_EDIT_AUTO_ORGANISE,
-        View::ID_EDIT_BRING_TO_FRONT, View::ID_EDIT_SEND_TO_BACK, View::ID_EDIT_TEXT_LEFT,
-        View::ID_EDIT_TEXT_RIGHT, View::ID_EDIT_TEXT_CENTRE,   View::ID_EDIT_CHECK_VALUES,
-        View::ID_EDIT_GROUP,      View::ID_EDIT_UNGROUP,       View::ID_EDIT_DOT,
-        View::ID_EDIT_NOTE_CUT,   View::ID_EDIT_TIE,           View::ID_EDIT_INSERT_BAR,
-        View::ID_EDIT_INSERT_REPEATS, View::ID_EDIT_DELETE_REPEATS,
+        ID_EDIT_PROPERTIES, ID_EDIT_DELETE,        ID_EDIT_AUTO_ORGANISE,
+        ID_EDIT_BRING_TO_FRONT, ID_EDIT_SEND_TO_BACK, ID_EDIT_TEXT_LEFT,
+        ID_EDIT_TEXT_RIGHT, ID_EDIT_TEXT_CENTRE,   ID_EDIT_CHECK_VALUES,
+        ID_EDIT_GROUP,      ID_EDIT_UNGROUP,       ID_EDIT_DOT,
+        ID_EDIT_NOTE_CUT,   ID_EDIT_TIE,           ID_EDIT_INSERT_BAR,
+        ID_EDIT_INSERT_REPEATS, ID_EDIT_DELETE_REPEATS,
     };
-    const std::set<int> layer = {View::ID_EDIT_BRING_TO_FRONT, View::ID_EDIT_SEND_TO_BACK};
+    const std::set<int> layer = {ID_EDIT_BRING_TO_FRONT, ID_EDIT_SEND_TO_BACK};
     const std::vector<Case> cases = {
         {"nothing", [&] { selection->Clear(); }, {}},
-        {"only page", [&] { Select({Page(0)}); }, {View::ID_EDIT_PROPERTIES}},
+        {"only page", [&] { Select({Page(0)}); }, {ID_EDIT_PROPERTIES}},
         {"music area", [&] { Select({music}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_AUTO_ORGANISE, View::ID_EDIT_CHECK_VALUES,
-          View::ID_EDIT_BRING_TO_FRONT, View::ID_EDIT_SEND_TO_BACK}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_AUTO_ORGANISE, ID_EDIT_CHECK_VALUES,
+          ID_EDIT_BRING_TO_FRONT, ID_EDIT_SEND_TO_BACK}},
         {"abbreviation area", [&] { Select({abbreviations}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_AUTO_ORGANISE, View::ID_EDIT_CHECK_VALUES,
-          View::ID_EDIT_BRING_TO_FRONT, View::ID_EDIT_SEND_TO_BACK}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_AUTO_ORGANISE, ID_EDIT_CHECK_VALUES,
+          ID_EDIT_BRING_TO_FRONT, ID_EDIT_SEND_TO_BACK}},
         {"text area", [&] { Select({text}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_BRING_TO_FRONT, View::ID_EDIT_SEND_TO_BACK,
-          View::ID_EDIT_TEXT_LEFT, View::ID_EDIT_TEXT_RIGHT, View::ID_EDIT_TEXT_CENTRE}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_BRING_TO_FRONT, ID_EDIT_SEND_TO_BACK,
+          ID_EDIT_TEXT_LEFT, ID_EDIT_TEXT_RIGHT, ID_EDIT_TEXT_CENTRE}},
         {"bar, not clicked", [&] { Select({Bar(1)}); view->m_bBarClicked = false; },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_AUTO_ORGANISE, View::ID_EDIT_INSERT_BAR}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_AUTO_ORGANISE, ID_EDIT_INSERT_BAR}},
         {"bar, clicked", [&] { Select({Bar(1)}); view->m_bBarClicked = true; },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_AUTO_ORGANISE, View::ID_EDIT_INSERT_BAR,
-          View::ID_EDIT_INSERT_REPEATS}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_AUTO_ORGANISE, ID_EDIT_INSERT_BAR,
+          ID_EDIT_INSERT_REPEATS}},
         {"last bar, clicked", [&] { Select({Bar(8)}); view->m_bBarClicked = true; },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_AUTO_ORGANISE, View::ID_EDIT_INSERT_BAR}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_AUTO_ORGANISE, ID_EDIT_INSERT_BAR}},
         {"one note", [&] { Select({e1}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_DOT, View::ID_EDIT_NOTE_CUT}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_DOT, ID_EDIT_NOTE_CUT}},
         {"two notes, one pitch", [&] { Select({e1, e2}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_DOT, View::ID_EDIT_NOTE_CUT,
-          View::ID_EDIT_GROUP, View::ID_EDIT_TIE}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_DOT, ID_EDIT_NOTE_CUT,
+          ID_EDIT_GROUP, ID_EDIT_TIE}},
         {"two notes, two pitches", [&] { Select({e1, d}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_DOT, View::ID_EDIT_NOTE_CUT,
-          View::ID_EDIT_GROUP}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_DOT, ID_EDIT_NOTE_CUT,
+          ID_EDIT_GROUP}},
         {"three notes", [&] { Select({e1, e2, d}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_DOT, View::ID_EDIT_NOTE_CUT,
-          View::ID_EDIT_GROUP, View::ID_EDIT_TIE}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_DOT, ID_EDIT_NOTE_CUT,
+          ID_EDIT_GROUP, ID_EDIT_TIE}},
         {"notes of two bars on two staves", [&] { Select({e1, other}); },
-         {View::ID_EDIT_PROPERTIES, View::ID_EDIT_DELETE, View::ID_EDIT_DOT, View::ID_EDIT_NOTE_CUT}},
+         {ID_EDIT_PROPERTIES, ID_EDIT_DELETE, ID_EDIT_DOT, ID_EDIT_NOTE_CUT}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,15 +178,15 @@ TEST_F(EditCommandsTest, EnableRulesFollowTheSelection)
     doc->m_bLocked = 1;
     Select({Bar(1)});
     view->m_bBarClicked = true;
-    EXPECT_FALSE(Enabled(View::ID_EDIT_PROPERTIES));
-    EXPECT_FALSE(Enabled(View::ID_EDIT_DELETE));
-    EXPECT_FALSE(Enabled(View::ID_EDIT_INSERT_REPEATS));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_INSERT_BAR));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_AUTO_ORGANISE));
+    EXPECT_FALSE(Enabled(ID_EDIT_PROPERTIES));
+    EXPECT_FALSE(Enabled(ID_EDIT_DELETE));
+    EXPECT_FALSE(Enabled(ID_EDIT_INSERT_REPEATS));
+    EXPECT_TRUE(Enabled(ID_EDIT_INSERT_BAR));
+    EXPECT_TRUE(Enabled(ID_EDIT_AUTO_ORGANISE));
     Select({e1, e2});
-    EXPECT_TRUE(Enabled(View::ID_EDIT_GROUP));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_TIE));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_DOT));
+    EXPECT_TRUE(Enabled(ID_EDIT_GROUP));
+    EXPECT_TRUE(Enabled(ID_EDIT_TIE));
+    EXPECT_TRUE(Enabled(ID_EDIT_DOT));
 }
 
 TEST_F(EditCommandsTest, GroupAndUngroupStepThroughTheNoteValues)
@@ -194,7 +194,7 @@ TEST_F(EditCommandsTest, GroupAndUngroupStepThroughTheNoteValues)
     CNoteEx* a = AddNote(Bar(1), CNoteEx::E);
     CNoteEx* b = AddNote(Bar(1), CNoteEx::D);
     Select({a, b});
-    ASSERT_TRUE(Run(View::ID_EDIT_GROUP));
+    ASSERT_TRUE(Run(ID_EDIT_GROUP));
     CNoteGroupEx* group = GroupIn(Bar(1));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Quaver, CNoteEx::Quaver}));
@@ -205,16 +205,16 @@ TEST_F(EditCommandsTest, GroupAndUngroupStepThroughTheNoteValues)
     // The group alone: its notes one step shorter, then back, and the
     // second step back dissolves the group.
     Select({group});
-    EXPECT_TRUE(Enabled(View::ID_EDIT_GROUP));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_UNGROUP));
-    Run(View::ID_EDIT_GROUP);
+    EXPECT_TRUE(Enabled(ID_EDIT_GROUP));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNGROUP));
+    Run(ID_EDIT_GROUP);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Semiquaver, CNoteEx::Semiquaver}));
     EXPECT_TRUE(selection->IsEmpty());
     Select({group});
-    Run(View::ID_EDIT_UNGROUP);
+    Run(ID_EDIT_UNGROUP);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Quaver, CNoteEx::Quaver}));
     Select({group});
-    Run(View::ID_EDIT_UNGROUP);
+    Run(ID_EDIT_UNGROUP);
     EXPECT_EQ(GroupIn(Bar(1)), nullptr);
     EXPECT_EQ(Types(Bar(1)), (std::vector<int>{CNoteEx::Crotchet, CNoteEx::Crotchet}));
     EXPECT_TRUE(selection->IsEmpty());
@@ -226,24 +226,24 @@ TEST_F(EditCommandsTest, GroupTakesOnlyBeamableNotesAndWorksOnNotesInsideGroups)
     CNoteEx* minim = AddNote(Bar(1), CNoteEx::E, CNoteEx::Minim);
     CNoteEx* grace = AddNote(Bar(1), CNoteEx::E, CNoteEx::Gracenote);
     Select({minim, grace});
-    Run(View::ID_EDIT_GROUP);
+    Run(ID_EDIT_GROUP);
     EXPECT_EQ(GroupIn(Bar(1)), nullptr);  // nothing qualified: no group
 
     CNoteEx* a = AddNote(Bar(2), CNoteEx::E, CNoteEx::Quaver);
     CNoteEx* b = AddNote(Bar(2), CNoteEx::E);
     Select({a, b});
-    Run(View::ID_EDIT_GROUP);
+    Run(ID_EDIT_GROUP);
     CNoteGroupEx* group = GroupIn(Bar(2));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Semiquaver, CNoteEx::Quaver}));
 
     // One note of a group: shorter, or longer, in its group.
     Select({group->GetNote(1)});
-    EXPECT_TRUE(Enabled(View::ID_EDIT_GROUP));
-    Run(View::ID_EDIT_GROUP);
+    EXPECT_TRUE(Enabled(ID_EDIT_GROUP));
+    Run(ID_EDIT_GROUP);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Semiquaver, CNoteEx::Semiquaver}));
     Select({group->GetNote(0)});
-    Run(View::ID_EDIT_UNGROUP);
+    Run(ID_EDIT_UNGROUP);
     EXPECT_EQ(Types(group), (std::vector<int>{CNoteEx::Quaver, CNoteEx::Semiquaver}));
 }
 
@@ -255,12 +255,12 @@ TEST_F(EditCommandsTest, TieTiesPairsOfOnePitchAndTripletsAndUntiesAgain)
     const QString refusal = "You can only tie 2 notes of the same pitch, or any 3 notes as a triple.";
 
     Select({e1, d});
-    Run(View::ID_EDIT_TIE);
+    Run(ID_EDIT_TIE);
     EXPECT_EQ(Messages(), std::vector<QString>{refusal});
     EXPECT_TRUE(doc->GetTies().empty());
 
     Select({e1, d, e2});
-    Run(View::ID_EDIT_TIE);
+    Run(ID_EDIT_TIE);
     ASSERT_EQ(doc->GetTies().size(), 1u);
     CTieEx* triplet = doc->GetTies()[0];
     EXPECT_EQ(triplet->GetNotes(), (std::vector<CNoteEx*>{e1, d, e2}));
@@ -270,17 +270,17 @@ TEST_F(EditCommandsTest, TieTiesPairsOfOnePitchAndTripletsAndUntiesAgain)
     // One note of the triplet selected: the whole tie comes off, so no note
     // keeps a tie that is no longer in the document.
     Select({d});
-    Run(View::ID_EDIT_TIE);
+    Run(ID_EDIT_TIE);
     EXPECT_TRUE(doc->GetTies().empty());
     for (CNoteEx* note : {e1, d, e2})
         EXPECT_EQ(note->GetTie(), nullptr);
 
     Select({e1, e2});
-    Run(View::ID_EDIT_TIE);
+    Run(ID_EDIT_TIE);
     ASSERT_EQ(doc->GetTies().size(), 1u);
     EXPECT_EQ(e2->GetTie(), doc->GetTies()[0]);
     EXPECT_EQ(doc->GetTies()[0]->m_nValue, 2);
-    Run(View::ID_EDIT_TIE);  // the same two again: untied
+    Run(ID_EDIT_TIE);  // the same two again: untied
     EXPECT_TRUE(doc->GetTies().empty());
     EXPECT_EQ(e1->GetTie(), nullptr);
     EXPECT_EQ(Messages().size(), 1u);
@@ -296,9 +296,9 @@ TEST_F(EditCommandsTest, NewTieIdsStayUniqueAfterUntying)
     Tie(a, b);  // id 1
     Tie(c, d);  // id 2
     Select({a, b});
-    Run(View::ID_EDIT_TIE);  // unties 1; the list holds id 2 alone
+    Run(ID_EDIT_TIE);  // unties 1; the list holds id 2 alone
     ASSERT_EQ(doc->GetTies().size(), 1u);
-    Run(View::ID_EDIT_TIE);  // one more than the count would be 2 again
+    Run(ID_EDIT_TIE);  // one more than the count would be 2 again
     ASSERT_EQ(doc->GetTies().size(), 2u);
     EXPECT_NE(doc->GetTies()[0]->GetId(), doc->GetTies()[1]->GetId());
     EXPECT_EQ(doc->GetTies()[1]->GetId(), 3);
@@ -310,18 +310,18 @@ TEST_F(EditCommandsTest, DotAndCutToggleEachSelectedNote)
     CNoteEx* plain = AddNote(Bar(1), CNoteEx::D);
     dotted->m_nDotCut = CNoteEx::Dotted;
     Select({dotted, plain});
-    EXPECT_EQ(Checked(View::ID_EDIT_DOT), 1);
-    EXPECT_EQ(Checked(View::ID_EDIT_NOTE_CUT), 0);
-    Run(View::ID_EDIT_DOT);
+    EXPECT_EQ(Checked(ID_EDIT_DOT), 1);
+    EXPECT_EQ(Checked(ID_EDIT_NOTE_CUT), 0);
+    Run(ID_EDIT_DOT);
     EXPECT_EQ(dotted->m_nDotCut, CNoteEx::NoDotCut);
     EXPECT_EQ(plain->m_nDotCut, CNoteEx::Dotted);
     EXPECT_TRUE(doc->IsModified());
 
-    Run(View::ID_EDIT_NOTE_CUT);  // plain becomes cut, dotted becomes cut
+    Run(ID_EDIT_NOTE_CUT);  // plain becomes cut, dotted becomes cut
     EXPECT_EQ(dotted->m_nDotCut, CNoteEx::Cut);
     EXPECT_EQ(plain->m_nDotCut, CNoteEx::Cut);
-    EXPECT_EQ(Checked(View::ID_EDIT_NOTE_CUT), 1);
-    Run(View::ID_EDIT_NOTE_CUT);
+    EXPECT_EQ(Checked(ID_EDIT_NOTE_CUT), 1);
+    Run(ID_EDIT_NOTE_CUT);
     EXPECT_EQ(plain->m_nDotCut, CNoteEx::NoDotCut);
 }
 
@@ -329,28 +329,28 @@ TEST_F(EditCommandsTest, RepeatEndingsAreInsertedAndDeleted)
 {
     view->m_bBarClicked = true;
     Select({Bar(2)});
-    ASSERT_TRUE(Enabled(View::ID_EDIT_INSERT_REPEATS));
-    Run(View::ID_EDIT_INSERT_REPEATS);
+    ASSERT_TRUE(Enabled(ID_EDIT_INSERT_REPEATS));
+    Run(ID_EDIT_INSERT_REPEATS);
     CRepeatTiming* ending = Bar(2)->m_pRepeatTiming;
     ASSERT_NE(ending, nullptr);
     EXPECT_EQ(music->GetRepeatTimings(), std::vector<CRepeatTiming*>{ending});
     EXPECT_EQ(Bar(2)->GetConfig()->m_nMarkerNumber, 1);
     EXPECT_EQ(Bar(3)->GetConfig()->m_nMarkerNumber, 2);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Enabled(View::ID_EDIT_INSERT_REPEATS));
-    EXPECT_TRUE(Enabled(View::ID_EDIT_DELETE_REPEATS));
+    EXPECT_FALSE(Enabled(ID_EDIT_INSERT_REPEATS));
+    EXPECT_TRUE(Enabled(ID_EDIT_DELETE_REPEATS));
     Select({Bar(3)});
-    EXPECT_FALSE(Enabled(View::ID_EDIT_INSERT_REPEATS));  // marker 2
-    EXPECT_FALSE(Enabled(View::ID_EDIT_DELETE_REPEATS));  // no ending begins here
+    EXPECT_FALSE(Enabled(ID_EDIT_INSERT_REPEATS));  // marker 2
+    EXPECT_FALSE(Enabled(ID_EDIT_DELETE_REPEATS));  // no ending begins here
 
     Select({Bar(2)});
-    Run(View::ID_EDIT_DELETE_REPEATS);
+    Run(ID_EDIT_DELETE_REPEATS);
     EXPECT_EQ(Bar(2)->m_pRepeatTiming, nullptr);
     EXPECT_TRUE(music->GetRepeatTimings().empty());
     for (int n : {2, 3}) {
         EXPECT_EQ(Bar(n)->GetConfig()->m_nMarkerNumber, 0);
         Select({Bar(n)});
-        EXPECT_TRUE(Enabled(View::ID_EDIT_INSERT_REPEATS)) << "bar " << n;
+        EXPECT_TRUE(Enabled(ID_EDIT_INSERT_REPEATS)) << "bar " << n;
     }
 }
 
@@ -360,7 +360,7 @@ TEST_F(EditCommandsTest, BarsAreInsertedAndDeletedAsColumns)
     const int columns = line->GetColumnCount();
     CBarEx* second = Bar(2);
     Select({second});
-    Run(View::ID_EDIT_INSERT_BAR);
+    Run(ID_EDIT_INSERT_BAR);
     EXPECT_EQ(line->GetColumnCount(), columns + 1);
     EXPECT_EQ(line->GetStave(0)->GetBar(2), second);  // the new one went before it
     EXPECT_TRUE(doc->IsModified());
@@ -368,10 +368,10 @@ TEST_F(EditCommandsTest, BarsAreInsertedAndDeletedAsColumns)
     // Deleting a bar takes its repeat ending with it.
     view->m_bBarClicked = true;
     Select({second});
-    Run(View::ID_EDIT_INSERT_REPEATS);
+    Run(ID_EDIT_INSERT_REPEATS);
     ASSERT_EQ(music->GetRepeatTimings().size(), 1u);
     doc->SetModifiedFlag(false);
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(line->GetColumnCount(), columns);
     EXPECT_TRUE(music->GetRepeatTimings().empty());
     EXPECT_EQ(line->GetStave(0)->GetBar(2)->GetConfig()->m_nMarkerNumber, 0);
@@ -387,20 +387,20 @@ TEST_F(EditCommandsTest, DeletingNotesMarksTheScoreModifiedAndTiedNotesStay)
     CNoteEx* c = AddNote(Bar(1), CNoteEx::D);
     Tie(a, b);
     Select({a, c});
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(Messages(), std::vector<QString>{"You cannot delete a selection containing tied notes."});
     EXPECT_EQ(Bar(1)->GetChildCount(), 3);
     EXPECT_EQ(selection->GetItems().size(), 2u);
     EXPECT_FALSE(doc->IsModified());  // refused: nothing changed
 
     Select({c});
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(Bar(1)->GetChildCount(), 2);
     EXPECT_TRUE(doc->IsModified());  // closing must ask before losing it
 
     // Deleting the music area takes the tied notes and their tie with it.
     Select({music});
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(Page(0)->GetChildCount(), 0);
     EXPECT_TRUE(doc->GetTies().empty());
 }
@@ -409,19 +409,19 @@ TEST_F(EditCommandsTest, DeletingAPageAsksFirst)
 {
     doc->AddPage(1);
     Select({Page(1)});
-    ASSERT_TRUE(Enabled(View::ID_EDIT_DELETE));
+    ASSERT_TRUE(Enabled(ID_EDIT_DELETE));
     TestSupport::DefaultUi().AnswerMessageBox(IDCANCEL);
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(doc->GetPageCount(), 2);
     TestSupport::DefaultUi().AnswerMessageBox(IDOK);
-    Run(View::ID_EDIT_DELETE);
+    Run(ID_EDIT_DELETE);
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_TRUE(selection->IsEmpty());
     EXPECT_EQ(Messages(), (std::vector<QString>(2, "Are you sure? All data on the page will be lost.")));
 
     // The only page: the command is disabled, the Delete key still asks.
     Select({Page(0)});
-    EXPECT_FALSE(Enabled(View::ID_EDIT_DELETE));
+    EXPECT_FALSE(Enabled(ID_EDIT_DELETE));
     TestSupport::DefaultUi().AnswerMessageBox(IDOK);
     view->OnEditDelete();
     EXPECT_EQ(doc->GetPageCount(), 0);
@@ -433,9 +433,9 @@ TEST_F(EditCommandsTest, PropertiesAndAutoOrganiseDispatchOnTheClass)
     abbreviations->SetRect(1.0f, 7.0f, 4.0f, 1.0f);
     Page(0)->AddChild(abbreviations, false);
     Select({abbreviations});
-    Run(View::ID_EDIT_PROPERTIES);
-    EXPECT_TRUE(Enabled(View::ID_EDIT_AUTO_ORGANISE));
-    Run(View::ID_EDIT_AUTO_ORGANISE);
+    Run(ID_EDIT_PROPERTIES);
+    EXPECT_TRUE(Enabled(ID_EDIT_AUTO_ORGANISE));
+    Run(ID_EDIT_AUTO_ORGANISE);
     EXPECT_TRUE(TestSupport::DefaultUi().Dialogs().empty());
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(doc->IsModified());
@@ -448,22 +448,22 @@ TEST_F(EditCommandsTest, PropertiesAndAutoOrganiseDispatchOnTheClass)
         return IDCANCEL;
     });
     Select({music});
-    Run(View::ID_EDIT_PROPERTIES);
+    Run(ID_EDIT_PROPERTIES);
     ASSERT_EQ(TestSupport::DefaultUi().Dialogs().size(), 1u);
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[0].name, "CStaveAreaProperties");
     EXPECT_FALSE(checkWhileOpen);
     EXPECT_TRUE(doc->IsValueCheck());
     EXPECT_FALSE(doc->IsModified());
     TestSupport::DefaultUi().AnswerDialog(IDOK);
-    Run(View::ID_EDIT_PROPERTIES);
+    Run(ID_EDIT_PROPERTIES);
     EXPECT_TRUE(doc->IsModified());
 
     // A bar and notes have dialogs of their own.
     CNoteEx* note = AddNote(Bar(1), CNoteEx::E);
     Select({Bar(1)});
-    Run(View::ID_EDIT_PROPERTIES);
+    Run(ID_EDIT_PROPERTIES);
     Select({note});
-    Run(View::ID_EDIT_PROPERTIES);
+    Run(ID_EDIT_PROPERTIES);
     ASSERT_EQ(TestSupport::DefaultUi().Dialogs().size(), 4u);
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[2].name, "CBarProperties");
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[3].name, "CNoteProperties");
@@ -472,7 +472,7 @@ TEST_F(EditCommandsTest, PropertiesAndAutoOrganiseDispatchOnTheClass)
     // Arranging the whole area asks about the spacing within bars.
     doc->SetModifiedFlag(false);
     TestSupport::DefaultUi().AnswerMessageBox(IDNO);
-    Run(View::ID_EDIT_AUTO_ORGANISE);
+    Run(ID_EDIT_AUTO_ORGANISE);
     ASSERT_EQ(Messages(), std::vector<QString>{"Include auto space of notes within all bars?"});
     EXPECT_EQ(TestSupport::DefaultUi().MessageBoxes()[0].type & MB_TYPEMASK, MB_YESNO);
     EXPECT_TRUE(doc->IsModified());
@@ -484,7 +484,7 @@ TEST_F(EditCommandsTest, AutoOrganiseSpacesTheNotesOfABar)
     CNoteEx* b = AddNote(Bar(1), CNoteEx::D);
     a->m_rect.x = b->m_rect.x = Bar(1)->GetRect().x + 0.2f;
     Select({Bar(1)});
-    Run(View::ID_EDIT_AUTO_ORGANISE);
+    Run(ID_EDIT_AUTO_ORGANISE);
     EXPECT_GT(b->GetRect().x - a->GetRect().x, 0.1f);
     EXPECT_TRUE(doc->IsModified());
 }
@@ -492,11 +492,11 @@ TEST_F(EditCommandsTest, AutoOrganiseSpacesTheNotesOfABar)
 TEST_F(EditCommandsTest, CheckValuesTogglesTheDocumentsCheck)
 {
     Select({music});
-    Run(View::ID_EDIT_CHECK_VALUES);
+    Run(ID_EDIT_CHECK_VALUES);
     EXPECT_TRUE(doc->IsValueCheck());
     EXPECT_EQ(view->m_pValueCheckArea, music);
-    EXPECT_EQ(Checked(View::ID_EDIT_CHECK_VALUES), 1);
-    Run(View::ID_EDIT_CHECK_VALUES);
+    EXPECT_EQ(Checked(ID_EDIT_CHECK_VALUES), 1);
+    Run(ID_EDIT_CHECK_VALUES);
     EXPECT_FALSE(doc->IsValueCheck());
     EXPECT_EQ(view->m_pValueCheckArea, nullptr);
     EXPECT_FALSE(doc->IsModified());
@@ -512,19 +512,19 @@ TEST_F(EditCommandsTest, LayerOrderAndTextAlignment)
 
     // Each of them changes the score, so each marks it modified.
     Select({music});
-    Run(View::ID_EDIT_BRING_TO_FRONT);
+    Run(ID_EDIT_BRING_TO_FRONT);
     EXPECT_EQ(Page(0)->GetChildren().back(), music);
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(false);
-    Run(View::ID_EDIT_SEND_TO_BACK);
+    Run(ID_EDIT_SEND_TO_BACK);
     EXPECT_EQ(Page(0)->GetChildren().front(), music);
     EXPECT_TRUE(doc->IsModified());
 
     Select({text});
     const std::pair<int, uint32_t> alignments[] = {
-        {View::ID_EDIT_TEXT_LEFT, InPlaceEdit::Left},
-        {View::ID_EDIT_TEXT_RIGHT, InPlaceEdit::Right},
-        {View::ID_EDIT_TEXT_CENTRE, InPlaceEdit::Centre},
+        {ID_EDIT_TEXT_LEFT, InPlaceEdit::Left},
+        {ID_EDIT_TEXT_RIGHT, InPlaceEdit::Right},
+        {ID_EDIT_TEXT_CENTRE, InPlaceEdit::Centre},
     };
     for (const auto& [id, alignment] : alignments) {
         doc->SetModifiedFlag(false);
@@ -545,12 +545,12 @@ TEST_F(EditCommandsTest, AGroupEmptiedNoteByNoteIsDeleted)
     CNoteEx* b = AddNote(Bar(1), CNoteEx::C);
     CNoteEx* c = AddNote(Bar(1), CNoteEx::B);
     Select({a, b, c});
-    Run(View::ID_EDIT_GROUP);  // three quavers
+    Run(ID_EDIT_GROUP);  // three quavers
     ASSERT_NE(GroupIn(Bar(1)), nullptr);
     for (CNoteEx* note : {a, b}) {
         Select({note});
-        ASSERT_TRUE(Enabled(View::ID_EDIT_UNGROUP));
-        Run(View::ID_EDIT_UNGROUP);
+        ASSERT_TRUE(Enabled(ID_EDIT_UNGROUP));
+        Run(ID_EDIT_UNGROUP);
     }
     // The second took the third with it, a quaver still: one note alone is
     // no group.
@@ -577,7 +577,7 @@ TEST_F(EditCommandsTest, NotesWrittenIntoAnEndingAfterItWasMadePlayOnTheirPass)
     Bar(2)->GetConfig()->m_bEndRepeat = true;
     view->m_bBarClicked = true;
     Select({Bar(2)});
-    Run(View::ID_EDIT_INSERT_REPEATS);
+    Run(ID_EDIT_INSERT_REPEATS);
     CRepeatTiming* ending = Bar(2)->m_pRepeatTiming;
     ASSERT_NE(ending, nullptr);
 
@@ -633,19 +633,19 @@ TEST_F(EditCommandsTest, EndingsGoSafelyAfterANoteOfThemWasDeleted)
         CNoteEx* gone = AddNote(Bar(2), CNoteEx::C);
         CNoteEx* secondTime = AddNote(Bar(3), CNoteEx::D);
         Select({Bar(2)});
-        Run(View::ID_EDIT_INSERT_REPEATS);
+        Run(ID_EDIT_INSERT_REPEATS);
         ASSERT_EQ(gone->m_nRepeatPass, 1);
         ASSERT_EQ(secondTime->m_nRepeatPass, 2);
         ASSERT_GT(view->GetPlaySequence()->GetEventCount(0), 0);
 
         Select({gone});
-        Run(View::ID_EDIT_DELETE);
+        Run(ID_EDIT_DELETE);
         ASSERT_EQ(Bar(2)->GetChildCount(), 1);
         EXPECT_EQ(view->GetPlaySequence()->GetEventCount(0), 0);  // no record outlives its note
 
         view->m_bBarClicked = true;
         Select({Bar(2)});
-        Run(wholeBar ? View::ID_EDIT_DELETE : View::ID_EDIT_DELETE_REPEATS);
+        Run(wholeBar ? ID_EDIT_DELETE : ID_EDIT_DELETE_REPEATS);
         EXPECT_TRUE(music->GetRepeatTimings().empty());
         if (!wholeBar) {
             EXPECT_EQ(kept->m_nRepeatPass, 0);
@@ -672,30 +672,30 @@ TEST_F(EditCommandsTest, EditsStopAPlayAndLetGoOfItsRecords)
     };
     CNoteEx* sounding = AddNote(Bar(8), CNoteEx::E);
     const std::vector<Case> cases = {
-        {"delete a note", View::ID_EDIT_DELETE, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
-        {"delete a bar", View::ID_EDIT_DELETE, [&] { Select({Bar(1)}); }},
-        {"cut", View::ID_EDIT_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
-        {"paste", View::ID_EDIT_PASTE, [&] { Select({Bar(2)}); }},
-        {"dot", View::ID_EDIT_DOT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
-        {"cut note", View::ID_EDIT_NOTE_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
-        {"tie", View::ID_EDIT_TIE,
+        {"delete a note", ID_EDIT_DELETE, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"delete a bar", ID_EDIT_DELETE, [&] { Select({Bar(1)}); }},
+        {"cut", ID_EDIT_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"paste", ID_EDIT_PASTE, [&] { Select({Bar(2)}); }},
+        {"dot", ID_EDIT_DOT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"cut note", ID_EDIT_NOTE_CUT, [&] { Select({AddNote(Bar(1), CNoteEx::D)}); }},
+        {"tie", ID_EDIT_TIE,
          [&] { Select({AddNote(Bar(1), CNoteEx::D), AddNote(Bar(1), CNoteEx::D)}); }},
-        {"group", View::ID_EDIT_GROUP,
+        {"group", ID_EDIT_GROUP,
          [&] { Select({AddNote(Bar(2), CNoteEx::D), AddNote(Bar(2), CNoteEx::C)}); }},
-        {"ungroup", View::ID_EDIT_UNGROUP, [&] { Select({GroupIn(Bar(2))}); }},
-        {"insert a bar", View::ID_EDIT_INSERT_BAR, [&] { Select({Bar(1)}); }},
-        {"insert repeats", View::ID_EDIT_INSERT_REPEATS,
+        {"ungroup", ID_EDIT_UNGROUP, [&] { Select({GroupIn(Bar(2))}); }},
+        {"insert a bar", ID_EDIT_INSERT_BAR, [&] { Select({Bar(1)}); }},
+        {"insert repeats", ID_EDIT_INSERT_REPEATS,
          [&] {
              view->m_bBarClicked = true;
              Select({Bar(1)});
          },
          true},
-        {"delete repeats", View::ID_EDIT_DELETE_REPEATS,
+        {"delete repeats", ID_EDIT_DELETE_REPEATS,
          [&] {
              view->m_bBarClicked = true;
              Select({Bar(1)});
          }},
-        {"auto organise", View::ID_EDIT_AUTO_ORGANISE, [&] { Select({music}); }},
+        {"auto organise", ID_EDIT_AUTO_ORGANISE, [&] { Select({music}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -144,7 +144,7 @@ TEST_F(InPlaceTextEditTest, APressOnTheControlIsToldToTheView)
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(control->viewport(), &request);
     ASSERT_EQ(app.popups.size(), 1u);
-    EXPECT_EQ(app.popups[0].menuId, CTalvaskerrProView::IDR_CONTEXT_MENU);
+    EXPECT_EQ(app.popups[0].menuId, IDR_CONTEXT_MENU);
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), control->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(control->viewport(), &key);
     EXPECT_EQ(app.popups.size(), 2u);

@@ -190,7 +190,7 @@ TEST_F(MouseEditingTest, EscapeKeepsTheLastMoveAndARefusedStepPutsTheNoteBack)
 TEST_F(MouseEditingTest, ALockedScoreSelectsANoteWithoutMovingIt)
 {
     doc->m_bLocked = 1;
-    view->OnCmdMsg(CTalvaskerrProView::ID_ADD_TEXT_AREA);
+    view->OnCmdMsg(ID_INSERT_TEXT);
     EXPECT_EQ(view->m_pArmedAreaClass, nullptr);
     const float x = note->m_rect.x;
     const QPoint head = HeadOf(note);
@@ -260,7 +260,7 @@ TEST_F(MouseEditingTest, TheStartLineOfTheSecondBarDragsTheBarLineButNotTheFirst
 
 TEST_F(MouseEditingTest, AnArmedAreaIsDrawnWithTheRubberBandAndSelected)
 {
-    ASSERT_TRUE(view->OnCmdMsg(CTalvaskerrProView::ID_ADD_MUSIC_AREA));
+    ASSERT_TRUE(view->OnCmdMsg(ID_INSERT_MUSIC));
     const int before = Page(0)->GetChildCount();
     Press(At(1.0f, 6.0f));
     Move(At(6.0f, 8.5f));
@@ -278,7 +278,7 @@ TEST_F(MouseEditingTest, AnArmedAreaIsDrawnWithTheRubberBandAndSelected)
 
 TEST_F(MouseEditingTest, AnAbbreviationAreaDrawnLeftwardsGetsOneBarWithoutHanging)
 {
-    view->OnCmdMsg(CTalvaskerrProView::ID_ADD_ABBREVIATION_AREA);
+    view->OnCmdMsg(ID_INSERT_ABBREVIATION);
     Press(At(6.0f, 6.0f));
     Move(At(5.0f, 7.5f));
     Release(At(5.0f, 7.5f));
@@ -290,8 +290,8 @@ TEST_F(MouseEditingTest, AnAbbreviationAreaDrawnLeftwardsGetsOneBarWithoutHangin
 
 TEST_F(MouseEditingTest, AnArmedPaletteItemPreviewsAndIsInsertedOnEachRelease)
 {
-    view->OnCmdMsg(CTalvaskerrProView::ID_INSERT_DOUBLINGS);
-    EXPECT_EQ(palette.chosen, std::vector<int>{CTalvaskerrProView::ID_INSERT_DOUBLINGS});
+    view->OnCmdMsg(ID_PALETTE_DOUBLINGS);
+    EXPECT_EQ(palette.chosen, std::vector<int>{ID_PALETTE_DOUBLINGS});
     EXPECT_EQ(view->m_nArmedPaletteItem, 0);
 
     selection->Add(note);
@@ -323,7 +323,7 @@ TEST_F(MouseEditingTest, AnArmedPaletteItemPreviewsAndIsInsertedOnEachRelease)
 TEST_F(MouseEditingTest, AnArmedIndexOutsideThePalettesIsDisarmed)
 {
     palette.chosenIndex = 7;
-    view->OnCmdMsg(CTalvaskerrProView::ID_INSERT_NOTES);
+    view->OnCmdMsg(ID_PALETTE_NOTES);
     const RectF inner = bar0->GetInnerRect();
     Hover(At(inner.x + inner.width / 2, inner.y + inner.height / 2));
     EXPECT_EQ(view->m_nArmedPaletteItem, -1);
