@@ -34,8 +34,14 @@ InPlaceTextEdit::InPlaceTextEdit(QWidget* parent, CTVQObj* owner, int alignment)
     m_control->setGeometry(QRect());
     m_control->show();
     QObject::connect(m_control, &QTextEdit::textChanged, m_control, [this] {
-        if (m_control)
-            m_lastText = m_control->toPlainText();
+        if (!m_control)
+            return;
+        const QString text = m_control->toPlainText();
+        if (text == m_lastText)
+            return;  // SetText's own text, or only its look changed
+        m_lastText = text;
+        if (m_onEdited)
+            m_onEdited();
     });
 }
 

@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class CTVQObj;
 
 class InPlaceTextEdit : public InPlaceEdit {
@@ -31,8 +33,11 @@ public:
     void SetFocus() override;
 
     CTVQEdit* GetControl() const { return m_control; }
+    // Called whenever the user changes the text (not when SetText does).
+    void SetOnEdited(std::function<void()> onEdited) { m_onEdited = std::move(onEdited); }
 
 private:
     QPointer<CTVQEdit> m_control;
     QString m_lastText;
+    std::function<void()> m_onEdited;
 };

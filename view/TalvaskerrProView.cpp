@@ -687,6 +687,9 @@ std::unique_ptr<InPlaceEdit> CTalvaskerrProView::CreateInPlaceEdit(CTVQObj* owne
     auto edit = std::make_unique<InPlaceTextEdit>(viewport(), owner, alignment);
     // Presses on the control are told to the view first.
     edit->GetControl()->viewport()->installEventFilter(this);
+    // Typing changes the score as it goes, so closing asks to save it. The
+    // control lives in this view's window and goes with it.
+    edit->SetOnEdited([this] { MarkModified(); });
     return edit;
 }
 

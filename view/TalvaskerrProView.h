@@ -277,11 +277,13 @@ private:
     void RegisterEditingCommands();
     bool CanArmInsertion() const;
     void MarkModified();
-    // The drags; each ends through its finishing step.
+    // The drags; each ends through its finishing step. Those that edit start
+    // from the client point pressed and mark the score modified when the
+    // pointer moved from it.
     void TrackRubberBand(QPoint client, std::function<void(const RectF&)> done);
-    void TrackMoveSelection(PointF p, CTVQObj* obj);
-    void TrackBarWidth(CBarEx* bar);
-    void TrackRepeatHandle(CRepeatTiming* ending, int handle);
+    void TrackMoveSelection(QPoint client, PointF p, CTVQObj* obj);
+    void TrackBarWidth(QPoint client, CBarEx* bar);
+    void TrackRepeatHandle(QPoint client, CRepeatTiming* ending, int handle);
     void AfterRubberBand(const RectF& band, CTunePage* page);
     // The cursor and the preview follow the pointer (what a cursor update
     // does); the default cursor where neither applies.

@@ -137,11 +137,8 @@ void CTalvaskerrProView::MarkModified()
 
 bool CTalvaskerrProView::IsDragging() const
 {
-    if (auto* loop = dynamic_cast<ViewDragLoop*>(m_pDrag.get()))
-        return loop->IsActive();
-    if (auto* tracker = dynamic_cast<PageAreaTracker*>(m_pDrag.get()))
-        return tracker->IsActive();
-    return false;
+    auto* loop = dynamic_cast<ViewDragLoop*>(m_pDrag.get());
+    return loop && loop->IsActive();
 }
 
 void CTalvaskerrProView::StartDrag(std::unique_ptr<QObject> drag)
@@ -297,11 +294,15 @@ void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint c
             if (handle > -1) {
                 auto tracker = std::make_unique<PageAreaTracker>(
                     viewport(), area, handle, [this](QPoint c) { return DeviceToPage(false, c.x(), c.y()); });
-                tracker->SetOnFinished([this] { viewport()->update(); });
                 PageAreaTracker* started = tracker.get();
+                tracker->SetPressPoint(client);
+                tracker->SetOnFinished([this, started] {
+                    if (started->HasStepped())
+                        MarkModified();
+                    viewport()->update();
+                });
                 StartDrag(std::move(tracker));
                 started->Start(p);
-                MarkModified();
                 return;
             }
         }
@@ -318,8 +319,7 @@ void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint c
         if (IsExactly(obj, RUNTIME_CLASS(CBarEx))) {
             auto* bar = static_cast<CBarEx*>(obj);
             if (bar->HitTestStartLine(p.x, p.y)) {
-                TrackBarWidth(bar);
-                MarkModified();
+                TrackBarWidth(client, bar);
                 return;
             }
             if (!bar->GetInnerRect().contains(p))
@@ -329,8 +329,7 @@ void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint c
         if (CStaveArea* area = MusicAreaOf(obj)) {
             if (CRepeatTiming* ending = area->HitTestRepeatTiming(p.x, p.y)) {
                 if (const int handle = ending->HitTestHandle(p.x, p.y); handle >= 1 && handle <= 3) {
-                    TrackRepeatHandle(ending, handle);
-                    MarkModified();
+                    TrackRepeatHandle(client, ending, handle);
                     return;
                 }
                 if (const int label = ending->HitTestLabel(p.x, p.y); label == 1 || label == 2) {
@@ -363,8 +362,7 @@ void CTalvaskerrProView::OnLButtonDown(Qt::KeyboardModifiers modifiers, QPoint c
         }
     }
     if (obj && obj->IsSelected() && !locked && obj->IsMovable()) {
-        TrackMoveSelection(p, obj);
-        MarkModified();
+        TrackMoveSelection(client, p, obj);
         return;
     }
     TrackRubberBand(client, [this, page](const RectF& band) { AfterRubberBand(band, page); });
@@ -399,8 +397,6 @@ void CTalvaskerrProView::AfterRubberBand(const RectF& band, CTunePage* page)
 
 void CTalvaskerrProView::OnLButtonUp(QPoint client)
 {
-    if (IsDragging() && !dynamic_cast<ViewDragLoop*>(m_pDrag.get()))
-        return;
     if (!PageAtDevicePoint(client))
         return;
     if (m_nArmedPaletteItem != -1 && m_pPreviewObject && m_pPreviewBar) {
@@ -596,7 +592,7 @@ void CTalvaskerrProView::TrackRubberBand(QPoint client, std::function<void(const
         done(RectF());
 }
 
-void CTalvaskerrProView::TrackMoveSelection(PointF p, CTVQObj* obj)
+void CTalvaskerrProView::TrackMoveSelection(QPoint client, PointF p, CTVQObj* obj)
 {
     m_pSelection->BeginMove();
     const float grab = obj->m_rect.x + obj->m_rect.width / 2 - p.x;
@@ -607,9 +603,12 @@ void CTalvaskerrProView::TrackMoveSelection(PointF p, CTVQObj* obj)
         viewport()->update();
     });
     ViewDragLoop* started = loop.get();
+    loop->SetPressPoint(client);
     loop->SetOnFinished([this, started, accepted] {
         if (!*accepted || !started->HasStepped())
             m_pSelection->CancelMove();
+        if (started->HasStepped())
+            MarkModified();
         viewport()->update();
     });
     StartDrag(std::move(loop));
@@ -617,7 +616,7 @@ void CTalvaskerrProView::TrackMoveSelection(PointF p, CTVQObj* obj)
         m_pSelection->CancelMove();
 }
 
-void CTalvaskerrProView::TrackBarWidth(CBarEx* bar)
+void CTalvaskerrProView::TrackBarWidth(QPoint client, CBarEx* bar)
 {
     auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
         CStave* stave = bar->FindAncestor<CStave>();
@@ -627,11 +626,16 @@ void CTalvaskerrProView::TrackBarWidth(CBarEx* bar)
         viewport()->update();
     });
     ViewDragLoop* started = loop.get();
+    loop->SetPressPoint(client);
+    loop->SetOnFinished([this, started] {
+        if (started->HasStepped())
+            MarkModified();
+    });
     StartDrag(std::move(loop));
     started->Start();
 }
 
-void CTalvaskerrProView::TrackRepeatHandle(CRepeatTiming* ending, int handle)
+void CTalvaskerrProView::TrackRepeatHandle(QPoint client, CRepeatTiming* ending, int handle)
 {
     auto loop = std::make_unique<ViewDragLoop>(viewport(), ViewDragLoop::Keys::EscapeIgnored, [=, this](QPoint at) {
         const PointF q = DeviceToPage(false, at.x(), at.y());
@@ -639,8 +643,13 @@ void CTalvaskerrProView::TrackRepeatHandle(CRepeatTiming* ending, int handle)
             ending->MoveHandle(handle, bar, q.x - bar->m_rect.x);
         viewport()->update();
     });
-    loop->SetOnFinished([ending] { ending->RefreshPlaySequence(); });
     ViewDragLoop* started = loop.get();
+    loop->SetPressPoint(client);
+    loop->SetOnFinished([this, started, ending] {
+        ending->RefreshPlaySequence();
+        if (started->HasStepped())
+            MarkModified();
+    });
     StartDrag(std::move(loop));
     if (!started->Start())
         ending->RefreshPlaySequence();

@@ -70,6 +70,11 @@ bool ViewDragLoop::eventFilter(QObject* watched, QEvent* event)
             return false;
         Finish();
         return true;
+    case QEvent::ShortcutOverride:
+        // Taken as the drag's own key: it arrives as a key press below
+        // instead of running a shortcut.
+        event->accept();
+        return true;
     case QEvent::KeyPress: {
         const bool escape = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
         if (escape == (m_keys == Keys::EscapeEnds))
@@ -88,6 +93,8 @@ bool ViewDragLoop::eventFilter(QObject* watched, QEvent* event)
 
 void ViewDragLoop::DoStep(QPoint client)
 {
+    if (!m_stepped && m_pressPoint == client)
+        return;
     m_stepped = true;
     m_step(client);
 }

@@ -34,6 +34,13 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+// Qt's GUI library offers this for key input that does not come from the
+// window system: the window's shortcuts see the key first, as they see a
+// keyboard's. True when a shortcut took it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 class RealAppTest : public AppTest {
 protected:
     // A popup menu the program showed: its name and where.
@@ -219,11 +226,15 @@ protected:
         const RectF inner = bar->GetInnerRect();
         Click(At(inner.right() - 0.15f, inner.y + inner.height / 2.0f));
     }
-    // A key as the keyboard sends it, to the widget with the focus.
+    // A key as the keyboard sends it: the window's shortcuts (the main
+    // frame's accelerators) see it first, else it goes to the widget with
+    // the focus.
     void Key(int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QGuiApplication::sendEvent(Window(), &press);
+        if (!qt_sendShortcutOverrideEvent(Window(), 0, key, mods, text)) {
+            QKeyEvent press(QEvent::KeyPress, key, mods, text);
+            QGuiApplication::sendEvent(Window(), &press);
+        }
         QKeyEvent release(QEvent::KeyRelease, key, mods, text);
         QGuiApplication::sendEvent(Window(), &release);
         Settle();
