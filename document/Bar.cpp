@@ -110,7 +110,7 @@ CNoteGroup* CBar::NewNoteGroup()
 
 void CBar::AddNoteToGroup(const CNote& note)
 {
-    if (note.typeId >= 30 || groups.empty())
+    if (CNote::IsGracenoteOrMovement(note.typeId) || groups.empty())
         return;
 
     std::optional<int> link;

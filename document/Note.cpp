@@ -123,12 +123,12 @@ CNote::TypeInfo CNote::TypeInfoFor(int typeId)
 {
     static constexpr int kNoteTypes[] = {1, 2, 4, 8, 16};
     TypeInfo info;
-    if (typeId >= 0 && typeId <= 4) {
+    if (IsMelodyType(typeId)) {
         info.typeCode = kNoteTypes[typeId];
         info.glyph = 36 + typeId;
         return info;
     }
-    if (typeId == 30 || typeId == 31) {
+    if (typeId == kFirstGracenoteType || typeId == kFirstGracenoteType + 1) {
         info.typeCode = CNoteEx::Gracenote;
         info.glyph = 43;
         return info;

@@ -30,7 +30,7 @@ public:
     int dotCut = 0;     // 1 dotted
     int x = 0;          // relative to the bar's x
     int pitch = 24;     // 19 Low G ... 27 High A; 16 to 18 lie below Low G
-    int typeId = 2;     // legacy note type id 0 to 176
+    int typeId = 2;     // legacy note type id 0 to 176 (kFirstGracenoteType on: gracenotes and movements)
     int sequence = 1;   // position in the bar, from 1, in order of x
     CPipeDoc* document = nullptr;
     double weighting = 1.0;
@@ -39,6 +39,12 @@ public:
     int reserved2 = 0;
     int reserved3 = 0;
     Rect rect;
+    // The legacy types of the melody notes, semibreve to semiquaver; from
+    // kFirstGracenoteType on the types are gracenotes (that one a single
+    // gracenote) and movements.
+    static constexpr int kFirstGracenoteType = 30;
+    static bool IsMelodyType(int typeId) { return typeId >= 0 && typeId <= 4; }
+    static bool IsGracenoteOrMovement(int typeId) { return typeId >= kFirstGracenoteType; }
     // A movement of a BWW file that the legacy types have no id for (type
     // kGracenoteRun): its gracenotes, one digit each as a movement
     // definition's positions (0 High A ... 8 Low G), and the movement

@@ -375,7 +375,8 @@ CTie* CPipeDoc::FindTieOfNote(const CNote* note) const
 
 CTie* CPipeDoc::AddTie(const CNote* noteA, const CNote* noteB)
 {
-    if (!noteA || !noteB || noteA->typeId >= 30 || noteB->typeId >= 30)
+    if (!noteA || !noteB || CNote::IsGracenoteOrMovement(noteA->typeId)
+        || CNote::IsGracenoteOrMovement(noteB->typeId))
         return nullptr;
     // x as stored, relative to each note's own bar.
     const bool swap = noteB->x < noteA->x;
@@ -392,7 +393,7 @@ CTie* CPipeDoc::AddTriple(const CNote* noteA, const CNote* noteB, const CNote* n
 {
     const CNote* order[3] = {noteA, noteB, noteC};
     for (const CNote* note : order) {
-        if (!note || note->typeId >= 30)
+        if (!note || CNote::IsGracenoteOrMovement(note->typeId))
             return nullptr;
     }
     // By absolute x; the given order stands when a note's bar is unknown.

@@ -1,6 +1,6 @@
 #include "document/TalvaskerrProDoc.h"
 
-#include "document/ImportBMW.h"
+#include "document/bww/ImportBMW.h"
 #include "document/PageSetupDialog.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"

@@ -129,10 +129,10 @@ void CRepeatTiming::ResetPaths()
 
 bool CRepeatTiming::PlaceEnds(Ends& ends) const
 {
-    ends.xS = LineX(m_nFirstLine, ends.t1, m_fStart);
-    ends.xP = LineX(m_nSplitLine, ends.t2, m_fSplit);
-    ends.xE = LineX(m_nLastLine, ends.t3, m_fEnd);
-    return ends.t1 && ends.t2 && ends.t3;
+    ends.startX = LineX(m_nFirstLine, ends.startStave, m_fStart);
+    ends.splitX = LineX(m_nSplitLine, ends.splitStave, m_fSplit);
+    ends.endX = LineX(m_nLastLine, ends.endStave, m_fEnd);
+    return ends.startStave && ends.splitStave && ends.endStave;
 }
 
 void CRepeatTiming::Draw(Graphics& g, int)
@@ -142,22 +142,22 @@ void CRepeatTiming::Draw(Graphics& g, int)
     Ends ends;
     if (!PlaceEnds(ends))
         return;
-    const auto [xS, xP, xE, t1, t2, t3] = ends;
+    const auto [startX, splitX, endX, startStave, splitStave, endStave] = ends;
 
     // The bracket stands two line gaps (four grid steps) above each line.
-    const float h = 2.0f * t1->CalcLinePositions();
-    const float yA = t1->m_rect.y - h;
-    const float yB = t2->m_rect.y - h;
-    const float yC = t3->m_rect.y - h;
+    const float h = 2.0f * startStave->CalcLinePositions();
+    const float yA = startStave->m_rect.y - h;
+    const float yB = splitStave->m_rect.y - h;
+    const float yC = endStave->m_rect.y - h;
 
-    AddTick(m_startTick, xS, yA, h);
-    AddTick(m_splitTick, xP, yB, h);
-    AddTick(m_endTick, xE, yC, h);
-    BuildBracket(xS, xE, *t1, *t3, h);
+    AddTick(m_startTick, startX, yA, h);
+    AddTick(m_splitTick, splitX, yB, h);
+    AddTick(m_endTick, endX, yC, h);
+    BuildBracket(startX, endX, *startStave, *endStave, h);
 
     const QString family = Fonts::GenericSansSerif();
-    const PointF label1(xS + h / 2.0f, yA);
-    const PointF label2(xP + h / 2.0f, yB);
+    const PointF label1(startX + h / 2.0f, yA);
+    const PointF label2(splitX + h / 2.0f, yB);
     m_label1Outline.AddString(family, m_strLabel1, h, label1);
     m_label2Outline.AddString(family, m_strLabel2, h, label2);
     // A label emptied (or made of blanks) still answers a click where it
@@ -177,15 +177,15 @@ void CRepeatTiming::Draw(Graphics& g, int)
         g.DrawPath(pen, *path);
 }
 
-void CRepeatTiming::BuildBracket(float xS, float xE, const CStave& t1, const CStave& t3, float h)
+void CRepeatTiming::BuildBracket(float startX, float endX, const CStave& startStave, const CStave& endStave, float h)
 {
-    const float yA = t1.m_rect.y - h;
-    const float yC = t3.m_rect.y - h;
-    if (&t1 == &t3) {
-        m_bracketLine.AddLine(PointF(xS, yA), PointF(xE, yC));
+    const float yA = startStave.m_rect.y - h;
+    const float yC = endStave.m_rect.y - h;
+    if (&startStave == &endStave) {
+        m_bracketLine.AddLine(PointF(startX, yA), PointF(endX, yC));
         return;
     }
-    m_bracketLine.AddLine(PointF(xS, yA), PointF(t1.GetInnerRect().right(), yA));
+    m_bracketLine.AddLine(PointF(startX, yA), PointF(startStave.GetInnerRect().right(), yA));
 
     // The lines in between, each spanned in full; only lines the area has
     // (an index out of range stands for the first or last line, drawn
@@ -209,7 +209,7 @@ void CRepeatTiming::BuildBracket(float xS, float xE, const CStave& t1, const CSt
     if (middle)
         AddTick(m_splitTick, lastMiddleEnd.x, lastMiddleEnd.y, h);
 
-    m_bracketLine.AddLine(PointF(t3.GetInnerRect().x, yC), PointF(xE, yC));
+    m_bracketLine.AddLine(PointF(endStave.GetInnerRect().x, yC), PointF(endX, yC));
 }
 
 // ---- Hit tests -------------------------------------------------------------
@@ -294,7 +294,7 @@ void CRepeatTiming::MarkPlaySequence(PlaySequenceNotes& sequence) const
     Ends ends;
     if (!PlaceEnds(ends))
         return;
-    const auto [xS, xP, xE, t1, t2, t3] = ends;
+    const auto [startX, splitX, endX, startStave, splitStave, endStave] = ends;
 
     for (int part = 0; part < PlaySequenceNotes::kParts; ++part) {
         const int count = sequence.GetEventCount(part);
@@ -312,16 +312,16 @@ void CRepeatTiming::MarkPlaySequence(PlaySequenceNotes& sequence) const
             // split line, the second-time half those from the split to the
             // last line; each ends at the line's end between.
             if (g <= m_nSplitLine) {
-                const float from = g == m_nFirstLine ? xS : 0.0f;
-                const float to = g == m_nSplitLine ? xP : r;
+                const float from = g == m_nFirstLine ? startX : 0.0f;
+                const float to = g == m_nSplitLine ? splitX : r;
                 if (from < x && x < to) {
                     note->m_nRepeatPass = 1;
                     note->m_nRepeatMarkerId = m_nId;
                 }
             }
             if (g >= m_nSplitLine) {
-                const float from = g == m_nSplitLine ? xP : 0.0f;
-                const float to = g == m_nLastLine ? xE : r;
+                const float from = g == m_nSplitLine ? splitX : 0.0f;
+                const float to = g == m_nLastLine ? endX : r;
                 if (from < x && x < to) {
                     note->m_nRepeatPass = 2;
                     note->m_nRepeatMarkerId = m_nId;

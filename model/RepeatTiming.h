@@ -108,17 +108,17 @@ private:
     // The start, split and end points on their lines, with each line's first
     // stave; false when any of the three has no stave.
     struct Ends {
-        float xS = 0.0f, xP = 0.0f, xE = 0.0f;
-        CStave* t1 = nullptr;
-        CStave* t2 = nullptr;
-        CStave* t3 = nullptr;
+        float startX = 0.0f, splitX = 0.0f, endX = 0.0f;
+        CStave* startStave = nullptr;
+        CStave* splitStave = nullptr;
+        CStave* endStave = nullptr;
     };
     bool PlaceEnds(Ends& ends) const;
     // The index in the owner area of the line an object lies in; -1 when
     // it lies in no line of that area.
     int LineIndexOf(const CTVQObj* object) const;
     void ResetPaths();
-    void BuildBracket(float xS, float xE, const CStave& t1, const CStave& t3, float h);
+    void BuildBracket(float startX, float endX, const CStave& startStave, const CStave& endStave, float h);
 
     CStaveArea* m_pOwnerArea = nullptr;  // not owned
 };

@@ -2,6 +2,7 @@
 
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/BarLineCode.h"
 #include "model/MusicAreaLink.h"
 #include "model/Stave.h"
 #include "platform/Archive.h"
@@ -111,13 +112,13 @@ void CStaveGroup::SetBarLineFlags(int column, int startCode, int endCode)
     CBarConfig* config = GetBarConfig(column - 1);
     if (!config)
         return;
-    if (startCode == 12)
+    if (startCode == BarLineCode::kStartRepeat)
         SetOnly(config->m_bStartRepeat, config->m_bStartDoubleLine);
-    else if (startCode == 13)
+    else if (startCode == BarLineCode::kStartDoubleLine)
         SetOnly(config->m_bStartDoubleLine, config->m_bStartRepeat);
-    if (endCode == 2)
+    if (endCode == BarLineCode::kEndRepeat)
         SetOnly(config->m_bEndRepeat, config->m_bEndDoubleLine);
-    else if (endCode == 3)
+    else if (endCode == BarLineCode::kEndDoubleLine)
         SetOnly(config->m_bEndDoubleLine, config->m_bEndRepeat);
 }
 

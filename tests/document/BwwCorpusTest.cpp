@@ -5,9 +5,9 @@
 // that knows only the note and gracenote spellings, never by the importer.
 
 #include "ConvertedDocumentTest.h"
-#include "document/ImportBMW.h"
+#include "document/bww/ImportBMW.h"
 #include "document/PipeDoc.h"
-#include "document/PipeDocConverter.h"
+#include "document/PipeDocLayout.h"
 #include "model/PlaySequenceNotes.h"
 #include "model/RepeatTiming.h"
 #include "common/TestSupport.h"
@@ -608,7 +608,7 @@ TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
         // no further than a dense tune is engraved.
         if (!pitches.empty()) {
             EXPECT_EQ(pitches.size(), 1u);
-            EXPECT_GE(*pitches.begin(), int(1000.0f * PipeDocConverter::kLeastScale * PipeDocConverter::kLinePitch));
+            EXPECT_GE(*pitches.begin(), int(1000.0f * PipeDocLayout::kLeastScale * PipeDocLayout::kLinePitch));
         }
         // Each written line is a line of the score, a too full one shared
         // over two or more.

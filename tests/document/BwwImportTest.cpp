@@ -1,7 +1,9 @@
 // Reading Bagpipe Music Writer files into the version-2 model.
 
-#include "document/ImportBMW.h"
 #include "document/PipeDoc.h"
+#include "document/bww/BwwLexer.h"
+#include "document/bww/BwwToken.h"
+#include "document/bww/ImportBMW.h"
 #include "platform/ScriptedUi.h"
 
 #include <QBuffer>
@@ -89,14 +91,13 @@ protected:
 // Every token the lexer makes from a text, with the value of note keywords.
 std::vector<std::pair<int, int>> Tokens(const QByteArray& text)
 {
-    CPipeDoc doc;
     QByteArray copy = text;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    CImportBMW importer(&buffer, &doc);
+    BwwLexer lexer(&buffer);
     std::vector<std::pair<int, int>> tokens;
-    for (int t = importer.Lexan(); t != CImportBMW::kDone && tokens.size() < 50; t = importer.Lexan())
-        tokens.emplace_back(t, importer.TokenValue());
+    for (int t = lexer.Lexan(); t != BwwToken::kDone && tokens.size() < 50; t = lexer.Lexan())
+        tokens.emplace_back(t, lexer.TokenValue());
     return tokens;
 }
 
@@ -147,17 +148,16 @@ TEST(BwwLexerTest, NoteValuesAndEndingNumbers)
 
 TEST(BwwLexerTest, QuotedStringTakesItsTagFromTheRestOfTheLine)
 {
-    CPipeDoc doc;
     QByteArray text = "\"Caf\xe9 \x93Tune\x94\",(Y,C,0)\n\"Plain\"\n";
     QBuffer buffer(&text);
     buffer.open(QIODevice::ReadOnly);
-    CImportBMW importer(&buffer, &doc);
-    EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
-    EXPECT_EQ(importer.HeaderTag(), 'Y');
-    EXPECT_EQ(importer.LexBuffer(), QByteArray("Caf\xe9 \x93Tune\x94"));
+    BwwLexer lexer(&buffer);
+    EXPECT_EQ(lexer.Lexan(), BwwToken::kString);
+    EXPECT_EQ(lexer.HeaderTag(), 'Y');
+    EXPECT_EQ(lexer.LexBuffer(), QByteArray("Caf\xe9 \x93Tune\x94"));
     // The format list belongs to the string.
-    EXPECT_EQ(importer.Lexan(), CImportBMW::kString);
-    EXPECT_EQ(importer.HeaderTag(), 'X');
+    EXPECT_EQ(lexer.Lexan(), BwwToken::kString);
+    EXPECT_EQ(lexer.HeaderTag(), 'X');
 }
 
 TEST(BwwLexerTest, CodeOfNoteValues)

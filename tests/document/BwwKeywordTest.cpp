@@ -1,12 +1,11 @@
 // The embellishment keywords of Bagpipe Music Writer files: each one becomes
 // the movement whose gracenotes it plays, or a single gracenote.
 
-#include "document/ImportBMW.h"
 #include "document/Note.h"
-#include "document/PipeDoc.h"
+#include "document/bww/BwwKeywordTable.h"
+#include "document/bww/BwwToken.h"
 #include "model/MovementDefinitions.h"
 
-#include <QBuffer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -26,9 +25,7 @@ QString PitchNames(const QString& digits)
 
 class BwwKeywordTest : public ::testing::Test {
 protected:
-    CPipeDoc doc;
-    QBuffer buffer;
-    CImportBMW importer{&buffer, &doc};
+    const BwwKeywordTable& keywords = BwwKeywordTable::Shared();
 };
 
 TEST_F(BwwKeywordTest, EmbellishmentsBecomeTheirMovements)
@@ -115,8 +112,8 @@ TEST_F(BwwKeywordTest, EmbellishmentsBecomeTheirMovements)
         {"hiharin", "Hiharin", ""},
     };
     for (const Row& row : rows) {
-        const int token = importer.KeywordToken(row.keyword);
-        ASSERT_TRUE(CImportBMW::IsMovement(token)) << row.keyword << " " << token;
+        const int token = keywords.KeywordToken(row.keyword);
+        ASSERT_TRUE(BwwToken::IsMovement(token)) << row.keyword << " " << token;
         const CNote::TypeInfo info = CNote::TypeInfoFor(token);
         EXPECT_EQ(info.movementName, row.movement) << row.keyword;
         if (row.gracenotes[0] == '\0')
@@ -140,7 +137,7 @@ TEST_F(BwwKeywordTest, SingleGracenotesAndStrikesTakeTheirPitch)
         {"strd", 23},  {"stre", 24},  {"strf", 25}, {"strhg", 26}, {"strha", 27},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(importer.KeywordToken(row.keyword), CImportBMW::kFirstGracenote + row.pitch - 19) << row.keyword;
+        EXPECT_EQ(keywords.KeywordToken(row.keyword), BwwToken::kFirstGracenote + row.pitch - 19) << row.keyword;
 
     // Double gracenotes: the first letter the first gracenote, the rest the second.
     struct Double {
@@ -150,14 +147,14 @@ TEST_F(BwwKeywordTest, SingleGracenotesAndStrikesTakeTheirPitch)
     const Double doubles[] = {{"dlg", 23, 19}, {"dc", 23, 22}, {"ela", 24, 20}, {"ed", 24, 23}, {"fb", 25, 21},
                               {"fe", 25, 24}, {"gla", 26, 20}, {"gf", 26, 25}, {"tlg", 27, 19}, {"thg", 27, 26}};
     for (const Double& row : doubles) {
-        EXPECT_EQ(importer.KeywordToken(row.keyword),
-                  CImportBMW::kFirstDoubleGracenote + 10 * (row.first - 19) + (row.second - 19))
+        EXPECT_EQ(keywords.KeywordToken(row.keyword),
+                  BwwToken::kFirstDoubleGracenote + 10 * (row.first - 19) + (row.second - 19))
             << row.keyword;
     }
 
     // Spellings that are no movement of ours, or not the BWW ones, are not keywords.
     for (const char* keyword : {"heplb", "ggrbp", "thr", "lstd", "tad", "std", "bub"})
-        EXPECT_EQ(importer.KeywordToken(keyword), CImportBMW::kNone) << keyword;
+        EXPECT_EQ(keywords.KeywordToken(keyword), BwwToken::kNone) << keyword;
 }
 
 }  // namespace

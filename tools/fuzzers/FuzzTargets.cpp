@@ -3,7 +3,7 @@
 #include "FuzzEnvironment.h"
 #include "common/FakeActiveView.h"
 
-#include "document/ImportBMW.h"
+#include "document/bww/ImportBMW.h"
 #include "document/PipeDoc.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/BarEx.h"
