@@ -1,6 +1,7 @@
 // The embellishment keywords of Bagpipe Music Writer files: each one becomes
 // the movement whose gracenotes it plays, or a single gracenote.
 
+#include "common/MovementGracenotes.h"
 #include "document/Note.h"
 #include "document/bww/BwwKeywordTable.h"
 #include "document/bww/BwwToken.h"
@@ -32,96 +33,97 @@ TEST_F(BwwKeywordTest, EmbellishmentsBecomeTheirMovements)
 {
     MovementDefinitions definitions;
     ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
+    // Each keyword with the movement it names; the gracenotes that
+    // movement plays are in the shared table.
     struct Row {
         const char* keyword;
         const char* movement;
-        const char* gracenotes;  // as played; empty where only the name is checked
     };
-    // The gracenotes of each embellishment as a piper plays it.
     const Row rows[] = {
-        {"dblg", "Low G", "HG LG D"},
-        {"tdblg", "Low G Back Gracenote", "HA LG D"},
-        {"hdblg", "Half Doubling on Low G", "LG D"},
-        {"dbla", "Low A", "HG LA D"},
-        {"tdbla", "Low A Back Gracenote", "HA LA D"},
-        {"hdbla", "Half Doubling on Low A", "LA D"},
-        {"dbb", "B", "HG B D"},
-        {"tdbb", "B Back Gracenote", "HA B D"},
-        {"hdbb", "Half Doubling on B", "B D"},
-        {"dbc", "C", "HG C D"},
-        {"tdbc", "C Back Gracenote", "HA C D"},
-        {"hdbc", "Half Doubling on C", "C D"},
-        {"dbd", "D", "HG D E"},
-        {"tdbd", "D Back Gracenote", "HA D E"},
-        {"hdbd", "Half Doubling on D", "D E"},
-        {"dbe", "E", "HG E F"},
-        {"tdbe", "E Back Gracenote", "HA E F"},
-        {"hdbe", "Half Doubling on E", "E F"},
-        {"dbf", "F", "HG F HG"},
-        {"tdbf", "F Back Gracenote", "HA F HG"},
-        {"hdbf", "Half Doubling on F", "F HG"},
-        {"dbhg", "High G", "HG F"},
-        {"dbha", "High A", "HA HG"},
-        {"thrd", "Throw On D", "LG D C"},
-        {"hthrd", "Throw on D from low G", "D C"},
-        {"grp", "Leumluath", "LG D LG"},
-        {"grpb", "Leumluath on D", "LG B LG"},
-        {"tar", "Taorluath", "LG D LG E"},
-        {"tarb", "Taorluath on D", "LG B LG E"},
-        {"htar", "Taorluath on low G", "D LG E"},
-        {"gbr", "Birl with G gracenote", "HG LA LG LA LG"},
-        {"abr", "Birl", "LA LG LA LG"},
-        {"brl", "Birl (2)", "LG LA LG"},
-        {"bubly", "Bubbly note on low G", "LG D LG C LG"},
-        {"hbubly", "Bubbly note without G gracenote", "D LG C LG"},
-        {"gste", "E Strike", "HG E LA"},
-        {"lgstd", "D Strike", "HG D C"},
-        {"gstd", "Shake on D", "HG D LG"},
-        {"tstd", "Shake on D, back gracenote", "HA D LG"},
-        {"ltstd", "D Strike, back gracenote", "HA D C"},
-        {"hstd", "Shake on D without gracenote", "D LG"},
-        {"lhstd", "Throw on D from low G", "D C"},
-        {"gstc", "Shake on C", "HG C LG"},
-        {"tstc", "Shake on C, back gracenote", "HA C LG"},
-        {"hstc", "Shake on C without gracenote", "C LG"},
-        {"gstb", "Shake on B", "HG B LG"},
-        {"tstb", "Shake on B, back gracenote", "HA B LG"},
-        {"hstb", "Shake on B without G gracenote", "B LG"},
-        {"hstla", "Touch down", "LA LG"},
-        {"pele", "Shake on E with F gracenote", "HG E F E LA"},
-        {"tpele", "Shake on E with F, back gracenote", "HA E F E LA"},
-        {"hpele", "Shake on E without gracenote", "E F E LA"},
-        {"lpeld", "D Strike with E gracenote", "HG D E D C"},
-        {"ltpeld", "D Strike with back gracenote", "HA D E D C"},
-        {"peld", "Shake on D with E gracenote", "HG D E D LG"},
-        {"tpeld", "Shake on D with E, back gracenote", "HA D E D LG"},
-        {"hpeld", "Shake on D with E, without gracenote", "D E D LG"},
-        {"pelc", "Shake on C with E gracenote", "HG C E C LG"},
-        {"tpelc", "Shake on C with E, back gracenote", "HA C E C LG"},
-        {"hpelc", "Shake on C with E without gracenote", "C E C LG"},
-        {"pelb", "Shake on B with E gracenote", "HG B E B LG"},
-        {"tpelb", "Shake on B with E, back gracenote", "HA B E B LG"},
-        {"hpelb", "Shake on B without gracenote", "B E B LG"},
-        {"tgrpb", "Movement 1", "HA LG D LG"},
-        {"tgrpe", "Movement 1", "HA LG D LG"},
-        {"embari", "Embari", ""},
-        {"endari", "Endari/Dre/Edri", ""},
-        {"dare", "Dare/Vedare", ""},
-        {"chedari", "Chedari", ""},
-        {"darodo", "Darodo", ""},
-        {"hiharin", "Hiharin", ""},
+        {"dblg", "Low G"},
+        {"tdblg", "Low G Back Gracenote"},
+        {"hdblg", "Half Doubling on Low G"},
+        {"dbla", "Low A"},
+        {"tdbla", "Low A Back Gracenote"},
+        {"hdbla", "Half Doubling on Low A"},
+        {"dbb", "B"},
+        {"tdbb", "B Back Gracenote"},
+        {"hdbb", "Half Doubling on B"},
+        {"dbc", "C"},
+        {"tdbc", "C Back Gracenote"},
+        {"hdbc", "Half Doubling on C"},
+        {"dbd", "D"},
+        {"tdbd", "D Back Gracenote"},
+        {"hdbd", "Half Doubling on D"},
+        {"dbe", "E"},
+        {"tdbe", "E Back Gracenote"},
+        {"hdbe", "Half Doubling on E"},
+        {"dbf", "F"},
+        {"tdbf", "F Back Gracenote"},
+        {"hdbf", "Half Doubling on F"},
+        {"dbhg", "High G"},
+        {"dbha", "High A"},
+        {"thrd", "Throw On D"},
+        {"hthrd", "Throw on D from low G"},
+        {"grp", "Leumluath"},
+        {"grpb", "Leumluath on D"},
+        {"tar", "Taorluath"},
+        {"tarb", "Taorluath on D"},
+        {"htar", "Taorluath on low G"},
+        {"gbr", "Birl with G gracenote"},
+        {"abr", "Birl"},
+        {"brl", "Birl (2)"},
+        {"bubly", "Bubbly note on low G"},
+        {"hbubly", "Bubbly note without G gracenote"},
+        {"gste", "E Strike"},
+        {"lgstd", "D Strike"},
+        {"gstd", "Shake on D"},
+        {"tstd", "Shake on D, back gracenote"},
+        {"ltstd", "D Strike, back gracenote"},
+        {"hstd", "Shake on D without gracenote"},
+        {"lhstd", "Throw on D from low G"},
+        {"gstc", "Shake on C"},
+        {"tstc", "Shake on C, back gracenote"},
+        {"hstc", "Shake on C without gracenote"},
+        {"gstb", "Shake on B"},
+        {"tstb", "Shake on B, back gracenote"},
+        {"hstb", "Shake on B without G gracenote"},
+        {"hstla", "Touch down"},
+        {"pele", "Shake on E with F gracenote"},
+        {"tpele", "Shake on E with F, back gracenote"},
+        {"hpele", "Shake on E without gracenote"},
+        {"lpeld", "D Strike with E gracenote"},
+        {"ltpeld", "D Strike with back gracenote"},
+        {"peld", "Shake on D with E gracenote"},
+        {"tpeld", "Shake on D with E, back gracenote"},
+        {"hpeld", "Shake on D with E, without gracenote"},
+        {"pelc", "Shake on C with E gracenote"},
+        {"tpelc", "Shake on C with E, back gracenote"},
+        {"hpelc", "Shake on C with E without gracenote"},
+        {"pelb", "Shake on B with E gracenote"},
+        {"tpelb", "Shake on B with E, back gracenote"},
+        {"hpelb", "Shake on B without gracenote"},
+        {"tgrpb", "Movement 1"},
+        {"tgrpe", "Movement 1"},
+        {"embari", "Embari"},
+        {"endari", "Endari/Dre/Edri"},
+        {"dare", "Dare/Vedare"},
+        {"chedari", "Chedari"},
+        {"darodo", "Darodo"},
+        {"hiharin", "Hiharin"},
     };
     for (const Row& row : rows) {
         const int token = keywords.KeywordToken(row.keyword);
         ASSERT_TRUE(BwwToken::IsMovement(token)) << row.keyword << " " << token;
         const CNote::TypeInfo info = CNote::TypeInfoFor(token);
         EXPECT_EQ(info.movementName, row.movement) << row.keyword;
-        if (row.gracenotes[0] == '\0')
-            continue;
-        const MovementDefinitions::Movement* movement =
-            definitions.Find(CNote::PaletteOfTypeCode(info.typeCode), info.movementName);
+        const QString palette = CNote::PaletteOfTypeCode(info.typeCode);
+        const MovementDefinitions::Movement* movement = definitions.Find(palette, info.movementName);
+        const MovementGracenotes::Row* played =
+            MovementGracenotes::Find(palette.toLatin1().constData(), info.movementName.toLatin1().constData());
         ASSERT_NE(movement, nullptr) << row.keyword;
-        EXPECT_EQ(PitchNames(movement->relativeNotePositions), row.gracenotes) << row.keyword;
+        ASSERT_NE(played, nullptr) << row.keyword;
+        EXPECT_EQ(PitchNames(movement->relativeNotePositions), played->gracenotes) << row.keyword;
     }
 }
 
