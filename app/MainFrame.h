@@ -16,8 +16,8 @@
 #include "app/RibbonApplicationButton.h"
 #include "app/RibbonBar.h"
 #include "app/TVQToolbar.h"
-#include "document/CommandIds.h"
 #include "app/ToolbarImages.h"
+#include "document/CommandIds.h"
 #include "platform/CommandTarget.h"
 #include "playback/StopWatch.h"
 

@@ -2,7 +2,6 @@
 // Insert, Edit, Play, Tools and Desktop, the Style and Help buttons and the
 // quick-access row.
 
-#include "document/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
@@ -16,6 +15,7 @@
 #include "app/RibbonPanel.h"
 #include "app/RibbonSeparator.h"
 #include "app/RibbonSlider.h"
+#include "document/CommandIds.h"
 #include "platform/Ui.h"
 
 #include <QPainter>

@@ -3,9 +3,10 @@
 // its first paint. Checked against the file's own text.
 
 #include "RealAppFixture.h"
+#include "common/TestSupport.h"
 
-#include "document/CommandIds.h"
 #include "app/RibbonSlider.h"
+#include "document/CommandIds.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/FixedNoteGroup.h"
@@ -70,9 +71,10 @@ protected:
 // closes at a plain line end).
 TEST_F(ImportTuneTest, ACorpusTuneArrivesWholeThroughTheImportCommand)
 {
-    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("PipeScore__Andy_Renwicks_Ferret.bww");
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QString path = QDir(TestSupport::CorpusDir()).filePath("PipeScore__Andy_Renwicks_Ferret.bww");
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QString text = QString::fromLatin1(file.readAll());
 
     // From the file: the melody notes written before each "I!''".
@@ -125,9 +127,10 @@ TEST_F(ImportTuneTest, ACorpusTuneArrivesWholeThroughTheImportCommand)
 // crotchets in 4/4, two tempo beats to the bar, shown as 45 and played so.
 TEST_F(ImportTuneTest, ScotlandTheBraveArrivesWithItsHeadingLinesAndTempo)
 {
-    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("PipeScore__Scotland_the_Brave.bww");
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QString path = QDir(TestSupport::CorpusDir()).filePath("PipeScore__Scotland_the_Brave.bww");
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QString text = QString::fromLatin1(file.readAll());
     ASSERT_TRUE(text.contains(QStringLiteral("TuneTempo,90")));
 
@@ -210,9 +213,10 @@ TEST_F(ImportTuneTest, ScotlandTheBraveArrivesWithItsHeadingLinesAndTempo)
 // writes its time again, starts a music area of its own that shows it.
 TEST_F(ImportTuneTest, TextsAmongTheMusicStandClearOfItThroughTheImportCommand)
 {
-    const QString path = QDir(QStringLiteral(TVQ_CORPUS_DIR)).filePath("LimePipes-qt__Highland_Cathedral.bww");
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QString path = QDir(TestSupport::CorpusDir()).filePath("LimePipes-qt__Highland_Cathedral.bww");
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no tune corpus at " TVQ_CORPUS_DIR;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QString text = QString::fromLatin1(file.readAll());
     // From the file: the texts after its first stave line, and the first text
     // of the tune (its instruction) before it.

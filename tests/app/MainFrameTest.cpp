@@ -399,9 +399,8 @@ namespace {
 
 TEST_F(MainFrameTest, ImportedBwwTuneIsReadWhenItsViewFirstPaints)
 {
+    ASSERT_TRUE(TestSupport::CorpusPresent());
     const QString corpus = TestSupport::CorpusDir();
-    if (corpus.isEmpty())
-        GTEST_SKIP() << "no tune corpus beside this checkout";
     TestSupport::RegisterBuildFonts();
     const QString tune = corpus + QStringLiteral("/LimePipes-go__scotland_the_brave.bww");
     ASSERT_TRUE(QFile::exists(tune));

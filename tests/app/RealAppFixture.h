@@ -11,10 +11,10 @@
 #include "AppFixture.h"
 
 #include "app/ChildFrame.h"
-#include "document/CommandIds.h"
 #include "app/ContextMenuManager.h"
 #include "app/MainFrame.h"
 #include "app/RibbonGallery.h"
+#include "document/CommandIds.h"
 #include "model/BarEx.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"

@@ -5,11 +5,11 @@
 
 #include "RealAppFixture.h"
 
-#include "document/CommandIds.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
 #include "app/RibbonEdit.h"
 #include "app/RibbonPanel.h"
+#include "document/CommandIds.h"
 #include "model/TunePage.h"
 
 #include <QLineEdit>

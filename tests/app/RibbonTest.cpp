@@ -1,4 +1,3 @@
-#include "document/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
@@ -11,6 +10,7 @@
 #include "app/RibbonRecentFilesList.h"
 #include "app/RibbonSeparator.h"
 #include "app/RibbonSlider.h"
+#include "document/CommandIds.h"
 #include "model/MovementDefinitions.h"
 #include "platform/CommandRouter.h"
 #include "platform/CommandTarget.h"

@@ -5,12 +5,12 @@
 
 #include "RealAppFixture.h"
 
-#include "document/CommandIds.h"
 #include "app/GuideWindow.h"
 #include "app/QuickStartDlg.h"
 #include "app/RibbonMainPanel.h"
 #include "app/RibbonRecentFilesList.h"
 #include "app/WindowsDlg.h"
+#include "document/CommandIds.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"

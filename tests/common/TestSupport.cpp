@@ -54,8 +54,16 @@ bool RegisterBuildFonts()
 
 QString CorpusDir()
 {
-    const QString dir = QStringLiteral(TVQ_CORPUS_DIR);
-    return QDir(dir).exists() ? dir : QString();
+    return QStringLiteral(TVQ_CORPUS_DIR);
+}
+
+::testing::AssertionResult CorpusPresent()
+{
+    if (!QDir(CorpusDir()).entryList({QStringLiteral("*.bww")}, QDir::Files).isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no tune corpus at " << TVQ_CORPUS_DIR
+                                         << ": clone the project beside shared/, or configure with "
+                                            "-DTVQ_CORPUS_DIR naming the folder of BWW tunes";
 }
 
 ScriptedUi& DefaultUi()

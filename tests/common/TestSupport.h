@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -25,9 +27,12 @@ QImage Paint(int width, int height, float dpi, const std::function<void(Graphics
              int mode = Graphics::Screen, QRgb background = 0xFFFFFFFF);
 // The build tree's generated music fonts, registered once (no-op when absent).
 bool RegisterBuildFonts();
-// The folder of real BWW tunes (TVQ_CORPUS_DIR), or an empty string when this
-// checkout has none beside it; a test that reads it then calls GTEST_SKIP().
+// The folder of real BWW tunes, chosen when the build was configured
+// (TVQ_CORPUS_DIR). A test that reads it first asserts CorpusPresent(), and
+// so fails, naming the folder, where the corpus is missing.
 QString CorpusDir();
+// Success when the corpus folder holds tunes; else a failure that names it.
+::testing::AssertionResult CorpusPresent();
 
 // The ui every test runs with unless it sets its own: a ScriptedUi whose
 // records and answers are cleared before each test. Nothing shown through it

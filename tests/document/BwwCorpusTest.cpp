@@ -372,8 +372,8 @@ const Expectation kCorpus[] = {
 
 TEST(BwwCorpusTest, EveryFileImportsWholeOrIsRefusedWithAMessage)
 {
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
-    ASSERT_TRUE(folder.exists()) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     std::map<QString, const Expectation*> expected;
     for (const Expectation& e : kCorpus)
         expected[QString::fromLatin1(e.file)] = &e;
@@ -458,8 +458,8 @@ protected:
 
 TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
 {
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
-    ASSERT_TRUE(folder.exists()) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     for (const Expectation& e : kCorpus) {
         if (e.refusal)
             continue;
@@ -477,7 +477,8 @@ TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
 TEST_F(BwwCorpusScoreTest, EveryGracenoteStandsBeforeItsOwnNote)
 {
     static const char* const kPitches[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     for (const Expectation& e : kCorpus) {
         if (e.refusal)
             continue;
@@ -585,7 +586,8 @@ const RealTune kRealTunes[] = {
 // the count from the file's text leaves aside.)
 TEST_F(BwwCorpusScoreTest, EveryRealTuneKeepsTheLinesItsFileWrites)
 {
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     for (const RealTune& tune : kRealTunes) {
         SCOPED_TRACE(tune.file);
         QFile in(folder.filePath(QString::fromLatin1(tune.file)));
@@ -687,7 +689,8 @@ bool Touch(const std::vector<Ink>& a, const std::vector<Ink>& b)
 TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
 {
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     for (const RealTune& tune : kRealTunes) {
         SCOPED_TRACE(tune.file);
         NewA4Document();
@@ -752,7 +755,8 @@ TEST_F(BwwCorpusScoreTest, NothingOverlapsOnTheRealTunesPages)
 // note before the end mark, wherever the lines break.
 TEST_F(BwwCorpusScoreTest, EndingsStandOverTheBarsWrittenUnderTheirMarks)
 {
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     size_t endings = 0;
     for (const RealTune& tune : kRealTunes) {
         SCOPED_TRACE(tune.file);
@@ -819,7 +823,8 @@ TEST_F(BwwCorpusScoreTest, EndingsSharingABarCoverTheirOwnNotes)
         "bww2tex__Balmoral.bww",
         "pipeband-music__set_MacKenzie_Highlanders-_Black_Bear.bww",
     };
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     for (const char* file : files) {
         SCOPED_TRACE(file);
         QFile in(folder.filePath(QString::fromLatin1(file)));
@@ -906,7 +911,8 @@ TEST_F(BwwCorpusScoreTest, HeadingAndTempoAsTheFileWritesThem)
          "Kilworth Hills - Loganside - PM J.K. Cairns", 16, true, "Retreat",
          "pm G.S. McLellan - John MacLellan, D.C.M - pm A.M. Cairns", 90, 3},
     };
-    const QDir folder(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
     ASSERT_TRUE(TestSupport::RegisterBuildFonts());
     for (const Tune& t : tunes) {
         SCOPED_TRACE(t.file);

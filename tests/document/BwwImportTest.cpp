@@ -1,5 +1,6 @@
 // Reading Bagpipe Music Writer files into the version-2 model.
 
+#include "common/TestSupport.h"
 #include "document/PipeDoc.h"
 #include "document/bww/BwwLexer.h"
 #include "document/bww/BwwToken.h"
@@ -517,8 +518,9 @@ TEST_F(BwwImportTest, JunkInputEndsWithoutCrashOrHang)
 // The first part of a real tune, checked note by note against its text.
 TEST_F(BwwImportTest, CorpusTuneFirstPartNoteByNote)
 {
-    QFile file(QStringLiteral(TVQ_CORPUS_DIR "/LimePipes-go__scotland_the_brave.bww"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    QFile file(QDir(TestSupport::CorpusDir()).filePath("LimePipes-go__scotland_the_brave.bww"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     ASSERT_TRUE(Import(file.readAll()));
     EXPECT_EQ(doc->titleText.text, "Scotland The Brave");
     EXPECT_EQ(doc->typeText.text, "March");

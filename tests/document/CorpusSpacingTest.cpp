@@ -2,6 +2,7 @@
 // notes of each bar stand side by side inside it, on every line.
 
 #include "ConvertedDocumentTest.h"
+#include "common/TestSupport.h"
 #include "model/FixedNoteGroup.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
@@ -30,9 +31,9 @@ protected:
 
 TEST_F(CorpusSpacingTest, NoTwoObjectsOfABarOverlap)
 {
-    const QDir corpus(QStringLiteral(TVQ_CORPUS_DIR));
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir corpus(TestSupport::CorpusDir());
     const QFileInfoList files = corpus.entryInfoList({"*.bww", "*.bmw"}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << "no tune corpus at " TVQ_CORPUS_DIR;
     view.makesEdits = false;
     constexpr float kTolerance = 1e-4f;
     int barsChecked = 0;

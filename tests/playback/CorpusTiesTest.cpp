@@ -2,6 +2,7 @@
 // every melody note the file writes sounds, for as long as the file says.
 
 #include "../document/ConvertedDocumentTest.h"
+#include "common/TestSupport.h"
 
 #include "playback/PlaySequence.h"
 
@@ -37,9 +38,8 @@ bool IsGracenote(const CNoteEx* note)
 
 TEST_F(CorpusTiesTest, TheRowanTreeSoundsEveryMelodyNoteForItsWrittenLength)
 {
-    const QDir corpus(QStringLiteral(TVQ_CORPUS_DIR));
-    if (!corpus.exists(QStringLiteral("bagpipewriter__the_rowan_tree.bww")))
-        GTEST_SKIP() << "the tune corpus is missing: " << TVQ_CORPUS_DIR;
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir corpus(TestSupport::CorpusDir());
     doc->ImportBwwFile(corpus.filePath(QStringLiteral("bagpipewriter__the_rowan_tree.bww")));
 
     // The tune as the file writes it, in 4/4 (a crotchet 480 ticks): tied

@@ -305,9 +305,8 @@ TEST_F(OwnScoreTimingTest, FourGracenotesBeforeADemisemiquaver)
 // of the first part sounds at its time to the end.
 TEST_F(PlaybackTimingTest, CorpusTunesKeepTimeToTheEnd)
 {
+    ASSERT_TRUE(TestSupport::CorpusPresent());
     const QString corpus = TestSupport::CorpusDir();
-    if (corpus.isEmpty())
-        GTEST_SKIP() << "no tune collection beside this checkout";
     TestSupport::RegisterBuildFonts();
     int rendered = 0;
     for (const char* name : {"PipeScore__Andy_Renwicks_Ferret.bww", "limepipes-bww__all_piobaireached_symbols.bww",
