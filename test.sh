@@ -11,4 +11,18 @@ trap tvq_stop_sound_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 tvq_start_sound_server
-ctest --test-dir "$tvq_build_dir" --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir "$tvq_build_dir" --output-on-failure -j "$(nproc)" || status=$?
+
+# ctest counts the test executables; the tests inside them, and those that
+# skipped with their reasons, are in its log.
+log="$tvq_build_dir/Testing/Temporary/LastTest.log"
+if [ -f "$log" ]; then
+  awk '/^\[ RUN +\]/ { why = ""; keep = 0; next }
+       / Skipped$/ { keep = 1; next }
+       /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print $0 why; keep = 0; next }
+       keep && !/^\[/ { why = why "\n    " $0 }' "$log"
+  count() { grep -cE "^\[ *$1 *\] .* \([0-9]+ ms\)\$" "$log" || true; }
+  echo "tests: $(count OK) passed, $(count FAILED) failed, $(count SKIPPED) skipped"
+fi
+exit "$status"

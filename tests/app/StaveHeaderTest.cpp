@@ -1,7 +1,7 @@
 // The head of a stave as a piper sees it on the screen and on paper: a
-// score opened in the running program, drawn by its view and printed by its
-// print code, and each symbol's ink found in the pictures by drawing the
-// score with and without it.
+// score opened in the running program, drawn by its view and in print mode,
+// and each symbol's ink found in the pictures by drawing the head of the
+// stave with and without it.
 
 #include "OpenScoreFixture.h"
 
@@ -41,27 +41,35 @@ protected:
     }
     CStave* FirstStave() const { return Music()->GetStaveGroup(0)->GetStave(0); }
 
-    // The score drawn on the screen, or printed (page 1) at kPrintDpi.
-    QImage Screen()
+    // The part `area` of the score drawn on the screen (in the viewport's
+    // pixels), or of its first page printed at kPrintDpi (in the page's).
+    QImage Screen(const QRect& area)
     {
         View()->viewport()->update();
-        return View()->viewport()->grab().toImage();
+        return View()->viewport()->grab(area).toImage();
     }
-    QImage Printed()
+    QImage Printed(const QRect& area)
     {
         QPrinter printer(QPrinter::HighResolution);
         PrintInfo info;
         info.m_pPrinter = &printer;
         info.m_nCurPage = 1;
-        const RectF page = Doc()->GetPages().at(0)->GetRect();
-        QImage image(int(page.width * kPrintDpi), int(page.height * kPrintDpi), QImage::Format_RGB32);
+        QImage image(area.size(), QImage::Format_RGB32);
         image.setDotsPerMeterX(int(kPrintDpi / 0.0254f));
         image.setDotsPerMeterY(int(kPrintDpi / 0.0254f));
         image.fill(Qt::white);
+        CTunePage* page = Doc()->GetPages().at(0);
+        const RectF inches(float(area.x()) / kPrintDpi, float(area.y()) / kPrintDpi, float(area.width()) / kPrintDpi,
+                           float(area.height()) / kPrintDpi);
         View()->OnBeginPrinting(printer, info);
-        QPainter painter(&image);
-        View()->OnPrint(painter, info);
-        painter.end();
+        {
+            // As the view prints the page, the rest of the page clipped away.
+            QPainter painter(&image);
+            Graphics g(&painter, kPrintDpi, kPrintDpi, Graphics::Printing);
+            g.TranslateTransform(-page->m_rect.x - inches.x, -page->m_rect.y - inches.y);
+            g.SetClip(RectF(page->m_rect.x + inches.x, page->m_rect.y + inches.y, inches.width, inches.height));
+            page->Draw(g, Graphics::Printing);
+        }
         View()->OnEndPrinting(info);
         return image;
     }
@@ -91,12 +99,12 @@ TEST_F(StaveHeaderTest, TheTimeSignatureStandsClearOfTheClefTheSharpsAndTheRepea
 {
     struct Render {
         const char* name;
-        std::function<QImage()> picture;
+        std::function<QImage(const QRect&)> picture;
         bool print;
     };
     const Render renders[] = {
-        {"screen", [this] { return Screen(); }, false},
-        {"print", [this] { return Printed(); }, true},
+        {"screen", [this](const QRect& area) { return Screen(area); }, false},
+        {"print", [this](const QRect& area) { return Printed(area); }, true},
     };
     for (int type : {CTimeSig::TwoFour, CTimeSig::SixEight, CTimeSig::TwelveEight}) {
         for (bool key : {false, true}) {
@@ -109,18 +117,25 @@ TEST_F(StaveHeaderTest, TheTimeSignatureStandsClearOfTheClefTheSharpsAndTheRepea
                 SCOPED_TRACE(testing::Message() << CTimeSig::GetTypeName(type).toStdString() << (key ? " with" : " without")
                                                 << " the key signature, " << render.name);
                 const auto pixels = [&](const RectF& r) { return render.print ? PrintRect(r) : ScreenRect(r); };
-                const QRect header = pixels(RectF(stave->m_rect.x, stave->m_rect.y - gap,
-                                                  stave->GetBar(0)->m_rect.x - stave->m_rect.x, stave->m_rect.height + 2 * gap));
-                const QRect repeatBar = pixels(stave->GetBar(2)->m_rect.inflated(0.0f, gap));
+                // Only the stave's head and its third bar are drawn: the
+                // regions in the pixels of those pictures.
+                const QRect headerOnPage = pixels(RectF(stave->m_rect.x, stave->m_rect.y - gap,
+                                                        stave->GetBar(0)->m_rect.x - stave->m_rect.x,
+                                                        stave->m_rect.height + 2 * gap));
+                const QRect repeatBarOnPage = pixels(stave->GetBar(2)->m_rect.inflated(0.0f, gap));
+                const QRect area = headerOnPage.united(repeatBarOnPage);
+                const QRect header = headerOnPage.translated(-area.topLeft());
+                const QRect repeatBar = repeatBarOnPage.translated(-area.topLeft());
+                const auto picture = [&] { return render.picture(area); };
                 const int clearance = int(0.5f * gap * (render.print ? kPrintDpi : float(At(1, 0).x() - At(0, 0).x())));
 
-                const QImage shown = render.picture();
+                const QImage shown = picture();
                 music->m_bShowTimeSig = false;
-                const QImage withoutSignature = render.picture();
+                const QImage withoutSignature = picture();
                 stave->m_clef.SetClefType(CClef::None);
-                const QImage bare = render.picture();
+                const QImage bare = picture();
                 music->m_bShowKeySig = false;
-                const QImage plain = render.picture();
+                const QImage plain = picture();
                 stave->m_clef.SetClefType(CClef::Treble);
                 music->m_bShowKeySig = key;
                 music->m_bShowTimeSig = true;
@@ -140,21 +155,21 @@ TEST_F(StaveHeaderTest, TheTimeSignatureStandsClearOfTheClefTheSharpsAndTheRepea
                 // The change of time in the third bar stands clear of the
                 // dots of its start repeat.
                 third->m_timeSig.SetType(CTimeSig::None);
-                const QImage repeat = render.picture();
+                const QImage repeat = picture();
                 third->m_bStartRepeat = false;
                 third->m_bStartDoubleLine = true;
-                const QImage doubled = render.picture();
+                const QImage doubled = picture();
                 third->m_bStartDoubleLine = false;
                 third->m_bStartRepeat = true;
                 third->m_timeSig.SetType(CTimeSig::SixEight);
-                const QImage changed = render.picture();
+                const QImage changed = picture();
                 const QRect dots = InkOf(repeat, doubled, repeatBar);
                 const QRect change = InkOf(changed, repeat, repeatBar);
                 ASSERT_FALSE(dots.isEmpty());
                 ASSERT_FALSE(change.isEmpty());
                 EXPECT_GE(change.left() - dots.right(), clearance);
                 if (type == CTimeSig::SixEight && key)
-                    TestSupport::SavePicture(shown.copy(header.united(repeatBar)),
+                    TestSupport::SavePicture(shown,
                                              QStringLiteral("stave-header-%1").arg(QLatin1String(render.name)));
             }
         }

@@ -26,8 +26,8 @@ struct InstallRun {
     QString errors;
 };
 
-// Runs the installer on the build tree with the given environment changes
-// (an empty value removes the variable).
+// Runs the installer on a build folder (the build tree unless named) with the
+// given environment changes (an empty value removes the variable).
 InstallRun Install(const QMap<QString, QString>& environment, QStringList arguments = {QStringLiteral(TVQ_BUILD_DIR)})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,6 +44,31 @@ InstallRun Install(const QMap<QString, QString>& environment, QStringList argume
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
+
+// A stand-in build folder for tests of what the installer decides rather
+// than what it copies: one small sample, and the build tree's movement
+// importer and definitions, so that a run takes moments.
+class StandInBuild {
+public:
+    StandInBuild()
+    {
+        const QDir root(m_dir.path());
+        root.mkpath(QStringLiteral("samples"));
+        root.mkpath(QStringLiteral("bin"));
+        root.mkpath(QStringLiteral("data"));
+        QFile sample(root.filePath(QStringLiteral("samples/bp1.wav")));
+        if (sample.open(QIODevice::WriteOnly))
+            sample.write("RIFF");
+        QFile::link(QStringLiteral(TVQ_BUILD_DIR "/bin/tvq_import_movements"),
+                    root.filePath(QStringLiteral("bin/tvq_import_movements")));
+        QFile::link(QStringLiteral(TVQ_BUILD_DIR "/data/movements.json"),
+                    root.filePath(QStringLiteral("data/movements.json")));
+    }
+    QStringList Arguments() const { return {m_dir.path()}; }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 QByteArray Contents(const QString& path)
 {
@@ -161,12 +186,16 @@ TEST(InstallDataTest, FindsTheCommonApplicationDataFolder)
         {QString(), QStringLiteral("relative/data"), home + QStringLiteral("/.local/share")},
         {QString(), QString(), home + QStringLiteral("/.local/share")},
     };
+    const StandInBuild build;
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.expected));
-        QDir(root.path()).removeRecursively();
+        // The desktop's files stay from the case before: only the data
+        // folder is looked for.
+        QDir(c.expected + QStringLiteral("/BrevandLtd")).removeRecursively();
         const InstallRun run = Install({{QStringLiteral("TVQ_COMMON_APPDATA"), c.commonAppData},
-                                 {QStringLiteral("XDG_DATA_HOME"), c.xdgDataHome},
-                                 {QStringLiteral("HOME"), home}});
+                                        {QStringLiteral("XDG_DATA_HOME"), c.xdgDataHome},
+                                        {QStringLiteral("HOME"), home}},
+                                       build.Arguments());
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
         EXPECT_TRUE(QFileInfo(c.expected + QStringLiteral("/BrevandLtd/TalvaskerrPro4/Instrument Samples/bp1.wav"))
                         .isFile());
@@ -189,9 +218,11 @@ TEST(InstallDataTest, FailsAndLeavesAStoreItCannotReadAlone)
     const QString config = appdata.filePath(QStringLiteral("config"));
     const QString store = config + QStringLiteral("/TalvaskerrPro/registry.json");
     ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/inside")));  // not a file
+    const StandInBuild build;
     const InstallRun run = Install({{QStringLiteral("TVQ_COMMON_APPDATA"), appdata.path()},
                                     {QStringLiteral("XDG_CONFIG_HOME"), config},
-                                    {QStringLiteral("XDG_DATA_HOME"), appdata.path()}});
+                                    {QStringLiteral("XDG_DATA_HOME"), appdata.path()}},
+                                   build.Arguments());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("cannot be read"))) << qPrintable(run.errors);
     EXPECT_TRUE(QFileInfo(store + QStringLiteral("/inside")).isDir());
