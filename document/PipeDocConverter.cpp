@@ -657,6 +657,9 @@ void PipeDocConverter::PlaceEnding(const EndingByNotes& followed) const
     if (followed.ids[Second] != 0) {
         if (objects[Second] && startOf(objects[Second], ending.m_fSplit, ending.m_nSplitLine)) {
             BarOf(objects[Second])->GetConfig()->m_nMarkerNumber = 2;
+            // Without its last note the second time ends where it starts.
+            ending.m_nLastLine = ending.m_nSplitLine;
+            ending.m_fEnd = ending.m_fSplit;
             if (objects[SecondLast])
                 endOf(objects[SecondLast], ending.m_fEnd, ending.m_nLastLine);
         }

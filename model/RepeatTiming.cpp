@@ -92,6 +92,14 @@ void CRepeatTiming::Serialize(Archive& ar)
     } else {
         ar >> m_strLabel1 >> m_strLabel2 >> m_fStart >> m_fSplit >> m_fEnd >> m_nFirstLine >> m_nSplitLine
            >> m_nLastLine >> m_nId;
+        // Lines are counted from the area's first, and the halves follow one
+        // another. A line past the area's last is one the program writes
+        // itself (a converted ending reaching past its tune's last line, or
+        // lines since taken out of the area) and is drawn on the last line.
+        if (m_nFirstLine < 0)
+            Archive::Fail(ArchiveException::Generic, "a repeat ending starts before its music area's first line");
+        if (m_nSplitLine < m_nFirstLine || m_nLastLine < m_nSplitLine)
+            Archive::Fail(ArchiveException::Generic, "a repeat ending's lines are out of order");
     }
 }
 

@@ -44,7 +44,8 @@ public:
     ~CRepeatTiming() override;  // leaves its owner area's list first
 
     // The object record, the two labels, start, split and end, the first,
-    // split and last line, then the id.
+    // split and last line, then the id. Loading refuses a line before the
+    // area's first and lines out of order.
     void Serialize(Archive& ar) override;
     // The ticks, the bracket line over every line it spans, and the two
     // labels; blue while selected. Nothing when a line cannot be resolved.

@@ -489,6 +489,35 @@ TEST_F(ConversionTest, EndingAtANoteMarksThePassesUntilThePartEnds)
     EXPECT_TRUE(StaveOfLine(area, 2)->GetBar(0)->GetConfig()->m_bEndDoubleLine);
 }
 
+// A second time whose last note the file never gives still ends on a line
+// at or after the one it starts on, so that its score saves and opens.
+TEST_F(ConversionTest, ASecondTimeWithoutItsLastNoteKeepsTheEndingsLinesInOrder)
+{
+    auto model = Model(3, 2);
+    int id = 0;
+    for (auto& bar : model->bars)
+        bar->notes[0]->id = ++id;
+    auto part = std::make_unique<CPart>();
+    part->hasEndings = 2;
+    part->lineShape = 2;
+    part->noteId = 2;  // line 1, bar 2
+    part->note = model->bars[1]->notes[0].get();
+    part->noteBar = model->bars[1].get();
+    part->secondNoteId = 3;  // line 2, bar 1
+    part->secondLastNoteId = 99;
+    model->parts.push_back(std::move(part));
+    Convert(std::move(model));
+
+    ASSERT_EQ(Areas()[0]->GetRepeatTimings().size(), 1u);
+    const CRepeatTiming* ending = Areas()[0]->GetRepeatTimings()[0];
+    EXPECT_EQ(ending->m_nFirstLine, 0);
+    EXPECT_EQ(ending->m_nSplitLine, 1);
+    EXPECT_EQ(ending->m_nLastLine, 1);
+    ASSERT_TRUE(doc->OnSaveDocument(Path("ending.tqb")));
+    CTalvaskerrProDoc reread;
+    EXPECT_TRUE(reread.OnOpenDocument(Path("ending.tqb")));
+}
+
 TEST_F(ConversionTest, EndingsOfOlderPartsStartAtTheirNoteOrOnTheLineAfterThePartStarts)
 {
     const auto convert = [this](bool olderKind) {
