@@ -5,7 +5,7 @@
 
 #include "RealAppFixture.h"
 
-#include "app/CommandIds.h"
+#include "document/CommandIds.h"
 #include "platform/Document.h"
 
 #include <QFile>
