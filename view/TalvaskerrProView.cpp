@@ -13,6 +13,7 @@
 #include "model/TunePage.h"
 #include "playback/PlaySequence.h"
 #include "platform/Ui.h"
+#include "view/CopyPrinterSettings.h"
 #include "view/InPlaceTextEdit.h"
 #include "view/PrintDialog.h"
 #include "view/PrintPreviewDialog.h"
@@ -546,13 +547,28 @@ bool CTalvaskerrProView::PrintPages(QPrinter& printer, PrintInfo& info)
 
 void CTalvaskerrProView::RunPrintJob(PrintInfo& info)
 {
-    QPrinter own(QPrinter::HighResolution);
-    QPrinter* printer = Hooks::App().GetPrinter();
-    info.m_pPrinter = printer ? printer : &own;
+    // Each job prints through a printer of its own, made from the
+    // application's settings: a job that cannot start leaves nothing behind,
+    // and the next one starts afresh.
+    QPrinter job(QPrinter::HighResolution);
+    QPrinter* settings = Hooks::App().GetPrinter();
+    if (settings)
+        CopyPrinterSettings(*settings, job);
+    info.m_pPrinter = &job;
     if (!OnPreparePrinting(info))
         return;
-    if (!PrintPages(*info.m_pPrinter, info))
+    FinishPrintJob(job, PrintPages(job, info));
+}
+
+void CTalvaskerrProView::FinishPrintJob(const QPrinter& job, bool started)
+{
+    if (!started) {
         Ui::Get().AppMessageBox(QStringLiteral("Failed to start print job."), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // What the user chose for a job that printed stays for the next.
+    if (QPrinter* settings = Hooks::App().GetPrinter())
+        CopyPrinterSettings(job, *settings);
 }
 
 void CTalvaskerrProView::OnFilePrint()
@@ -570,11 +586,12 @@ void CTalvaskerrProView::OnFilePrintDirect()
 
 void CTalvaskerrProView::OnFilePrintPreview()
 {
-    QPrinter own(QPrinter::HighResolution);
-    QPrinter* printer = Hooks::App().GetPrinter();
+    QPrinter job(QPrinter::HighResolution);
+    if (QPrinter* settings = Hooks::App().GetPrinter())
+        CopyPrinterSettings(*settings, job);
     PrintInfo info;
     info.m_bPreview = true;
-    info.m_pPrinter = printer ? printer : &own;
+    info.m_pPrinter = &job;
     if (!OnPreparePrinting(info))
         return;
     PrintPreviewDialog preview(
@@ -582,10 +599,12 @@ void CTalvaskerrProView::OnFilePrintPreview()
         [this, info](QPrinter* target) {
             // The preview window draws its pages as pictures; its Print
             // button hands over a printer that prints.
-            PrintInfo job = info;
-            job.m_pPrinter = target;
-            job.m_bPreview = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
-            PrintPages(*target, job);
+            PrintInfo pages = info;
+            pages.m_pPrinter = target;
+            pages.m_bPreview = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+            const bool started = PrintPages(*target, pages);
+            if (!pages.m_bPreview)
+                FinishPrintJob(*target, started);
         },
         this);
     preview.DoModal();

@@ -269,6 +269,9 @@ private:
     // The text areas' edit controls follow the pages on the screen.
     void PlaceTextEditControls();
     void RunPrintJob(PrintInfo& info);
+    // After a job: a job that did not start is reported; the settings of
+    // one that printed become the application's.
+    void FinishPrintJob(const QPrinter& job, bool started);
     CTVQObj* PasteTarget() const;
     void RegisterEditCommands();
     void Justify(int alignment);

@@ -25,6 +25,8 @@ QString SavePicture(const QImage& image, const QString& name);
 // which `paint` draws through a surface of the resolution and mode.
 QImage Paint(int width, int height, float dpi, const std::function<void(Graphics&)>& paint,
              int mode = Graphics::Screen, QRgb background = 0xFFFFFFFF);
+// The number of pages of a PDF file written by Qt (-1 when it cannot be read).
+int PdfPageCount(const QString& path);
 // The build tree's generated music fonts, registered once (no-op when absent).
 bool RegisterBuildFonts();
 // The folder of real BWW tunes, chosen when the build was configured

@@ -14,20 +14,9 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
-
-// The number of pages of a PDF file written by Qt.
-int PdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(file.readAll());
-    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
 
 class ViewPrintTest : public ViewTest {
 protected:
@@ -71,7 +60,7 @@ TEST_F(ViewPrintTest, PrintingATwoPageScoreGivesTwoSheetsInModeTwoOffTheScreen)
     info.m_bDirect = true;
     ASSERT_TRUE(view->OnPreparePrinting(info));
     ASSERT_TRUE(view->PrintPages(pdf, info));
-    EXPECT_EQ(PdfPageCount(PdfPath()), 2);
+    EXPECT_EQ(TestSupport::PdfPageCount(PdfPath()), 2);
     EXPECT_EQ(Modes(0), std::vector<int>{Graphics::Printing});
     EXPECT_EQ(Modes(1), std::vector<int>{Graphics::Printing});
     EXPECT_EQ(areas[0]->screens, std::vector<bool>{false});
@@ -173,7 +162,7 @@ TEST_F(ViewPrintTest, PrintCommandPrintsTheRangeChosenInTheDialog)
     EXPECT_EQ(ui.Dialogs()[0].name, "Print");
     EXPECT_EQ(offeredMin, 1);
     EXPECT_EQ(offeredMax, 2);
-    EXPECT_EQ(PdfPageCount(PdfPath()), 1);
+    EXPECT_EQ(TestSupport::PdfPageCount(PdfPath()), 1);
     EXPECT_TRUE(Modes(0).empty());
     EXPECT_EQ(Modes(1), std::vector<int>{Graphics::Printing});
 }
@@ -187,7 +176,7 @@ TEST_F(ViewPrintTest, CancelledPrintWritesNothingAndQuickPrintAsksNothing)
 
     view->OnFilePrintDirect();
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs().size(), 1u);
-    EXPECT_EQ(PdfPageCount(PdfPath()), 2);
+    EXPECT_EQ(TestSupport::PdfPageCount(PdfPath()), 2);
 }
 
 TEST_F(ViewPrintTest, PreviewWindowShowsThePagesInModeOneAndItsPrintButtonPrints)
@@ -195,7 +184,8 @@ TEST_F(ViewPrintTest, PreviewWindowShowsThePagesInModeOneAndItsPrintButtonPrints
     app.printer = &pdf;
     TestSupport::DefaultUi().AnswerDialog([&](ModalDialog& dialog) {
         auto& preview = dynamic_cast<PrintPreviewDialog&>(dialog);
-        EXPECT_EQ(preview.GetPrinter(), &pdf);
+        // A printer of its own with the application's settings.
+        EXPECT_EQ(preview.GetPrinter()->outputFileName(), PdfPath());
         QPrintPreviewWidget window(preview.GetPrinter());
         QObject::connect(&window, &QPrintPreviewWidget::paintRequested,
                          [&](QPrinter* printer) { preview.PaintPages(printer); });
@@ -207,7 +197,7 @@ TEST_F(ViewPrintTest, PreviewWindowShowsThePagesInModeOneAndItsPrintButtonPrints
     });
     view->OnFilePrintPreview();
     EXPECT_EQ(TestSupport::DefaultUi().Dialogs()[0].name, "Print Preview");
-    EXPECT_EQ(PdfPageCount(PdfPath()), 2);
+    EXPECT_EQ(TestSupport::PdfPageCount(PdfPath()), 2);
     EXPECT_EQ(Modes(1), (std::vector<int>{Graphics::PrintPreview, Graphics::Printing}));
     EXPECT_TRUE(view->m_bScreen);
 }
