@@ -573,14 +573,13 @@ void CStaveAreaProperties::OnBnClickedDeletePart()
     OnLvnItemchangedPartList();
 }
 
-// Applies everything whether or not the custom numbers passed their check
-// (a second OK applies it again); the custom numbers themselves are written
-// only when valid.
+// A value the checks refuse keeps the dialog open and applies nothing, so
+// that Cancel then leaves the area as it was.
 void CStaveAreaProperties::OnOK()
 {
-    const bool valid = UpdateData(true);
-    if (valid)
-        EndDialog(IDOK);
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
 
     m_pArea->m_crBackground = (kBackgroundAlpha << 24) | (uint32_t(m_red) << 16) | (uint32_t(m_green) << 8) | m_blue;
     m_pArea->m_bShowTimeSig = Item<QCheckBox>(IDC_SHOW_TIMESIG)->isChecked();
@@ -595,10 +594,8 @@ void CStaveAreaProperties::OnOK()
         m_pArea->SetClefType(part, std::max(m_pClefCombo->findText(Cell(parts, part, 1)), 0));
 
     CTimeSig& timeSig = m_pArea->GetTimeSig();
-    if (valid) {
-        timeSig.SetCustomNumerator(int(m_nCustomNumerator));
-        timeSig.SetCustomDenominator(int(m_nCustomDenominator));
-    }
+    timeSig.SetCustomNumerator(int(m_nCustomNumerator));
+    timeSig.SetCustomDenominator(int(m_nCustomDenominator));
     timeSig.SetType(m_pTimeSigCombo->currentIndex());
 
     ApplySpacing();

@@ -12,6 +12,7 @@
 #include "view/Selection.h"
 #include "view/StaveAreaProperties.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,6 +164,41 @@ TEST_F(PropertiesDialogsTest, MusicPropertiesKeepsTheBarsUpDownOnItsCellAndOffer
     ASSERT_TRUE(Command(ID_EDIT_PROPERTIES));
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_EQ(Music()->GetStavesPerGroup(), 1);
+}
+
+TEST_F(PropertiesDialogsTest, MusicPropertiesCancelAfterARefusedValueLeavesTheAreaAsItWas)
+{
+    OpenScore(QStringLiteral("TwoFour.tqb"), [](CTalvaskerrProDoc&, CStaveArea& music) {
+        music.GetTimeSig().SetType(CTimeSig::TwoFour);
+    });
+    ui().Clear();
+    const RectF r = Bar(1)->m_rect;
+    Click(At(r.x + r.width / 2.0f, r.y + 0.02f));
+    ASSERT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{Music()});
+    const int spacing = Music()->GetSpacing();
+    const bool midStave = Music()->m_bMidStaveBarLines;
+
+    OnDialog<CStaveAreaProperties>([&](CStaveAreaProperties& dialog) {
+        dialog.Item<QComboBox>(CStaveAreaProperties::IDC_TIMESIG)->setCurrentIndex(CTimeSig::Custom);
+        dialog.Item<QLineEdit>(CStaveAreaProperties::IDC_CUSTOM_NUMERATOR)->setText(QStringLiteral("0"));
+        dialog.Item<QLineEdit>(CStaveAreaProperties::IDC_CUSTOM_DENOMINATOR)->setText(QStringLiteral("40"));
+        dialog.Item<QLineEdit>(CStaveAreaProperties::IDC_SPACING)->setText(QStringLiteral("80"));
+        dialog.Item<QCheckBox>(CStaveAreaProperties::IDC_MIDSTAVE_BARLINES)->click();
+        ui().AnswerMessageBox(IDOK);
+        dialog.ClickButton(IDOK);
+        ASSERT_FALSE(dialog.IsEnded());
+        dialog.ClickButton(IDCANCEL);
+    });
+    ASSERT_TRUE(Command(ID_EDIT_PROPERTIES));
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui().MessageBoxes()[0].text, "Enter an integer between 1 and 32.");
+    const CTimeSig& sig = Music()->GetTimeSig();
+    EXPECT_EQ(sig.GetType(), CTimeSig::TwoFour);
+    EXPECT_EQ(sig.GetBeatsPerBar(), 2);
+    EXPECT_EQ(sig.GetBeatUnit(), 4);
+    EXPECT_EQ(Music()->GetSpacing(), spacing);
+    EXPECT_EQ(Music()->m_bMidStaveBarLines, midStave);
+    EXPECT_FALSE(Doc()->IsModified());
 }
 
 }  // namespace

@@ -431,9 +431,10 @@ TEST_F(StaveAreaDialogTest, OkAppliesColourDisplayOptionsAndTimeSignature)
     EXPECT_EQ(area->m_crBackground, 0x640A141Eu);
 }
 
-TEST_F(StaveAreaDialogTest, ACustomNumberOutOfRangeKeepsTheDialogOpenAndIsNeverWritten)
+TEST_F(StaveAreaDialogTest, ACustomNumberOutOfRangeKeepsTheDialogOpenAndAppliesNothing)
 {
     auto area = MusicArea(1, 1, 1);
+    const int spacing = area->GetSpacing();
     Run(area.get(), [&](CStaveAreaProperties& d) {
         d.Item<QComboBox>(CStaveAreaProperties::IDC_TIMESIG)->setCurrentIndex(CTimeSig::Custom);
         d.Item<QLineEdit>(CStaveAreaProperties::IDC_CUSTOM_NUMERATOR)->setText("33");
@@ -442,9 +443,8 @@ TEST_F(StaveAreaDialogTest, ACustomNumberOutOfRangeKeepsTheDialogOpenAndIsNeverW
         EXPECT_FALSE(d.IsEnded());
         ASSERT_EQ(ui.MessageBoxes().size(), 1u);
         EXPECT_EQ(ui.MessageBoxes()[0].text, "Enter an integer between 1 and 32.");
-        // Everything else is applied already.
-        EXPECT_EQ(area->GetSpacing(), 50);
-        EXPECT_EQ(area->GetTimeSig().GetCustomNumerator(), 4);
+        EXPECT_EQ(area->GetSpacing(), spacing);
+        EXPECT_NE(area->GetTimeSig().GetType(), CTimeSig::Custom);
         d.Item<QLineEdit>(CStaveAreaProperties::IDC_CUSTOM_NUMERATOR)->setText("0");
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
@@ -454,6 +454,7 @@ TEST_F(StaveAreaDialogTest, ACustomNumberOutOfRangeKeepsTheDialogOpenAndIsNeverW
     });
     EXPECT_EQ(area->GetTimeSig().GetBeatsPerBar(), 32);
     EXPECT_EQ(area->GetTimeSig().GetBeatUnit(), 4);
+    EXPECT_EQ(area->GetSpacing(), 50);
 }
 
 TEST_F(StaveAreaDialogTest, AnAreaWithoutTimeSignatureCanBeConfirmed)
