@@ -2,6 +2,7 @@
 
 #include "model/AbbreviationMap.h"
 #include "model/BarConfig.h"
+#include "model/BarPlayTiming.h"
 #include "model/FixedNoteGroup.h"
 #include "model/MusicAreaLink.h"
 #include "model/NoteArray.h"
@@ -417,84 +418,20 @@ bool CBarEx::CheckBarTiming(bool enabled, bool redraw)
     if (m_children.empty() || (stave && stave->IsWrittenStave()))
         return true;
 
+    // What the bar plays against the metre. A note's length is cut to
+    // whole ticks, so a full bar plays up to a few ticks short of it (nine
+    // quavers of 9/8 play 954 of 960): what counts is the length before
+    // that cut.
     const CTimeSig* t = GetEffectiveTimeSig();
-    const uint32_t expected = kWholeTicks / uint32_t(t->GetTimingBeatUnit());
-
-    // The notes, those of groups and movements included, left to right.
-    CNoteArray notes;
-    for (CTVQObj* child : m_children) {
-        if (auto* note = dynamic_cast<CNoteEx*>(child)) {
-            notes.push_back(note);
-            continue;
-        }
-        if (auto* container = dynamic_cast<CGraphObjContainer*>(child)) {
-            for (CTVQObj* inner : container->GetChildren()) {
-                if (auto* note = dynamic_cast<CNoteEx*>(inner))
-                    notes.push_back(note);
-            }
-        }
-    }
-    notes.SortByPosition();
-
-    // All sums wrap as 32-bit unsigned values, as stored files were checked.
-    uint32_t total = 0;
-    uint32_t borrow = 0;
-    uint32_t run = 0;
-    bool runOpen = false;
-    const CTieEx* runTie = nullptr;
-    for (const CNoteBase* item : notes) {
-        const auto* note = static_cast<const CNoteEx*>(item);
-        const CTieEx* tie = note->GetTie();
-        if (runOpen) {
-            if (!tie) {
-                total += run;
-                run = 0;
-                runOpen = false;
-            }
-        } else {
-            runTie = tie;
-            runOpen = tie != nullptr;
-        }
-
-        uint32_t d = note->GetTicks(t);
-        if (runOpen && runTie && runTie->GetNotes().size() > 2) {
-            // A triplet: three in the time of two.
-            d = uint32_t(uint64_t(d) * 2 / 3);
-            runOpen = false;
-            runTie = nullptr;
-        }
-
-        uint32_t count;
-        if (note->IsGracenote()) {
-            borrow += d;
-            count = d;
-        } else {
-            if (note->m_nDotCut == CNoteEx::Cut)
-                d >>= 1;
-            else if (note->m_nDotCut == CNoteEx::Dotted)
-                d += d >> 1;
-            const uint32_t r = d - borrow;
-            if (r < 40 || r > 65535) {
-                // Too little left after the gracenotes: the note counts 60
-                // and the next melody note pays for it.
-                count = 60 + r;
-                borrow = 60;
-            } else {
-                count = r;
-                borrow = 0;
-            }
-        }
-        run += count;
-        if (!runOpen) {
-            total += run;
-            run = 0;
-        }
-    }
-    if (runOpen)
-        total += run;
+    const double expected = double(kWholeTicks / uint32_t(t->GetTimingBeatUnit()));
+    uint32_t carried = 0;
+    const double played = BarPlayTiming(*this, t, 0, carried).ExactLength();
+    constexpr double kTickRounding = 0.5;
+    const bool shortBar = played < expected - kTickRounding;
+    const bool overBar = played > expected + kTickRounding;
 
     m_bUseAreaColour = false;
-    m_crColour = total < expected ? kShortColour : total == expected ? kExactColour : kOverColour;
+    m_crColour = shortBar ? kShortColour : overBar ? kOverColour : kExactColour;
     if (redraw)
         RedrawInActiveView();
     return false;

@@ -88,7 +88,8 @@ public:
     const CTimeSig* GetEffectiveTimeSig() const;
     // The note-value check. Disabled: the area colour again; answers true.
     // Enabled: an empty bar or one of a "Written" stave keeps its colour
-    // (true); any other bar is coloured short, exact or over (false).
+    // (true); any other bar is coloured short, exact or over (false) by
+    // what it plays (BarPlayTiming) against its metre.
     bool CheckBarTiming(bool enabled, bool redraw);
 
     CBarConfig* GetConfig() const { return m_pConfig; }

@@ -175,7 +175,14 @@ uint32_t CNoteEx::GetTicks(const CTimeSig* timeSig) const
     return TicksFor(m_nType, m_fWeighting, beats, unit);
 }
 
-uint32_t CNoteEx::TicksFor(int type, float weighting, int beatsPerBar, int beatUnit)
+double CNoteEx::GetExactTicks(const CTimeSig* timeSig) const
+{
+    if (IsGracenote())
+        return GetTicks(timeSig);
+    return ExactMelodyTicks(m_nType, m_fWeighting, timeSig ? timeSig->GetTimingBeatsPerBar() : 4);
+}
+
+double CNoteEx::ExactMelodyTicks(int type, float weighting, int beatsPerBar)
 {
     // A type outside the table (from a file) would divide by zero or by
     // nonsense: it lasts as a crotchet, the type a palette falls back on.
@@ -183,20 +190,24 @@ uint32_t CNoteEx::TicksFor(int type, float weighting, int beatsPerBar, int beatU
         type = Crotchet;
     if (beatsPerBar <= 0)
         beatsPerBar = 4;
+    const double d = type <= 32 ? type : 32;
+    return 4.0 / beatsPerBar * 480.0 / d * double(weighting) * 4.0;
+}
+
+uint32_t CNoteEx::TicksFor(int type, float weighting, int beatsPerBar, int beatUnit)
+{
+    if (!IsGracenoteType(type))
+        return TruncTicks(ExactMelodyTicks(type, weighting, beatsPerBar));
     const double w = weighting;
     const double d = type <= 32 ? type : 32;
-
-    if (IsGracenoteType(type)) {
-        uint32_t t = TruncTicks(960.0 / d * w * 4.0);
-        if (t > 40)
-            t = TruncTicks(w * 40.0);
-        if (beatUnit == 2)
-            t = t > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : t * 2;
-        else if (beatUnit == 8)
-            t /= 2;
-        return t;
-    }
-    return TruncTicks(4.0 / beatsPerBar * 480.0 / d * w * 4.0);
+    uint32_t t = TruncTicks(960.0 / d * w * 4.0);
+    if (t > 40)
+        t = TruncTicks(w * 40.0);
+    if (beatUnit == 2)
+        t = t > std::numeric_limits<uint32_t>::max() / 2 ? std::numeric_limits<uint32_t>::max() : t * 2;
+    else if (beatUnit == 8)
+        t /= 2;
+    return t;
 }
 
 int CNoteEx::GetBeamCount() const

@@ -87,6 +87,11 @@ public:
     // outside the table as a crotchet.
     uint32_t GetTicks(const CTimeSig* timeSig) const;
     static uint32_t TicksFor(int type, float weighting, int beatsPerBar, int beatUnit);
+    // The length GetTicks truncates to whole ticks: the share of the bar a
+    // melody note's value and weighting give it. A gracenote's length is
+    // its ticks.
+    double GetExactTicks(const CTimeSig* timeSig) const;
+    static double ExactMelodyTicks(int type, float weighting, int beatsPerBar);
     int GetBeamCount() const;
     // Places the head for a movement's drawing; the caller resets the paths.
     // Answers the measured width of the head.

@@ -67,12 +67,7 @@ private:
     // written, moved or pasted since it was made play on their own pass.
     void MarkEndings(const std::vector<CStaveArea*>& areas);
     void AppendMarker(int part, uint32_t kind);
-    // A record of no length is left out (false).
-    bool AppendRecord(int part, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar);
-    // Shortens the gracenote records at the end of the part's score array,
-    // which hold `total` ticks, to `target` ticks together; answers the ticks
-    // taken (0 when they cannot be shortened).
-    uint32_t ShortenGracenotes(int part, const std::vector<CNoteSample*>& graces, uint32_t total, uint32_t target);
+    void AppendRecord(int part, uint32_t start, uint32_t length, CNoteEx* note, CBarEx* bar);
 
     std::array<CNoteSampleArray, kParts> m_scoreArrays;
     CTalvaskerrProDoc* m_pDocument;  // not owned

@@ -1,6 +1,6 @@
-// The note-value check: the ticks of a bar's notes against 7680 / beat unit
-// of the governing time signature, shown as a translucent yellow (short),
-// green (exact) or red (over) background.
+// The note-value check: what a bar plays against 7680 / beat unit of the
+// governing time signature, shown as a translucent yellow (short), green
+// (exact) or red (over) background.
 
 #include "BarTestSupport.h"
 #include "NoteTestSupport.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // A written note: type, then 'd' dotted, 'c' cut, 't' tied into the
-// bar's one tie.
+// bar's tie, '3' into its triplet.
 struct Written {
     int type;
     char mark = ' ';
@@ -46,6 +46,8 @@ protected:
             note->m_nDotCut = w.mark == 'd' ? CNoteEx::Dotted : w.mark == 'c' ? CNoteEx::Cut : 0;
             if (w.mark == 't')
                 tie.AddNote(note);
+            else if (w.mark == '3')
+                triplet.AddNote(note);
             bar->AddChildSortedByX(note);
         }
     }
@@ -57,7 +59,8 @@ protected:
         return bar->m_crColour;
     }
 
-    CTieEx tie;  // outlives the notes, which leave it when destroyed
+    CTieEx tie;  // outlive the notes, which leave them when destroyed
+    CTieEx triplet;
     TestMusicArea area;
     CStaveGroup* line = nullptr;
     CBarEx* bar = nullptr;
@@ -79,22 +82,24 @@ TEST_F(BarTiming, VerdictsOfFourFour)
         {"dotted and cut", {{Q, 'd'}, {Q, 'c'}, {C}, {C}, {C}}, CBarEx::kExactColour},
         // A triplet of quavers counts 160 each: 480 with three crotchets.
         {"triplet", {{Q, 't'}, {Q, 't'}, {Q, 't'}, {C}, {C}, {C}}, CBarEx::kExactColour},
-        // A semiquaver left with 0 after 120 ticks of gracenotes counts 60,
-        // and the next melody note 60 less: 120 + 60 + 420 + 960 + 240 + 120.
+        // Gracenotes that would take more than half of their note are
+        // shortened to half of it: the bar plays its notes' values, as here
+        // (a semiquaver, three crotchets, a quaver and a semiquaver) ...
         {"too little left", {{G}, {G}, {G}, {S}, {C}, {C}, {C}, {Q}, {S}}, CBarEx::kExactColour},
-        // A demisemiquaver of 60 after 120 ticks of gracenotes: 60 - 120
-        // wraps, and 60 plus the wrapped remainder counts 0 (not 60):
-        // 120 + 0 + 420 + 960 + 240 + 120 + 60.
-        {"remainder below zero", {{G}, {G}, {G}, {D}, {C}, {C}, {C}, {Q}, {S}, {D}}, CBarEx::kExactColour},
-        // The same at the bar's end, where no later note pays the debt: the
-        // demisemiquaver counts 0 (60 plus the wrapped -60), not -60:
-        // 1440 + 240 + 120 + 120 + 0.
-        {"remainder below zero at the end", {{C}, {C}, {C}, {Q}, {S}, {G}, {G}, {G}, {D}}, CBarEx::kExactColour},
-        // A semiquaver left with nothing at the end counts 60:
-        // 1440 + 240 + 60 + 120 + 60.
-        {"too little left at the end", {{C}, {C}, {C}, {Q}, {D}, {G}, {G}, {G}, {S}}, CBarEx::kExactColour},
+        {"gracenotes longer than their note", {{G}, {G}, {G}, {D}, {C}, {C}, {C}, {Q}, {S}, {D}},
+         CBarEx::kExactColour},
+        // ... also where the shortened note ends the bar.
+        {"a semiquaver after three gracenotes ends the bar", {{C}, {C}, {C}, {Q}, {S}, {G}, {G}, {G}, {S}},
+         CBarEx::kExactColour},
+        // A bar a demisemiquaver short is short, gracenotes or none.
+        {"a demisemiquaver short", {{C}, {C}, {C}, {Q}, {S}, {G}, {G}, {G}, {D}}, CBarEx::kShortColour},
+        {"a demisemiquaver short, gracenotes inside", {{C}, {C}, {C}, {Q}, {D}, {G}, {G}, {G}, {S}},
+         CBarEx::kShortColour},
         // Two tied quavers close the bar: the open run still counts.
         {"tie open at the end", {{C}, {C}, {C}, {Q, 't'}, {Q, 't'}}, CBarEx::kExactColour},
+        // A tied pair, then a triplet: 480 + 3 x 160 + 960.
+        {"a tie, then a triplet", {{Q, 't'}, {Q, 't'}, {Q, '3'}, {Q, '3'}, {Q, '3'}, {C}, {C}},
+         CBarEx::kExactColour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +118,18 @@ TEST_F(BarTiming, TheGoverningSignatureSetsWhatFillsTheBar)
     EXPECT_EQ(Verdict(), CBarEx::kExactColour);
     Fill({{Q}});
     EXPECT_EQ(Verdict(), CBarEx::kOverColour);
+
+    // A quaver of 9/8 is 106 2/3 ticks, which plays as 106: nine of them
+    // fill the bar all the same, as three dotted crotchets do, while a
+    // semiquaver less is short.
+    line->GetBarConfig(0)->m_timeSig.SetType(CTimeSig::NineEight);
+    for (const auto& notes : {std::vector<Written>(9, {Q}), std::vector<Written>(3, {C, 'd'}),
+                              std::vector<Written>{{C, 'd'}, {C, 'd'}, {C}, {S}}}) {
+        for (CTVQObj* child : std::vector<CTVQObj*>(bar->GetChildren()))
+            bar->RemoveChild(child, true);
+        Fill(notes);
+        EXPECT_EQ(Verdict(), notes.size() == 4 ? CBarEx::kShortColour : CBarEx::kExactColour) << notes.size();
+    }
 
     // A bar outside any area counts as 4/4.
     CBarEx loose;
