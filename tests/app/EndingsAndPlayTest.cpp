@@ -17,6 +17,7 @@
 #include "model/StaveGroup.h"
 #include "model/TunePage.h"
 #include "platform/Folders.h"
+#include "platform/ManualClock.h"
 #include "platform/ManualSoundDriver.h"
 #include "platform/SoundBuffer.h"
 #include "playback/AudioEngine.h"
@@ -111,6 +112,8 @@ std::vector<int16_t> Values(const std::vector<uint8_t>& bytes)
 
 TEST_F(EndingsAndPlayTest, TheHighlightFollowsTheSoundTheDeviceHasPlayed)
 {
+    ManualClock clock;  // the play clock moves only when the test moves it
+    Clock::Scoped useClock(clock);
     OpenScore();
     const std::vector<CNoteEx*> first = NotesOf(Bar(1)), second = NotesOf(Bar(2));
     ASSERT_TRUE(Command(ID_PLAY_PLAY));
@@ -132,9 +135,7 @@ TEST_F(EndingsAndPlayTest, TheHighlightFollowsTheSoundTheDeviceHasPlayed)
 
     // Time without sound (a device that ran dry, a busy machine) holds the
     // highlight where the sound is.
-    QElapsedTimer waited;
-    waited.start();
-    WaitFor([&] { return waited.elapsed() > 700; });
+    clock.AdvanceMs(700);
     frame->OnPlayTimer();
     Settle();
     EXPECT_TRUE(second[0]->IsSounding());

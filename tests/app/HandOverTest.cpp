@@ -8,7 +8,9 @@
 #include "platform/SingleInstance.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -136,6 +138,50 @@ private:
     std::thread m_thread;
 };
 
+// The reads of the first copy's marker file. A second copy reads it each
+// time it tries the marker: once as it starts, then after each try to hand
+// its file over that no service answered. The second read is the latch that
+// puts the first copy's next step after the second copy's waiting.
+class MarkerReads {
+public:
+    explicit MarkerReads(const QString& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const QByteArray marker =
+            QDir(folder).filePath(QLatin1String(SingleInstance::kMarkerName) + QLatin1String(".lock")).toLocal8Bit();
+        EXPECT_GE(::inotify_add_watch(m_fd, marker.constData(), IN_OPEN), 0);
+    }
+    ~MarkerReads() { ::close(m_fd); }
+    MarkerReads(const MarkerReads&) = delete;
+    MarkerReads& operator=(const MarkerReads&) = delete;
+
+    // Lets the event loop run until the marker has been read `count` times
+    // since the watch began (or a bound only a fault reaches).
+    bool WaitFor(int count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_reads < count && timer.elapsed() < 30000) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = ::read(m_fd, buffer, sizeof(buffer));
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                m_reads += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return m_reads >= count;
+    }
+
+private:
+    int m_fd;
+    int m_reads = 0;
+};
+
 class TwoCopiesTest : public AppTest {
 protected:
     void SetUp() override
@@ -166,8 +212,9 @@ TEST_F(TwoCopiesTest, SecondCopyWaitsForTheFirstToListen)
 
     const QString reel = MakeScore(QStringLiteral("Reel.tqb"));
     copy = MakeApp();
+    MarkerReads reads(instanceDir.path());
     auto second = std::async(std::launch::async, [&] { return copy->InitInstance({reel}); });
-    RunEventsFor(300);
+    ASSERT_TRUE(reads.WaitFor(2));  // refused once, and trying again
     ASSERT_TRUE(service.StartService());
     EXPECT_FALSE(Finish(second));
 
@@ -179,8 +226,9 @@ TEST_F(TwoCopiesTest, SecondCopyWaitsForTheFirstToListen)
 TEST_F(TwoCopiesTest, SecondCopyOpensTheFileItselfWhenTheFirstEndsWithoutAnswering)
 {
     StartingCopy first(instanceDir.path());
+    MarkerReads reads(instanceDir.path());
     std::thread ending([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(reads.WaitFor(2));  // the second copy refused once, and trying again
         first.End();
     });
     const QString reel = MakeScore(QStringLiteral("Reel.tqb"));

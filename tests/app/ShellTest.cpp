@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -292,7 +293,13 @@ TEST_F(ShellTest, QuickStartNeverShowsWhileAScoreIsActive)
     ASSERT_EQ(area->subWindowList().size(), 1);
     frame->StartQuickStartTimer();
     frame->OnTimer(CMainFrame::kQuickStartTimer);
-    WaitFor([] { return false; }, 700);  // the timer's own turn too
+    // The timer's own turn too, brought forward rather than waited for.
+    QObject turnSeen;
+    int turns = 0;
+    QObject::connect(frame->m_pQuickStartTimer, &QTimer::timeout, &turnSeen, [&turns] { ++turns; });
+    frame->m_pQuickStartTimer->setInterval(0);
+    ASSERT_TRUE(WaitFor([&] { return turns > 0; }));
+    frame->m_pQuickStartTimer->stop();
     EXPECT_EQ(ui().Dialogs().size(), 1u);
     ASSERT_NE(frame->GetActiveFrame(), nullptr);
     EXPECT_EQ(Doc(), &frame->GetActiveFrame()->GetDocument());

@@ -8,6 +8,7 @@
 #include "common/MonitorRecording.h"
 #include "common/PrivateSoundServer.h"
 #include "common/TestSupport.h"
+#include "platform/ManualClock.h"
 #include "platform/ManualSoundDriver.h"
 #include "platform/PulseSoundDriver.h"
 #include "platform/SoundStatus.h"
@@ -333,6 +334,8 @@ TEST_F(AudioEngineTest, PlayAfterAPauseGoesOnFromTheOldWriteCursor)
 
 TEST_F(AudioEngineTest, ThePlayPositionIsTheSoundTheDeviceHasPlayed)
 {
+    ManualClock clock;
+    Clock::Scoped useClock(clock);
     // The device holds back a fifth of a second of what it takes.
     driver.SetHeldBack(35280);
     MakeEngine();
@@ -343,7 +346,7 @@ TEST_F(AudioEngineTest, ThePlayPositionIsTheSoundTheDeviceHasPlayed)
     driver.Advance(88200);
     EXPECT_DOUBLE_EQ(engine->GetPlayedMs(), 500.0);
     // Time alone moves nothing: the sound heard does.
-    std::this_thread::sleep_for(50ms);
+    clock.AdvanceMs(50);
     EXPECT_DOUBLE_EQ(engine->GetPlayedMs(), 500.0);
 
     // The highlight follows: at 500 ms the second crotchet (tempo 60, each
