@@ -15,6 +15,7 @@
 #include "app/AppMainFrame.h"
 #include "app/RibbonApplicationButton.h"
 #include "app/RibbonBar.h"
+#include "app/RibbonTable.h"
 #include "app/TVQToolbar.h"
 #include "app/ToolbarImages.h"
 #include "document/CommandIds.h"
@@ -45,6 +46,7 @@ class QSlider;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class RibbonButton;
 class RibbonCategory;
 class RibbonComboBox;
 class RibbonEdit;
@@ -73,10 +75,7 @@ public:
     void BuildRibbon();
     void BuildMainPanel();
     void BuildInsertCategory();
-    void BuildEditCategory();
-    void BuildPlayCategory();
-    void BuildToolsCategory();
-    void BuildDesktopCategory();
+    void BuildCategory(int index);  // RibbonTable::CategoryIndex
 
     // A bitmap resource by its number (":/bitmaps/<n>.png"); replaceable for tests.
     static QImage LoadBitmap(int id);
@@ -243,11 +242,23 @@ public:
 
 private:
     class MainWindow;
-    // One palette's gallery in the Notation panel; total is the number of
-    // buttons of the palettes before it, count receives its own.
-    RibbonGallery* AddPaletteGallery(RibbonCategory* category, RibbonPanel* panel, int id, const QString& name,
-                                     int image, int iconsInRow, int selected, const QString& prompt, int total,
-                                     int& count);
+    // The ribbon's panels and elements from its table.
+    void AddPanels(RibbonCategory* category, const RibbonTable::Category& table);
+    void AddElement(RibbonCategory* category, RibbonPanel* panel, const RibbonTable::Element& element);
+    static RibbonButton* MakeButton(const RibbonTable::Element& element);
+    // One palette's gallery in the Notation panel, its pictures appended to
+    // the category's large strip after those of the palettes before it.
+    RibbonGallery* AddPaletteGallery(RibbonCategory* category, const RibbonTable::Element& element);
+    RibbonEdit* AddTempoEdit(const RibbonTable::Element& element);
+    RibbonSlider* AddTempoSlider(const RibbonTable::Element& element);
+    RibbonGallery* AddInstrumentGallery(const RibbonTable::Element& element);
+    RibbonComboBox* AddPartCombo(const RibbonTable::Element& element);
+    // A palette's gallery and where its items stand among all palettes' items.
+    struct Palette {
+        RibbonGallery* gallery = nullptr;
+        int first = 0, count = 0;
+    };
+    Palette PaletteOf(int insertCommandId) const;
     void BuildAccelerators();
     bool CreateStatusBar();
     void MapCommands();

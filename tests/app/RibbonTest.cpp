@@ -1,3 +1,5 @@
+#include "OpenScoreFixture.h"
+
 #include "app/MainFrame.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonCategory.h"
@@ -10,6 +12,7 @@
 #include "app/RibbonRecentFilesList.h"
 #include "app/RibbonSeparator.h"
 #include "app/RibbonSlider.h"
+#include "app/RibbonTable.h"
 #include "document/CommandIds.h"
 #include "model/MovementDefinitions.h"
 #include "platform/CommandRouter.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -72,109 +76,36 @@ protected:
     Ui::Scoped useUi{ui};
 };
 
-// One element of the ribbon as a piper sees it: its command, label, images
-// and the string of its command.
-struct Row {
-    Kind kind;
-    int id;
-    const char* text;
-    const char* keys;
-    int small;
-    int large;
-    const char* title;        // tooltip title
-    const char* description;
-};
-
-struct PanelRow {
-    const char* name;
-    const char* keys;
-    int icon;
-    std::vector<Row> elements;
-};
-
-struct CategoryRow {
-    const char* name;
-    std::vector<PanelRow> panels;
-};
-
-const std::vector<CategoryRow>& Tables()
+// A label or a prompt cut at its line feed.
+QString Before(const char* text)
 {
-    static const std::vector<CategoryRow> tables{
-        {"Insert",
-         {{"Area", "", 17,
-           {{Kind::Button, 32798, "Page", "", 5, 5, "Add a new page", "Page"},
-            {Kind::Separator, 0, "", "", -1, -1, "", ""},
-            {Kind::Button, 32799, "Text", "", 6, 6, "Add a new text area", "Text"},
-            {Kind::Button, 32800, "Music", "", 7, 7, "Add a new music area", "Music"},
-            {Kind::Button, 32802, "Image", "", 9, 9, "Insert a new image area", "Image"}}},
-          {"Notation", "", 32,
-           {{Kind::Gallery, 32804, "Notes", "", 26, -2, "Insert new notes", "Notes"},
-            {Kind::Gallery, 32811, "Doublings", "", 27, -2, "Insert new doublings", "Doublings"},
-            {Kind::Gallery, 32812, "Embellishments", "", 28, -2, "Insert new embellishments", "Embellishments"},
-            {Kind::Gallery, 32813, "Piobaireachd", "", 29, -2, "Insert new piobaireachd movements", "Piobaireachd"}}}}},
-        {"Edit",
-         {{"Clipboard", "d", 27,
-           {{Kind::Button, 57637, "Paste", "v", 0, 0, "Paste", "Insert Clipboard contents"},
-            {Kind::Button, 57635, "Cut", "x", 30, -1, "Cut", "Cut the selection and put it on the Clipboard"},
-            {Kind::Button, 57634, "Copy", "c", 1, -1, "Copy", "Copy the selection and put it on the Clipboard"},
-            {Kind::Button, 57642, "Select All", "a", -1, -1, "Select All", "Select the entire document"}}},
-          {"Notation", "", 31,
-           {{Kind::Button, 57645, "Group", "", 11, 11, "Group notes together", "Group"},
-            {Kind::Button, 57646, "Ungroup", "", 12, 12, "Remove note grouping", "Ungroup"},
-            {Kind::Button, 32809, "Tie", "", 15, 15, "Toggle note tie", "Tie"},
-            {Kind::Button, 32805, "Dot", "", 13, 13, "Toggle note dot", "Dot"},
-            {Kind::Button, 32806, "Cut", "", 14, 14, "Toggle note cut", "Cut"}}},
-          {"Bars", "", 7,
-           {{Kind::Button, 32819, "Insert bar", "", 16, 16, "Add new bar before selected one", "Insert"},
-            {Kind::Button, 32792, "Insert repeats", "", 3, 3, "Insert 1st and 2nd repeat markers", "Repeats"},
-            {Kind::Button, 32830, "Delete repeats", "", 21, 21, "Delete 1st and 2nd repeat markers", "Delete repeats"}}},
-          {"Text", "", 2,
-           {{Kind::Button, 32814, "Left", "", 17, 17, "Left justify text", "Left"},
-            {Kind::Button, 32816, "Centre", "", 19, 19, "Centre justify text", "Centre"},
-            {Kind::Button, 32815, "Right", "", 18, 18, "Right justify text", "Right"}}},
-          {"Actions", "", 22,
-           {{Kind::Button, 57647, "Delete", "", 20, 20, "Delete selected item", "Delete"},
-            {Kind::Button, 32824, "Bring to front", "", 22, 22, "Bring to front", "Bring item layer forward"},
-            {Kind::Button, 32826, "Send to back", "", 23, 23, "Send to back", "Send item layer backward"},
-            {Kind::Button, 32822, "Auto organise", "", 24, 24, "Arrange selected item automatically", "Auto organise"},
-            {Kind::Button, 32828, "Check values", "", 25, 25, "Check values", "Toggle note values check"},
-            {Kind::Button, 32794, "Properties", "Properties of Selected Item", 2, 2, "Properties of selected item",
-             "Properties"},
-            {Kind::Button, 32796, "Lock", "", 4, 4, "Lock tune against edits", "Lock"}}}}},
-        {"&Play",
-         {{"Control", "", 28,
-           {{Kind::Button, 32771, "Rewind", "", 0, 0, "Rewind", "Rewind play to start of tune"},
-            {Kind::Button, 32773, "Stop", "", 2, 2, "Stop", "Stop playing"},
-            {Kind::Button, 32774, "&Play", "", 3, 3, "Play", "Play music"},
-            {Kind::Button, 32775, "Pause", "", 4, 4, "Pause", "Pause play"},
-            {Kind::Separator, 0, "", "", -1, -1, "", ""},
-            {Kind::Button, 32778, "Loop", "", 7, 7, "Loop", "Play continuously"}}},
-          {"Tempo", "", 29,
-           {{Kind::Edit, 32785, "Tempo:", "", -1, -1, "Tempo", "Set overal tune tempo"},
-            {Kind::Label, 0, "", "", -1, -1, "", ""},
-            {Kind::Slider, 32791, "", "", -1, -1, " Set Tempo (bpm)", ""}}},
-          {"Instrument Selection", "", 30,
-           {{Kind::Gallery, 32786, "Select", "", 8, 8, "", "Instrument selected"},
-            {Kind::Label, 0, "", "", -1, -1, "", ""},
-            {Kind::ComboBox, 32818, "Play:", "", -1, -1, "", "Play specific part or all parts/nSelect part(s)"}}}}},
-        {"Tools",
-         {{"Import", "", 26,
-           {{Kind::Button, 32782, "TQB v3", "", 0, 0, "Import Talvaskerr 2", "Read Talvaskerr v2 music files"},
-            {Kind::Button, 32783, "BWW", "", 1, 1, "Import BWW", "Read Bagpiper Music Writer files"}}},
-          {"Export", "", 33,
-           {{Kind::Button, 32831, "WAV", "", 4, 4, "Export WAV audio", "Export tune as WAV audio file"},
-            {Kind::Button, 32797, "TQP", "", 3, 3, "Export TQP Pro", "Export TalvaskerrPro Player TQP files"}}}}},
-        {"&Desktop",
-         {{"Configuration", "", 16,
-           {{Kind::CheckBox, 32790, "Load tunes zoomed to page width", "", -1, -1, "", ""},
-            {Kind::CheckBox, 32820, "Show page margins", "", -1, -1, "", ""}}},
-          {"View", "", 34, {{Kind::CheckBox, 59393, "Status Bar", "", -1, -1, "", ""}}},
-          {"Window", "w", 35, {{Kind::Button, 131, "Windows", "i", -1, 1, "", ""}}}}},
-    };
-    return tables;
+    return QString::fromUtf8(text).section(QLatin1Char('\n'), 0, 0);
+}
+QString After(const char* text)
+{
+    return QString::fromUtf8(text).section(QLatin1Char('\n'), 1);
 }
 
-TEST_F(RibbonTest, CategoriesPanelsAndElementsFollowTheTables)
+// The element built for one of the table and the table's element agree.
+void ExpectBuiltAsInTable(const RibbonElement* element, const RibbonTable::Element& row)
+{
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(element->GetKind(), row.kind);
+    EXPECT_EQ(element->GetID(), row.id);
+    EXPECT_EQ(element->GetText(), Before(row.label));
+    EXPECT_EQ(element->GetKeys(), After(row.label));
+    EXPECT_EQ(element->GetDescription(), Before(row.prompt));
+    EXPECT_EQ(element->GetToolTip(), After(row.prompt));
+    if (row.kind != Kind::Gallery) {  // a palette shows the picture of its chosen item
+        EXPECT_EQ(element->GetImageIndex(true), row.largeImage);
+    }
+    EXPECT_EQ(element->GetImageIndex(false), row.smallImage);
+    ASSERT_EQ(element->GetSubItems().size(), row.subItems.size());
+    for (size_t i = 0; i < row.subItems.size(); ++i)
+        ExpectBuiltAsInTable(element->GetSubItems()[i], row.subItems[i]);
+}
+
+TEST_F(RibbonTest, TheCategoriesAreBuiltFromTheRibbonTable)
 {
     ImportShippedPalettes();
     CMainFrame frame;
@@ -182,37 +113,25 @@ TEST_F(RibbonTest, CategoriesPanelsAndElementsFollowTheTables)
     EXPECT_EQ(ui.MessageBoxes().size(), 0u);
 
     const RibbonBar& bar = frame.m_wndRibbonBar;
-    ASSERT_EQ(bar.GetCategoryCount(), int(Tables().size()));
+    const std::vector<RibbonTable::Category>& table = RibbonTable::Categories();
+    ASSERT_EQ(bar.GetCategoryCount(), int(table.size()));
     for (int c = 0; c < bar.GetCategoryCount(); ++c) {
-        const CategoryRow& expected = Tables()[size_t(c)];
+        const RibbonTable::Category& categoryRow = table[size_t(c)];
         const RibbonCategory* category = bar.GetCategory(c);
-        SCOPED_TRACE(expected.name);
-        EXPECT_EQ(category->GetName(), QString::fromUtf8(expected.name));
-        EXPECT_EQ(bar.GetTabBar()->tabText(c), QString::fromUtf8(expected.name));
-        ASSERT_EQ(category->GetPanels().size(), expected.panels.size());
-        for (size_t p = 0; p < expected.panels.size(); ++p) {
-            const PanelRow& panelRow = expected.panels[p];
+        SCOPED_TRACE(categoryRow.name);
+        EXPECT_EQ(category->GetName(), QString::fromUtf8(categoryRow.name));
+        EXPECT_EQ(bar.GetTabBar()->tabText(c), QString::fromUtf8(categoryRow.name));
+        ASSERT_EQ(category->GetPanels().size(), categoryRow.panels.size());
+        for (size_t p = 0; p < categoryRow.panels.size(); ++p) {
+            const RibbonTable::Panel& panelRow = categoryRow.panels[p];
             const RibbonPanel* panel = category->GetPanels()[p];
             SCOPED_TRACE(panelRow.name);
-            EXPECT_EQ(panel->GetName(), QString::fromUtf8(panelRow.name));
-            EXPECT_EQ(panel->GetKeys(), QString::fromUtf8(panelRow.keys));
+            EXPECT_EQ(panel->GetName(), Before(panelRow.name));
+            EXPECT_EQ(panel->GetKeys(), After(panelRow.name));
             EXPECT_EQ(panel->GetIcon(), frame.m_PanelImages.GetImage(panelRow.icon));
             ASSERT_EQ(panel->GetElements().size(), panelRow.elements.size());
-            for (size_t e = 0; e < panelRow.elements.size(); ++e) {
-                const Row& row = panelRow.elements[e];
-                const RibbonElement* element = panel->GetElements()[e];
-                SCOPED_TRACE(row.text);
-                EXPECT_EQ(element->GetKind(), row.kind);
-                EXPECT_EQ(element->GetID(), row.id);
-                EXPECT_EQ(element->GetText(), QString::fromUtf8(row.text));
-                EXPECT_EQ(element->GetKeys(), QString::fromUtf8(row.keys));
-                EXPECT_EQ(element->GetImageIndex(false), row.small);
-                if (row.large != -2) {  // the palette galleries: checked with their counts
-                    EXPECT_EQ(element->GetImageIndex(true), row.large);
-                }
-                EXPECT_EQ(element->GetToolTip(), QString::fromUtf8(row.title));
-                EXPECT_EQ(element->GetDescription(), QString::fromUtf8(row.description));
-            }
+            for (size_t e = 0; e < panelRow.elements.size(); ++e)
+                ExpectBuiltAsInTable(panel->GetElements()[e], panelRow.elements[e]);
         }
     }
     // The Edit category shows its own small and large strips, 31 each.
@@ -227,12 +146,43 @@ TEST_F(RibbonTest, CategoriesPanelsAndElementsFollowTheTables)
     // The Windows split button runs 131 and drops down New Window.
     const auto* windows = dynamic_cast<const RibbonButton*>(bar.FindByID(ID_WINDOW_MANAGER));
     ASSERT_TRUE(windows);
-    ASSERT_EQ(windows->GetSubItems().size(), 1u);
-    EXPECT_EQ(windows->GetSubItems()[0]->GetID(), ID_WINDOW_NEW);
     EXPECT_EQ(windows->GetToolButton()->popupMode(), QToolButton::MenuButtonPopup);
     // Commands the ribbon leaves out.
     EXPECT_EQ(bar.FindByID(ID_INSERT_ABBREVIATION), nullptr);
     EXPECT_EQ(bar.FindByID(ID_PLAY_SINGLE), nullptr);
+}
+
+// What a piper relies on in every panel: each picture is one its category
+// has, and each key tip leads to one element only.
+TEST_F(RibbonTest, EveryPictureIsInItsStripAndEveryKeyTipLeadsToOneElement)
+{
+    ImportShippedPalettes();
+    CMainFrame frame;
+    frame.BuildRibbon();
+    const RibbonBar& bar = frame.m_wndRibbonBar;
+    for (int c = 0; c < bar.GetCategoryCount(); ++c) {
+        const RibbonCategory* category = bar.GetCategory(c);
+        SCOPED_TRACE(category->GetName().toStdString());
+        for (const RibbonPanel* panel : category->GetPanels()) {
+            SCOPED_TRACE(panel->GetName().toStdString());
+            EXPECT_FALSE(panel->GetIcon().isNull());
+            QStringList keys;
+            std::vector<const RibbonElement*> elements(panel->GetElements().begin(), panel->GetElements().end());
+            for (size_t i = 0; i < elements.size(); ++i) {
+                const RibbonElement* element = elements[i];
+                SCOPED_TRACE(element->GetText().toStdString());
+                for (bool large : {false, true}) {
+                    EXPECT_GE(element->GetImageIndex(large), -1);
+                    EXPECT_LT(element->GetImageIndex(large), category->GetImages(large).GetCount());
+                }
+                if (!element->GetKeys().isEmpty()) {
+                    EXPECT_FALSE(keys.contains(element->GetKeys())) << element->GetKeys().toStdString();
+                    keys << element->GetKeys();
+                }
+                elements.insert(elements.end(), element->GetSubItems().begin(), element->GetSubItems().end());
+            }
+        }
+    }
 }
 
 TEST_F(RibbonTest, MainPanelTabRowAndQuickAccess)
@@ -617,6 +567,32 @@ TEST(RibbonLabelTest, KeyTipAfterTheLineFeedAndMenuMarksHiddenOnTheFace)
     }
     RibbonButton play(ID_PLAY_PLAY, QStringLiteral("&Play"), 3, 3);
     EXPECT_EQ(play.GetToolButton()->text(), QStringLiteral("Play"));
+}
+
+// Every command of the ribbon has a handler along the route of a score's
+// window, so none is left disabled for want of one; only Select All is,
+// as the ribbon has always shown it.
+class RibbonCommandsTest : public OpenScoreTest {};
+
+TEST_F(RibbonCommandsTest, EveryCommandOfTheRibbonHasAHandler)
+{
+    OpenScore();
+    const CommandRouter::Route route = app->GetCommandRoute();
+    std::vector<const RibbonTable::Element*> elements;
+    for (const RibbonTable::Category& category : RibbonTable::Categories())
+        for (const RibbonTable::Panel& panel : category.panels)
+            for (const RibbonTable::Element& element : panel.elements)
+                elements.push_back(&element);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        for (const RibbonTable::Element& item : elements[i]->subItems)
+            elements.push_back(&item);
+        const int id = elements[i]->id;
+        if (id == 0)
+            continue;  // a separator or a label
+        const bool handled =
+            std::any_of(route.begin(), route.end(), [id](CommandTarget* t) { return t->HasHandler(id); });
+        EXPECT_EQ(handled, id != ID_EDIT_SELECT_ALL) << elements[i]->label << " (" << id << ")";
+    }
 }
 
 }  // namespace
