@@ -7,6 +7,7 @@
 // the next new document. m_bAutoZoom: open tunes zoomed to the page width
 // (the "Autozoom" setting).
 
+#include "model/ScoreViewsHook.h"
 #include "platform/CommandRouter.h"
 #include "platform/DocFrameHost.h"
 #include "platform/Hooks.h"
@@ -18,7 +19,7 @@
 
 class Document;
 
-class AppMainFrame : public MainFrameHook, public DocFrameHost {
+class AppMainFrame : public MainFrameHook, public ScoreViewsHook, public DocFrameHost {
 public:
     // Creates the frame's window with its ribbon and status bar; false when it
     // cannot (start-up then ends).

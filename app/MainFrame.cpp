@@ -11,6 +11,7 @@
 #include "app/WebBrowser.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/AbbreviationArea.h"
+#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
 #include "model/StaveArea.h"

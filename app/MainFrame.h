@@ -19,6 +19,7 @@
 #include "app/TVQToolbar.h"
 #include "app/ToolbarImages.h"
 #include "document/CommandIds.h"
+#include "model/ActiveViewHook.h"
 #include "platform/CommandTarget.h"
 #include "playback/StopWatch.h"
 

@@ -98,8 +98,10 @@ CTalvaskerrProApp::CTalvaskerrProApp() : m_handOverMs(SingleInstance::kHandOverT
 CTalvaskerrProApp::~CTalvaskerrProApp()
 {
     ExitInstance();
-    if (m_pMainWnd && &Hooks::MainFrame() == m_pMainWnd.get())
+    if (m_pMainWnd && &Hooks::MainFrame() == m_pMainWnd.get()) {
         Hooks::SetMainFrame(nullptr);
+        Hooks::SetViews(nullptr);
+    }
     if (&Hooks::App() == this)
         Hooks::SetApp(nullptr);
 }
@@ -186,12 +188,14 @@ bool CTalvaskerrProApp::CreateMainFrame()
     if (!frame)
         return false;
     Hooks::SetMainFrame(frame.get());
+    Hooks::SetViews(frame.get());
     m_pDocTemplate->SetFrameHost(frame.get());
     PreLoadState();
     m_pMainWnd = std::move(frame);
     if (!m_pMainWnd->LoadFrame()) {
         m_pDocTemplate->SetFrameHost(nullptr);
         Hooks::SetMainFrame(nullptr);
+        Hooks::SetViews(nullptr);
         m_pMainWnd.reset();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "document/PipeDocLayout.h"
 #include "document/PipeDocMusicTexts.h"
 #include "document/TalvaskerrProDoc.h"
+#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/BarLineCode.h"

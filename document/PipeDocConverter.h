@@ -11,6 +11,7 @@
 // no width places its notes at its start.
 
 #include "document/PipeDocLayout.h"
+#include "model/ActiveViewHook.h"
 
 #include <QHash>
 #include <QSet>

@@ -5,9 +5,11 @@
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
 #include "document/SettingNames.h"
+#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
+#include "model/ScoreViewsHook.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 #include "platform/Archive.h"
@@ -434,7 +436,7 @@ ActiveViewHook* CTalvaskerrProDoc::GetOwnView() const
     ActiveViewHook* active = Hooks::ActiveView();
     if (active && active->GetDocument() == this)
         return active;
-    const std::vector<ActiveViewHook*> views = Hooks::MainFrame().ViewsOf(this);
+    const std::vector<ActiveViewHook*> views = Hooks::Views().ViewsOf(this);
     return views.empty() ? nullptr : views.front();
 }
 

@@ -5,6 +5,7 @@
 // space: page k lies at y = k x paper height.
 
 #include "document/CommandIds.h"
+#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
 #include "platform/Document.h"
 

@@ -1,6 +1,7 @@
 #include "model/BarEx.h"
 
 #include "model/AbbreviationMap.h"
+#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarPlayTiming.h"
 #include "model/FixedNoteGroup.h"
@@ -13,7 +14,6 @@
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "platform/Archive.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <cmath>

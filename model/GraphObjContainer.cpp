@@ -1,8 +1,8 @@
 #include "model/GraphObjContainer.h"
 
+#include "model/ActiveViewHook.h"
 #include "platform/Archive.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 
 #include <QtGlobal>
 

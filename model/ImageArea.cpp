@@ -1,10 +1,10 @@
 #include "model/ImageArea.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
 #include "platform/Archive.h"
 #include "platform/Folders.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 #include "platform/PictureDepth.h"
 #include "platform/Ui.h"
 

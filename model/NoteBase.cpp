@@ -1,9 +1,9 @@
 #include "model/NoteBase.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/Stave.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 
 TVQ_IMPLEMENT_DYNAMIC(CNoteBase, CGraphObjContainer)
 

@@ -1,12 +1,12 @@
 #include "model/NoteEx.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/ScoreDocument.h"
 #include "model/Stave.h"
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
 #include "platform/Archive.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <cmath>

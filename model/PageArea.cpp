@@ -1,8 +1,8 @@
 #include "model/PageArea.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 

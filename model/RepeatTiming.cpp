@@ -1,5 +1,6 @@
 #include "model/RepeatTiming.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/PlaySequenceNotes.h"
@@ -8,7 +9,6 @@
 #include "model/StaveGroup.h"
 #include "platform/Archive.h"
 #include "platform/Fonts.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <cmath>

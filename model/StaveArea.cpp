@@ -1,5 +1,6 @@
 #include "model/StaveArea.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/NoteBase.h"
@@ -11,7 +12,6 @@
 #include "model/StaveGroup.h"
 #include "model/TieEx.h"
 #include "platform/Archive.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
 #include "model/TVQObj.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/GraphObjContainer.h"
 #include "platform/Archive.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,11 @@
 #include "model/TextArea.h"
 
+#include "model/ActiveViewHook.h"
+#include "model/ScoreViewsHook.h"
 #include "platform/Archive.h"
 #include "platform/FontDialog.h"
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ ActiveViewHook* CTextArea::ViewForEdit() const
     if (active && active->ShowsObject(this))
         return active;
     // The window in use shows another score: a window on the area's own.
-    const std::vector<ActiveViewHook*> views = Hooks::MainFrame().ViewsShowing(this);
+    const std::vector<ActiveViewHook*> views = Hooks::Views().ViewsShowing(this);
     return views.empty() ? nullptr : views.front();
 }
 
@@ -136,7 +137,7 @@ ActiveViewHook* CTextArea::EditHost() const
     ActiveViewHook* active = Hooks::ActiveView();
     if (active && active->ShowsObject(this) && active->HostsInPlaceEdit(m_pEdit.get()))
         return active;
-    for (ActiveViewHook* view : Hooks::MainFrame().ViewsShowing(this))
+    for (ActiveViewHook* view : Hooks::Views().ViewsShowing(this))
         if (view->HostsInPlaceEdit(m_pEdit.get()))
             return view;
     return nullptr;

@@ -4,6 +4,7 @@
 // score view shown over the area while it is selected; the area draws the
 // text itself on screen, in preview and in print.
 
+#include "model/ActiveViewHook.h"
 #include "model/PageArea.h"
 #include "platform/InPlaceEdit.h"
 #include "platform/LogFont.h"

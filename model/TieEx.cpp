@@ -5,7 +5,6 @@
 #include "model/Stave.h"
 #include "platform/Archive.h"
 #include "platform/Fonts.h"
-#include "platform/Hooks.h"
 
 #include <QFont>
 

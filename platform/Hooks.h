@@ -1,90 +1,17 @@
 #pragma once
-// The narrow hooks through which score objects, the document and playback
-// reach the score view, its selection, the main frame and the application.
-// The upper layers install their implementations at start-up; tests install
-// fakes. With no active view nothing is redrawn or selected; the main frame
-// and application hooks answer with do-nothing defaults until replaced.
+// The narrow hooks through which lower layers reach the main frame and the
+// application. The upper layers install their implementations at start-up;
+// tests install fakes. The hooks answer with do-nothing defaults until
+// replaced.
 
-#include "platform/Geometry.h"
-#include "platform/InPlaceEdit.h"
-
-#include <QPoint>
 #include <QString>
-#include <QtCore/qnamespace.h>
 
-#include <memory>
-#include <vector>
-
-class CTVQObj;
-class CTunePage;
-class CBarEx;
 class CNoteEx;
 class CNoteBase;
-class CPageArea;
-class ScoreDocument;
-class PlaySequenceNotes;
 class CPlaySequence;
 class CSelection;
 class QPrinter;
 class QWidget;
-
-// The active score view and its selection.
-class ActiveViewHook {
-public:
-    virtual ~ActiveViewHook() = default;
-
-    // Redraw an object's rectangle (grown by 0.1 inch), or a page rectangle.
-    virtual void InvalidateObject(const CTVQObj*) {}
-    virtual void InvalidateRect(const RectF&) {}
-
-    virtual CTunePage* PageAtPoint(PointF) { return nullptr; }
-    virtual CBarEx* BarAtPoint(PointF) { return nullptr; }
-    // The first page showing in the view's window; null for none.
-    virtual CTunePage* FirstVisiblePage() const { return nullptr; }
-
-    virtual float GetZoom() const { return 1.0f; }
-    virtual void SetZoom(float) {}
-    virtual bool IsFitToWidth() const { return false; }
-    virtual void SetFitToWidth(bool) {}
-    virtual void Update() {}  // re-fit scroll sizes and repaint
-
-    // Selection.
-    virtual void SelectionAdd(CTVQObj*) {}
-    virtual void SelectionRemove(CTVQObj*) {}
-    virtual void SelectionClear() {}
-    virtual CTVQObj* SelectionFirst() const { return nullptr; }
-    virtual CPageArea* SelectionPageArea() const { return nullptr; }
-
-    virtual void RefreshPlaySequence() {}
-    // Rebuilds the view's play sequence from its document with no selection
-    // and answers it (null when the view has none). The view must not pull
-    // records from under a play that is running.
-    virtual PlaySequenceNotes* RebuildPlaySequence() { return nullptr; }
-    // A music area is going: the view forgets it when it is the area whose
-    // note-value check the view switched on.
-    virtual void ForgetValueCheckArea(const CTVQObj* /*area*/) {}
-
-    // The view's score document (null for none), and whether the view draws
-    // to the screen rather than printing or previewing.
-    virtual ScoreDocument* GetDocument() const { return nullptr; }
-    virtual bool IsScreen() const { return true; }
-    virtual void SetCursor(Qt::CursorShape) {}
-
-    // A page point (inches) in client pixels of the view, with zoom and scroll.
-    virtual QPoint PageToDevice(PointF) const { return QPoint(); }
-    // Gives the view the keyboard focus.
-    virtual void SetFocus() {}
-    // A new in-place edit control for a text area (owner) as a child of the
-    // view: shown, with an empty rectangle, its text aligned as given
-    // (InPlaceEdit::Alignment). Null when the view makes none.
-    virtual std::unique_ptr<InPlaceEdit> CreateInPlaceEdit(CTVQObj* /*owner*/, int /*alignment*/) { return nullptr; }
-    // Whether an edit control this view's CreateInPlaceEdit made still lives
-    // in this view: a score shown in two windows has a view in each, and a
-    // text area's control belongs to one of them.
-    virtual bool HostsInPlaceEdit(const InPlaceEdit* /*edit*/) const { return true; }
-    // Whether the view's document holds the object (on one of its pages).
-    virtual bool ShowsObject(const CTVQObj* /*obj*/) const { return true; }
-};
 
 // The main frame's fields and state used below it.
 class MainFrameHook {
@@ -122,10 +49,6 @@ public:
     virtual int ChoosePaletteItem(int /*insertCommandId*/) { return -1; }
     // Playback starts again from the beginning of the selection.
     virtual void OnRewind() {}
-    // The score views whose document holds the object, in window order.
-    virtual std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* /*obj*/) const { return {}; }
-    // The score views of a document, in window order.
-    virtual std::vector<ActiveViewHook*> ViewsOf(const ScoreDocument* /*document*/) const { return {}; }
 };
 
 // The application's settings.
@@ -148,9 +71,6 @@ public:
 };
 
 namespace Hooks {
-ActiveViewHook* ActiveView();  // null while no score view is active
-void SetActiveView(ActiveViewHook* view);
-
 MainFrameHook& MainFrame();
 void SetMainFrame(MainFrameHook* frame);  // null restores the default
 

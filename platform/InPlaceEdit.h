@@ -2,9 +2,8 @@
 // The edit control a text area hosts over itself so that the user types its
 // text in place: a multi-line child control of the score view, with a white
 // background and the area's text colour. Score objects know it only through
-// this interface; the score view makes the real control
-// (ActiveViewHook::CreateInPlaceEdit). Rectangles are client pixels of the
-// view.
+// this interface; the score view makes the real control. Rectangles are
+// client pixels of the view.
 
 #include "platform/LogFont.h"
 

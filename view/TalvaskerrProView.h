@@ -13,9 +13,9 @@
 
 #include "document/CommandIds.h"
 #include "document/TalvaskerrProDoc.h"
+#include "model/ActiveViewHook.h"
 #include "platform/CommandTarget.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 #include "view/PrintInfo.h"
 
 #include <QAbstractScrollArea>

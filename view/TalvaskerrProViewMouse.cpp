@@ -16,6 +16,7 @@
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
+#include "platform/Hooks.h"
 #include "view/EditRepeatMarker.h"
 #include "view/EditTieValue.h"
 #include "view/PageAreaTracker.h"

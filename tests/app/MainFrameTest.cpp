@@ -8,6 +8,7 @@
 #include "app/RibbonEdit.h"
 #include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
+#include "model/ActiveViewHook.h"
 #include "playback/AudioEngine.h"
 #include "playback/TunePlayer.h"
 #include "platform/DocTemplate.h"

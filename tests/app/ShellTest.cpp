@@ -11,6 +11,7 @@
 #include "app/RibbonRecentFilesList.h"
 #include "app/WindowsDlg.h"
 #include "document/CommandIds.h"
+#include "model/ActiveViewHook.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"

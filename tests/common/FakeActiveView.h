@@ -4,8 +4,8 @@
 // duration (the scope helper below restores "no active view").
 
 #include "FakeInPlaceEdit.h"
+#include "model/ActiveViewHook.h"
 
-#include "platform/Hooks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
+#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/FixedNoteGroup.h"

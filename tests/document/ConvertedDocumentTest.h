@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 #include "common/FakeActiveView.h"
+#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"

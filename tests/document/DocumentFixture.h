@@ -4,6 +4,7 @@
 
 #include "common/Bytes.h"
 #include "document/TalvaskerrProDoc.h"
+#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "platform/Hooks.h"
 #include "platform/ScriptedUi.h"

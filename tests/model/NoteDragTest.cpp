@@ -2,6 +2,7 @@
 
 #include "NoteTestSupport.h"
 
+#include "model/ActiveViewHook.h"
 #include "model/NoteEx.h"
 
 #include <gtest/gtest.h>

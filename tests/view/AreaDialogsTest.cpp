@@ -12,6 +12,7 @@
 #include "model/ImageArea.h"
 #include "model/TunePage.h"
 #include "platform/ColourButton.h"
+#include "platform/Hooks.h"
 #include "platform/UpDownControl.h"
 #include "view/ImageAreaProperties.h"
 #include "view/PageSetup.h"

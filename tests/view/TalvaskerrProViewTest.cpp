@@ -7,6 +7,7 @@
 #include "../model/AreaTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/Stave.h"

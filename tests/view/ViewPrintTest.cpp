@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "model/ActiveViewHook.h"
 #include "view/PrintDialog.h"
 #include "view/PrintPreviewDialog.h"
 

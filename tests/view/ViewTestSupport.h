@@ -5,6 +5,7 @@
 
 #include "common/TestSupport.h"
 #include "document/TalvaskerrProDoc.h"
+#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/PageArea.h"
 #include "model/TunePage.h"
