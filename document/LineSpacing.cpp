@@ -251,7 +251,8 @@ void LineSpacing::Space(const Plan& plan, float t)
     for (const Share& share : plan.shares) {
         const float w = share.Width(t);
         CNoteBase* item = share.item;
-        item->SetRect(cursor.x, bar.m_rect.y, w, bar.m_rect.height);
+        // The margins first: a movement places its gracenotes in its inner
+        // rectangle when it is put in its place.
         if (share.note) {
             // Drawn centred in its inner rectangle: the margins put the
             // centre at its anchor.
@@ -262,6 +263,7 @@ void LineSpacing::Space(const Plan& plan, float t)
         } else {
             item->m_fMarginLeft = share.label;  // a movement starts its gracenotes after the label
         }
+        item->SetRect(cursor.x, bar.m_rect.y, w, bar.m_rect.height);
         cursor.Pass(item, w, gap);
     }
 }

@@ -1,6 +1,7 @@
 #include "model/FixedNoteGroup.h"
 
 #include "model/NoteEx.h"
+#include "platform/Archive.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -114,6 +115,18 @@ CFixedNoteGroup::CFixedNoteGroup(const CFixedNoteGroup& source)
 
 CFixedNoteGroup::~CFixedNoteGroup() = default;
 
+void CFixedNoteGroup::Serialize(Archive& ar)
+{
+    CNoteBase::Serialize(ar);
+    if (!ar.IsStoring())
+        PlaceNotes();
+}
+
+void CFixedNoteGroup::OnRectChanged(const RectF& /*old*/)
+{
+    PlaceNotes();
+}
+
 const ClassInfo* CFixedNoteGroup::GetChildClass() const
 {
     // A movement holds gracenotes and nothing else.
@@ -143,6 +156,7 @@ void CFixedNoteGroup::Build(const QString& characters, const QString& positions,
         AddChild(note.release(), true);
     }
     SetDefaultWeightings();
+    PlaceNotes();
 }
 
 void CFixedNoteGroup::SetDefaultWeightings()
@@ -202,6 +216,30 @@ float CFixedNoteGroup::GetSpacingWidth() const
 
 // ---- Drawing -------------------------------------------------------------
 
+namespace {
+// The width of one gracenote's place: the notes share two thirds of the
+// width, or as much of all of it as keeps their heads apart.
+float SlotWidth(const RectF& inner, int n)
+{
+    const float q = inner.height / 19.0f;
+    return std::max((2.0f * inner.width / float(n)) / 3.0f,
+                    std::min(inner.width / float(n), CFixedNoteGroup::kLeastSlotRows * q));
+}
+}  // namespace
+
+void CFixedNoteGroup::PlaceNotes()
+{
+    const int n = GetNoteCount();
+    if (n == 0)
+        return;
+    const RectF inner = GetInnerRect();
+    const float c = SlotWidth(inner, n);
+    for (int i = 0; i < n; ++i) {
+        if (CNoteEx* note = GetNote(i))
+            note->SetRect(inner.x + float(i) * c, inner.y, c, inner.height);
+    }
+}
+
 void CFixedNoteGroup::AddBeams(Graphics& g, const Pen& pen, int i, float xs, float m, float c, float top,
                                float levelStep)
 {
@@ -240,10 +278,10 @@ void CFixedNoteGroup::Draw(Graphics& g, int /*mode*/)
     if (n == 0)
         return;
 
+    PlaceNotes();
     const RectF inner = GetInnerRect();
     const float q = inner.height / 19.0f;
-    const float c = std::max((2.0f * inner.width / float(n)) / 3.0f,
-                             std::min(inner.width / float(n), kLeastSlotRows * q));
+    const float c = SlotWidth(inner, n);
     const float yB = inner.y + inner.height / 40.0f;
     const float scale = GetScale();
     const Brush heads(m_colours[0]);
@@ -253,8 +291,7 @@ void CFixedNoteGroup::Draw(Graphics& g, int /*mode*/)
         CNoteEx* note = GetNote(i);
         if (!note)
             continue;
-        const float left = inner.x + float(i) * c;
-        note->SetRect(left, inner.y, c, inner.height);
+        const float left = note->GetRect().x;
         note->m_headPath.Reset();
         const float m = note->LayoutHeadInGroup(g, m_headsPath, false);
         const float xh = left + c / 2.0f - m / 2.0f;

@@ -27,8 +27,12 @@ public:
     ~CFixedNoteGroup() override;
 
     // The container record; the name is not stored, so a loaded movement has
-    // none and keeps the weightings stored with its notes.
+    // none and keeps the weightings stored with its notes. A loaded movement
+    // places its notes, which a file may hold anywhere.
+    void Serialize(Archive& ar) override;
     const ClassInfo* GetChildClass() const override;
+    // The notes follow the movement wherever it is put.
+    void OnRectChanged(const RectF& old) override;
 
     // One gracenote per music-font character, at stave position 3 + the
     // digit of the same index in positions when both strings are as long
@@ -61,6 +65,11 @@ public:
     void Draw(Graphics& g, int mode) override;
     // The least width of one gracenote's place, in grid rows of its stave.
     static constexpr float kLeastSlotRows = 1.7f;
+    // Gives each gracenote its place in the movement's rectangle, the one it
+    // is drawn in. Playback orders a bar's notes by their places, so they
+    // must stand there from the moment the movement is made or loaded, not
+    // only once it has been drawn.
+    void PlaceNotes();
     // The palette picture, enlarged by 1.4 from the cell's top-left corner,
     // in the palette's line colour, optionally on the five stave lines.
     void DrawAt(Graphics& g, float x, float y, float w, float h, bool drawStave) override;

@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 TVQ_IMPLEMENT_SERIAL(CStave, CGraphObjContainer, 1)
@@ -43,6 +44,8 @@ CStave::CStave()
 
 void CStave::Serialize(Archive& ar)
 {
+    if (ar.IsStoring() && TakeAreaTimeSig())
+        RefitHeader();
     CGraphObjContainer::Serialize(ar);
     m_clef.Serialize(ar);
     m_timeSig.Serialize(ar);
@@ -274,6 +277,24 @@ void CStave::DeleteBar(int index, bool arrange)
         GetBar(std::min(index, GetBarCount() - 1))->SetSelected(true);
 }
 
+bool CStave::TakeAreaTimeSig()
+{
+    const MusicAreaLink* area = MusicAreaLink::Of(this);
+    if (!area || !IsInFirstLine() || !area->ShowsTimeSig())
+        return false;
+    const auto shown = [this] {
+        return std::array{m_timeSig.GetType(), m_timeSig.GetCustomNumerator(), m_timeSig.GetCustomDenominator(),
+                          int(m_timeSig.GetGlyph(0).m_nCode), int(m_timeSig.GetGlyph(1).m_nCode),
+                          int(m_timeSig.GetGlyph(2).m_nCode), int(m_timeSig.GetGlyph(3).m_nCode)};
+    };
+    const auto before = shown();
+    const CTimeSig& initial = area->GetDefaultTimeSig();
+    m_timeSig.SetCustomNumerator(initial.GetBeatsPerBar());
+    m_timeSig.SetCustomDenominator(initial.GetBeatUnit());
+    m_timeSig.SetType(initial.GetType());
+    return shown() != before;
+}
+
 void CStave::Draw(Graphics& g, int mode)
 {
     CalcLinePositions();
@@ -299,12 +320,7 @@ void CStave::Draw(Graphics& g, int mode)
         // out, which centres it in its space.
         const bool showKey = area->ShowsKeySig();
         const bool showTime = IsInFirstLine() && area->ShowsTimeSig();
-        if (showTime) {
-            const CTimeSig& initial = area->GetDefaultTimeSig();
-            m_timeSig.SetCustomNumerator(initial.GetBeatsPerBar());
-            m_timeSig.SetCustomDenominator(initial.GetBeatUnit());
-            m_timeSig.SetType(initial.GetType());
-        }
+        TakeAreaTimeSig();
         LayoutHeader(showKey);
         m_clef.DrawIfVisible(g, mode);
         if (showKey)

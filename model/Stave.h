@@ -52,6 +52,11 @@ public:
     float GetRowOffset(int row) const;
     float GetGridStep() const { return GetRowOffset(1); }
 
+    // A stave of an area's first line that shows the time signature takes
+    // the area's as its own; answers whether that changed it. Drawing does
+    // so, and so does storing (laying the header out for it), so that what
+    // is saved does not depend on what has been drawn.
+    bool TakeAreaTimeSig();
     // Places clef, key signature (when shown) and time signature each clear
     // of the ink before it, and sets the left margin after them. The time
     // signature's space is reserved whether or not it is shown.

@@ -59,7 +59,8 @@ protected:
         bar->AddChild(group, true);
         auto* movement = new CFixedNoteGroup(QStringLiteral("Doubling on E"));
         movement->Build(QStringLiteral("!!"), QStringLiteral("84"), 0, 0);
-        movement->m_rect.x = bar->m_rect.x + 1.0f;
+        // Put in its place as a bar puts it, its notes with it.
+        movement->SetRect(bar->m_rect.x + 1.0f, movement->m_rect.y, movement->m_rect.width, movement->m_rect.height);
         bar->AddChildSortedByX(movement);
 
         auto* footnote = new CTextArea;

@@ -363,6 +363,42 @@ TEST_F(MovementDraw, NotesTakeSlotsSideBySide)
     EXPECT_EQ(movement->GetNote(0)->m_headPath.qt().elementCount(), first);
 }
 
+// Playback orders a bar's notes by their places, so a movement's notes
+// stand in their slots from the moment it is placed, moved or loaded, not
+// only once it has been drawn: where a drawing would put them.
+TEST_F(MovementDraw, NotesStandInTheirSlotsWithoutADrawing)
+{
+    auto Places = [](const CFixedNoteGroup& movement) {
+        std::vector<RectF> rects;
+        for (int i = 0; i < movement.GetNoteCount(); ++i)
+            rects.push_back(movement.GetNote(i)->m_rect);
+        return rects;
+    };
+    const std::vector<RectF> drawn = [&] {
+        auto movement = Placed(QStringLiteral("D"), QStringLiteral("143"));
+        Draw(*movement);
+        return Places(*movement);
+    }();
+
+    // Placed as a bar places it.
+    auto placed = Movement(QStringLiteral("D"), QStringLiteral("143"));
+    placed->SetRect(kLeft, kTop, kWidth, kHeight);
+    EXPECT_EQ(Places(*placed), drawn);
+    // Moved, the notes go with it.
+    placed->SetRect(kLeft + 1.0f, kTop, kWidth, kHeight);
+    EXPECT_NEAR(placed->GetNote(2)->m_rect.x, drawn[2].x + 1.0f, 1e-5f);
+
+    // Loaded from a file that holds its notes where they never were drawn.
+    auto stored = Movement(QStringLiteral("D"), QStringLiteral("143"));
+    stored->m_rect = RectF(kLeft, kTop, kWidth, kHeight);
+    ASSERT_EQ(stored->GetNote(1)->m_rect.x, 0.0f);
+    const QByteArray data = AreaTest::Store([&](Archive& ar) { ar.WriteObject(stored.get()); });
+    FakeScoreDocument document;
+    auto loaded = AreaTest::Load<CFixedNoteGroup>(data, &document);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Places(*loaded), drawn);
+}
+
 // A movement narrower than two thirds of its width allow gives up the space
 // after its gracenotes first: their heads stay apart, inside its rectangle.
 TEST_F(MovementDraw, ANarrowMovementKeepsItsHeadsApart)
