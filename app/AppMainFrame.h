@@ -11,6 +11,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/DocFrameHost.h"
 #include "platform/Hooks.h"
+#include "playback/PlayerHook.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@
 
 class Document;
 
-class AppMainFrame : public MainFrameHook, public ScoreViewsHook, public DocFrameHost {
+class AppMainFrame : public MainFrameHook, public ScoreViewsHook, public PlayerHook, public DocFrameHost {
 public:
     // Creates the frame's window with its ribbon and status bar; false when it
     // cannot (start-up then ends).

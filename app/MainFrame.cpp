@@ -674,7 +674,7 @@ bool CMainFrame::IsPlaying() const
     return buffer && buffer->GetStatus(status) == S_OK && (status & SoundBuffer::StatusPlaying);
 }
 
-void CMainFrame::BindPlayer(CPlaySequence* sequence, CSelection* selection)
+void CMainFrame::BindPlayer(CPlaySequence* sequence, PlaySelection* selection)
 {
     if (!m_pTunePlayer)
         return;

@@ -110,7 +110,7 @@ public:
     bool IsPlaying() const override;
     void SetZoomDisplay(int percent) override { SetZoomPercent(percent); }
     void UpdateAllViews() override;
-    void BindPlayer(CPlaySequence* sequence, CSelection* selection) override;
+    void BindPlayer(CPlaySequence* sequence, PlaySelection* selection) override;
     // The tempo edit shows the text and the tempo slider moves to bpm.
     void SetTempoDisplay(const QString& text, int bpm) override;
     void TurnLoopOff() override;

@@ -17,6 +17,7 @@
 #include "playback/AudioEngine.h"
 #include "playback/PlaySequence.h"
 #include "playback/TunePlayer.h"
+#include "view/Selection.h"
 #include "view/TalvaskerrProView.h"
 
 #include <QLabel>

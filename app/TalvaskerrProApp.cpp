@@ -101,6 +101,7 @@ CTalvaskerrProApp::~CTalvaskerrProApp()
     if (m_pMainWnd && &Hooks::MainFrame() == m_pMainWnd.get()) {
         Hooks::SetMainFrame(nullptr);
         Hooks::SetViews(nullptr);
+        Hooks::SetPlayer(nullptr);
     }
     if (&Hooks::App() == this)
         Hooks::SetApp(nullptr);
@@ -189,6 +190,7 @@ bool CTalvaskerrProApp::CreateMainFrame()
         return false;
     Hooks::SetMainFrame(frame.get());
     Hooks::SetViews(frame.get());
+    Hooks::SetPlayer(frame.get());
     m_pDocTemplate->SetFrameHost(frame.get());
     PreLoadState();
     m_pMainWnd = std::move(frame);
@@ -196,6 +198,7 @@ bool CTalvaskerrProApp::CreateMainFrame()
         m_pDocTemplate->SetFrameHost(nullptr);
         Hooks::SetMainFrame(nullptr);
         Hooks::SetViews(nullptr);
+        Hooks::SetPlayer(nullptr);
         m_pMainWnd.reset();
         return false;
     }

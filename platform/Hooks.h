@@ -6,10 +6,7 @@
 
 #include <QString>
 
-class CNoteEx;
 class CNoteBase;
-class CPlaySequence;
-class CSelection;
 class QPrinter;
 class QWidget;
 
@@ -26,20 +23,11 @@ public:
 
     // For the score view that becomes active or goes away.
     virtual void OnStop() {}  // stops any playback
-    // The player takes a view's play sequence and selection (null for none)
-    // with the frame's current part choice.
-    virtual void BindPlayer(CPlaySequence* /*sequence*/, CSelection* /*selection*/) {}
     // The tempo edit shows the text; the tempo slider moves to the value.
     virtual void SetTempoDisplay(const QString& /*text*/, int /*bpm*/) {}
     virtual bool IsAutoZoom() const { return false; }
     // Loop mode off: the frame's flag and, under the player's lock, the player's.
     virtual void TurnLoopOff() {}
-
-    // Playback, always called on the frame's own thread through a posted
-    // call: a note starts (on) or stops sounding, and a play has ended (the
-    // play-position timer stops when it runs).
-    virtual void OnNoteHighlight(CNoteEx* /*note*/, bool /*on*/) {}
-    virtual void KillPlayTimer() {}
 
     // The palettes of movements as one combined list: the template of an
     // entry (null outside the list), and the combined index of the item
@@ -47,8 +35,6 @@ public:
     // the item (-1 for none).
     virtual CNoteBase* GetPaletteTemplate(int /*combinedIndex*/) const { return nullptr; }
     virtual int ChoosePaletteItem(int /*insertCommandId*/) { return -1; }
-    // Playback starts again from the beginning of the selection.
-    virtual void OnRewind() {}
 };
 
 // The application's settings.

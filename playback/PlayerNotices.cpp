@@ -1,6 +1,6 @@
 #include "playback/PlayerNotices.h"
 
-#include "platform/Hooks.h"
+#include "playback/PlayerHook.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -16,14 +16,14 @@ template <class F> void Post(F call)
 
 void PlayerNotices::PostHighlight(CNoteEx* note, bool on)
 {
-    Post([note, on] { Hooks::MainFrame().OnNoteHighlight(note, on); });
+    Post([note, on] { Hooks::Player().OnNoteHighlight(note, on); });
 }
 
 void PlayerNotices::PlayEnded()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        Hooks::MainFrame().KillPlayTimer();
+        Hooks::Player().KillPlayTimer();
     else
-        Post([] { Hooks::MainFrame().KillPlayTimer(); });
+        Post([] { Hooks::Player().KillPlayTimer(); });
 }

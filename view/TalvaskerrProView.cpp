@@ -13,6 +13,7 @@
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 #include "platform/Hooks.h"
+#include "playback/PlayerHook.h"
 #include "playback/PlaySequence.h"
 #include "platform/Ui.h"
 #include "view/CopyPrinterSettings.h"
@@ -102,7 +103,7 @@ CTalvaskerrProView::~CTalvaskerrProView()
     // The player must not go on reading a sequence or selection that is
     // about to go: it is stopped before it lets go of them.
     Hooks::MainFrame().OnStop();
-    Hooks::MainFrame().BindPlayer(nullptr, nullptr);
+    Hooks::Player().BindPlayer(nullptr, nullptr);
     if (Hooks::ActiveView() == this)
         Hooks::SetActiveView(nullptr);
     delete m_pPlaySequence;
@@ -140,7 +141,7 @@ void CTalvaskerrProView::OnActivateView(bool activate, CTalvaskerrProView*, CTal
     Hooks::SetActiveView(this);
     MainFrameHook& frame = Hooks::MainFrame();
     frame.OnStop();
-    frame.BindPlayer(m_pPlaySequence, m_pSelection);
+    Hooks::Player().BindPlayer(m_pPlaySequence, m_pSelection);
     if (m_pDocument) {
         const int tempo = m_pDocument->m_nTempo;
         frame.SetTempoDisplay(QString::asprintf("%d bpm", tempo), tempo);

@@ -17,6 +17,7 @@
 #include "model/TextArea.h"
 #include "model/TunePage.h"
 #include "platform/Hooks.h"
+#include "playback/PlayerHook.h"
 #include "view/EditRepeatMarker.h"
 #include "view/EditTieValue.h"
 #include "view/PageAreaTracker.h"
@@ -388,7 +389,7 @@ void CTalvaskerrProView::AfterRubberBand(const RectF& band, CTunePage* page)
     }
     if (m_pSelection->GetSingle<CBarEx>()) {
         if (Hooks::MainFrame().IsPlaying())
-            Hooks::MainFrame().OnRewind();
+            Hooks::Player().OnRewind();
         else if (!m_pDocument->IsLocked())
             m_bBarClicked = true;
     } else {

@@ -14,6 +14,7 @@
 #include "platform/SoundStatus.h"
 #include "platform/ThreadPriority.h"
 #include "playback/AudioEngine.h"
+#include "playback/PlayerHook.h"
 #include "playback/StopWatch.h"
 
 #include <QByteArray>
@@ -62,7 +63,7 @@ class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Hooks::SetMainFrame(&frame);
+        Hooks::SetPlayer(&frame);
         ASSERT_TRUE(player.IsLoaded());
         PlayerTest::FillSlots();
         player.SetPlaySequence(&score.sequence, nullptr);
@@ -73,7 +74,7 @@ protected:
     {
         engine.reset();
         QCoreApplication::processEvents();
-        Hooks::SetMainFrame(nullptr);
+        Hooks::SetPlayer(nullptr);
     }
     void MakeEngine()
     {
@@ -428,16 +429,16 @@ TEST_F(AudioEngineTest, FailuresLeaveTheOutputUninitialised)
 
 namespace {
 
-// The frame hook for the time of a test, given back on every way out (a
+// The player hook for the time of a test, given back on every way out (a
 // failed assertion included), so that no later posted call reaches a frame
 // that has gone.
 class ScopedMainFrame {
 public:
-    explicit ScopedMainFrame(MainFrameHook& frame) { Hooks::SetMainFrame(&frame); }
+    explicit ScopedMainFrame(PlayerHook& frame) { Hooks::SetPlayer(&frame); }
     ~ScopedMainFrame()
     {
         QCoreApplication::processEvents();
-        Hooks::SetMainFrame(nullptr);
+        Hooks::SetPlayer(nullptr);
     }
     ScopedMainFrame(const ScopedMainFrame&) = delete;
     ScopedMainFrame& operator=(const ScopedMainFrame&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/Hooks.h"
 #include "playback/PlaySelection.h"
 #include "playback/PlaySequence.h"
+#include "playback/PlayerHook.h"
 #include "playback/SampleArea.h"
 
 #include <QCoreApplication>
@@ -452,7 +453,7 @@ TEST_F(PlaySequenceTest, SelectedNotesPlayTheirFirstUnbrokenRun)
     EXPECT_EQ(Played(0, &selection), (std::vector<Rec>{{0, 480, grouped}}));
 }
 
-class HighlightFrame : public MainFrameHook {
+class HighlightFrame : public PlayerHook {
 public:
     void OnNoteHighlight(CNoteEx* note, bool on) override { seen.emplace_back(note, on); }
     std::vector<std::pair<CNoteEx*, bool>> seen;
@@ -461,7 +462,7 @@ public:
 TEST(NoteSample, HighlightIsPostedOnceEachWay)
 {
     HighlightFrame frame;
-    Hooks::SetMainFrame(&frame);
+    Hooks::SetPlayer(&frame);
     CNoteEx note(CNoteEx::Crotchet);
     CNoteSample record;
     record.m_pNote = &note;
@@ -476,7 +477,7 @@ TEST(NoteSample, HighlightIsPostedOnceEachWay)
     marker.BeginHighlight();
     QCoreApplication::processEvents();
     EXPECT_FALSE(marker.m_bHighlighted);
-    Hooks::SetMainFrame(nullptr);
+    Hooks::SetPlayer(nullptr);
     EXPECT_EQ(frame.seen, (std::vector<std::pair<CNoteEx*, bool>>{{&note, true}, {&note, false}}));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Hooks.h"
 #include "playback/PlaySelection.h"
 #include "playback/PlaySequence.h"
+#include "playback/PlayerHook.h"
 #include "playback/SampleArea.h"
 #include "playback/TunePlayer.h"
 
@@ -65,7 +66,7 @@ private:
 };
 
 // A main frame that records the player's notices.
-class PlayerFrame : public MainFrameHook {
+class PlayerFrame : public PlayerHook {
 public:
     void OnNoteHighlight(CNoteEx* note, bool on) override { highlights.emplace_back(note, on); }
     void KillPlayTimer() override { ++timerKills; }

@@ -3,6 +3,7 @@
 
 #include "PlayerTestSupport.h"
 
+#include "playback/PlayerHook.h"
 #include "playback/RiffWaveIO.h"
 
 #include <QDir>
@@ -23,13 +24,13 @@ class TunePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Hooks::SetMainFrame(&frame);
+        Hooks::SetPlayer(&frame);
         PlayerTest::FillSlots();
     }
     void TearDown() override
     {
         QCoreApplication::processEvents();
-        Hooks::SetMainFrame(nullptr);
+        Hooks::SetPlayer(nullptr);
     }
     // Binds the player to the score and prepares a play.
     void Bind(Score& score, int part = 0, uint32_t tempo = 120)

@@ -661,8 +661,8 @@ TEST_F(EditCommandsTest, EndingsGoSafelyAfterANoteOfThemWasDeleted)
 TEST_F(EditCommandsTest, EditsStopAPlayAndLetGoOfItsRecords)
 {
     PlayingFrame playing;
-    Hooks::SetMainFrame(&playing);
-    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [this](void*) { Hooks::SetMainFrame(&frame); });
+    UseFrame(&playing);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [this](void*) { UseFrame(&frame); });
     TestSupport::DefaultUi().AnswerMessageBox(IDNO);  // auto organise's question
     struct Case {
         const char* name;

@@ -60,7 +60,7 @@ protected:
     {
         ViewTest::SetUp();
         TestSupport::RegisterBuildFonts();
-        Hooks::SetMainFrame(&palette);
+        UseFrame(&palette);
         MakeDocument(1);
         music = ScoreTest::MusicArea(1, 1, 3).release();
         Page(0)->AddChild(music, false);

@@ -25,9 +25,9 @@ TEST_F(ViewPlaySequenceTest, ViewOwnsItsSequenceAndRebuildsItStoppingAPlayFirst)
 
     PlayingFrame playing;
     playing.playing = true;
-    Hooks::SetMainFrame(&playing);
+    UseFrame(&playing);
     PlaySequenceNotes* notes = view->RebuildPlaySequence();
-    Hooks::SetMainFrame(&frame);
+    UseFrame(&frame);
     ASSERT_EQ(notes, view->GetPlaySequence());
     EXPECT_EQ(playing.calls, std::vector<std::string>{"stop"});
     ASSERT_EQ(notes->GetEventCount(0), 1);

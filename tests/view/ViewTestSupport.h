@@ -10,6 +10,7 @@
 #include "model/PageArea.h"
 #include "model/TunePage.h"
 #include "platform/Hooks.h"
+#include "playback/PlayerHook.h"
 #include "view/TalvaskerrProView.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-class ViewFrame : public MainFrameHook {
+class ViewFrame : public MainFrameHook, public PlayerHook {
 public:
     QString GetImportPath() const override { return importPath; }
     QString TakeImportPath() override
@@ -31,7 +32,7 @@ public:
     }
     void SetZoomDisplay(int percent) override { zoomDisplays.push_back(percent); }
     void OnStop() override { calls.push_back("stop"); }
-    void BindPlayer(CPlaySequence* sequence, CSelection* selection) override
+    void BindPlayer(CPlaySequence* sequence, PlaySelection* selection) override
     {
         calls.push_back(selection ? "bind" : "unbind");
         boundSequence = sequence;
@@ -48,7 +49,7 @@ public:
     std::vector<int> zoomDisplays;
     std::vector<std::string> calls;
     CPlaySequence* boundSequence = nullptr;
-    CSelection* boundSelection = nullptr;
+    PlaySelection* boundSelection = nullptr;
     QString tempoText;
     int tempoValue = 0;
     bool autoZoom = false;
@@ -101,13 +102,20 @@ private:
     Argb m_fill;
 };
 
+// Installs a fake frame as the main frame and its player (null: the defaults).
+inline void UseFrame(ViewFrame* frame)
+{
+    Hooks::SetMainFrame(frame);
+    Hooks::SetPlayer(frame);
+}
+
 class ViewTest : public testing::Test {
 protected:
     static constexpr float kDpi = 96.0f;
 
     void SetUp() override
     {
-        Hooks::SetMainFrame(&frame);
+        UseFrame(&frame);
         Hooks::SetApp(&app);
         savedLock = g_bTuneLocked;
         savedMargins = g_bShowMargins;
@@ -119,7 +127,7 @@ protected:
         view.reset();
         doc.reset();
         Hooks::SetActiveView(nullptr);
-        Hooks::SetMainFrame(nullptr);
+        UseFrame(nullptr);
         Hooks::SetApp(nullptr);
         g_bTuneLocked = savedLock;
         g_bShowMargins = savedMargins;

@@ -27,6 +27,7 @@
 #include "platform/SoundBuffer.h"
 #include "playback/AudioEngine.h"
 #include "playback/PlaySequence.h"
+#include "playback/PlayerHook.h"
 #include "playback/TunePlayer.h"
 
 #include <QCoreApplication>
@@ -161,7 +162,7 @@ private:
 };
 
 // Receives what playback tells the main frame.
-class BenchFrame : public MainFrameHook {
+class BenchFrame : public PlayerHook {
 public:
     void OnNoteHighlight(CNoteEx*, bool) override {}
     void KillPlayTimer() override { ++timerKills; }
@@ -349,7 +350,7 @@ int main(int argc, char** argv)
     ScriptedUi ui;
     Ui::Scoped uiScope{ui};
     BenchFrame frame;
-    Hooks::SetMainFrame(&frame);
+    Hooks::SetPlayer(&frame);
 
     const QString tune = argc > 1 ? QString::fromLocal8Bit(argv[1]) : CorpusTune();
     const int plays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
@@ -477,6 +478,6 @@ int main(int argc, char** argv)
     std::printf("  of which the Play call itself: median %.0f ms, max %.0f ms\n", playCall.Median(), playCall.Max());
     std::printf("  Stop -> silence: median %.0f ms, max %.0f ms (%zu stops)\n", stopToSilence.Median(),
                 stopToSilence.Max(), stopToSilence.values.size());
-    Hooks::SetMainFrame(nullptr);
+    Hooks::SetPlayer(nullptr);
     return 0;
 }
