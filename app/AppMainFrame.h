@@ -7,6 +7,7 @@
 // the next new document. m_bAutoZoom: open tunes zoomed to the page width
 // (the "Autozoom" setting).
 
+#include "model/PaletteHook.h"
 #include "model/ScoreViewsHook.h"
 #include "platform/CommandRouter.h"
 #include "platform/DocFrameHost.h"
@@ -20,7 +21,11 @@
 
 class Document;
 
-class AppMainFrame : public MainFrameHook, public ScoreViewsHook, public PlayerHook, public DocFrameHost {
+class AppMainFrame : public MainFrameHook,
+                     public ScoreViewsHook,
+                     public PlayerHook,
+                     public PaletteHook,
+                     public DocFrameHost {
 public:
     // Creates the frame's window with its ribbon and status bar; false when it
     // cannot (start-up then ends).

@@ -102,6 +102,7 @@ CTalvaskerrProApp::~CTalvaskerrProApp()
         Hooks::SetMainFrame(nullptr);
         Hooks::SetViews(nullptr);
         Hooks::SetPlayer(nullptr);
+        Hooks::SetPalettes(nullptr);
     }
     if (&Hooks::App() == this)
         Hooks::SetApp(nullptr);
@@ -191,6 +192,7 @@ bool CTalvaskerrProApp::CreateMainFrame()
     Hooks::SetMainFrame(frame.get());
     Hooks::SetViews(frame.get());
     Hooks::SetPlayer(frame.get());
+    Hooks::SetPalettes(frame.get());
     m_pDocTemplate->SetFrameHost(frame.get());
     PreLoadState();
     m_pMainWnd = std::move(frame);
@@ -199,6 +201,7 @@ bool CTalvaskerrProApp::CreateMainFrame()
         Hooks::SetMainFrame(nullptr);
         Hooks::SetViews(nullptr);
         Hooks::SetPlayer(nullptr);
+        Hooks::SetPalettes(nullptr);
         m_pMainWnd.reset();
         return false;
     }

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-class CNoteBase;
 class QPrinter;
 class QWidget;
 
@@ -29,12 +28,6 @@ public:
     // Loop mode off: the frame's flag and, under the player's lock, the player's.
     virtual void TurnLoopOff() {}
 
-    // The palettes of movements as one combined list: the template of an
-    // entry (null outside the list), and the combined index of the item
-    // chosen in the gallery of an insert command, whose button then shows
-    // the item (-1 for none).
-    virtual CNoteBase* GetPaletteTemplate(int /*combinedIndex*/) const { return nullptr; }
-    virtual int ChoosePaletteItem(int /*insertCommandId*/) { return -1; }
 };
 
 // The application's settings.

@@ -16,6 +16,7 @@
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
+#include "model/PaletteHook.h"
 #include "platform/Hooks.h"
 #include "playback/PlayerHook.h"
 #include "view/EditRepeatMarker.h"
@@ -127,7 +128,7 @@ void CTalvaskerrProView::ArmPaletteItem(int commandId)
         return;
     // The frame adds the counts of the palettes before the gallery's own and
     // shows the chosen item on the gallery's button.
-    const int index = Hooks::MainFrame().ChoosePaletteItem(commandId);
+    const int index = Hooks::Palettes().ChoosePaletteItem(commandId);
     if (index >= 0)
         m_nArmedPaletteItem = index;
 }
@@ -466,7 +467,7 @@ bool CTalvaskerrProView::UpdateInsertPreview(PointF p)
             bar = BarOf(page->ChildAtPoint(p.x, p.y));
     CNoteBase* templ = nullptr;
     if (bar && !IsInWrittenStave(bar)) {
-        templ = Hooks::MainFrame().GetPaletteTemplate(m_nArmedPaletteItem);
+        templ = Hooks::Palettes().GetPaletteTemplate(m_nArmedPaletteItem);
         // An item that is not in the palettes any more is disarmed.
         if (!templ)
             m_nArmedPaletteItem = -1;

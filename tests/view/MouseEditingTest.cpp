@@ -8,6 +8,7 @@
 #include "model/AbbreviationArea.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
+#include "model/PaletteHook.h"
 #include "model/RepeatTiming.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // A main frame whose palettes hold one crotchet template.
-class PaletteFrame : public ViewFrame {
+class PaletteFrame : public ViewFrame, public PaletteHook {
 public:
     PaletteFrame() { templ.m_nStavePosition = CNoteEx::E; }
     CNoteBase* GetPaletteTemplate(int index) const override
@@ -61,6 +62,7 @@ protected:
         ViewTest::SetUp();
         TestSupport::RegisterBuildFonts();
         UseFrame(&palette);
+        Hooks::SetPalettes(&palette);
         MakeDocument(1);
         music = ScoreTest::MusicArea(1, 1, 3).release();
         Page(0)->AddChild(music, false);
@@ -82,6 +84,7 @@ protected:
     {
         if (QWidget::mouseGrabber())
             QWidget::mouseGrabber()->releaseMouse();
+        Hooks::SetPalettes(nullptr);
         ViewTest::TearDown();
     }
 
