@@ -146,7 +146,8 @@ void CMainFrame::BuildInsertCategory()
 void CMainFrame::AddPanels(RibbonCategory* category, const RibbonTable::Category& table)
 {
     for (const RibbonTable::Panel& panelRow : table.panels) {
-        RibbonPanel* panel = category->AddPanel(QString::fromUtf8(panelRow.name), m_PanelImages.GetImage(panelRow.icon));
+        RibbonPanel* panel = category->AddPanel(QString::fromUtf8(panelRow.name),
+                                                m_PanelImages.GetImage(panelRow.icon));
         for (const RibbonTable::Element& element : panelRow.elements)
             AddElement(category, panel, element);
     }
@@ -287,8 +288,8 @@ RibbonSlider* CMainFrame::AddTempoSlider(const RibbonTable::Element& element)
 
 RibbonGallery* CMainFrame::AddInstrumentGallery(const RibbonTable::Element& element)
 {
-    m_pInstrumentGallery =
-        new RibbonGallery(element.id, QString::fromUtf8(element.label), element.smallImage, element.largeImage);
+    m_pInstrumentGallery = new RibbonGallery(element.id, QString::fromUtf8(element.label), element.smallImage,
+                                             element.largeImage);
     m_pInstrumentGallery->SetPrompt(QString::fromUtf8(element.prompt));
     for (int i = 0; i < m_arrInstrumentNames.size(); ++i)
         m_pInstrumentGallery->SetItemToolTip(i, m_arrInstrumentNames[i]);

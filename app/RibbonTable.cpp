@@ -58,6 +58,8 @@ Element WithMenu(Element button, std::vector<Element> items)
     return button;
 }
 
+// One row per element, as the ribbon shows them.
+// clang-format off
 std::vector<Category> Build()
 {
     return {
@@ -134,6 +136,7 @@ std::vector<Category> Build()
            {WithMenu(Button(ID_WINDOW_MANAGER, "Windows\ni", -1, 1), {Button(ID_WINDOW_NEW, "&New Window", -1, -1)})}}}},
     };
 }
+// clang-format on
 }  // namespace
 
 const std::vector<Category>& Categories()

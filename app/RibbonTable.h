@@ -17,9 +17,9 @@ struct Element {
     int smallImage = -1;  // in the category's strips; -1 none
     int largeImage = -1;
     const char* prompt = "";
-    int width = 0;       // an edit, slider or combo box
-    int iconsInRow = 0;  // a gallery
-    int selected = 0;    // a gallery's item chosen at start
+    int width = 0;                  // an edit, slider or combo box
+    int iconsInRow = 0;             // a gallery
+    int selected = 0;               // a gallery's item chosen at start
     std::vector<Element> subItems;  // a button's menu
 };
 

@@ -1,10 +1,10 @@
 #include "document/TalvaskerrProDoc.h"
 
-#include "document/bww/ImportBMW.h"
 #include "document/PageSetupDialog.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
 #include "document/SettingNames.h"
+#include "document/bww/ImportBMW.h"
 #include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"

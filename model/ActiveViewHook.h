@@ -6,8 +6,8 @@
 #include "platform/Geometry.h"
 #include "platform/InPlaceEdit.h"
 
-#include <QPoint>
 #include <QtCore/qnamespace.h>
+#include <QPoint>
 
 #include <memory>
 

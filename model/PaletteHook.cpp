@@ -6,6 +6,12 @@ PaletteHook* g_palettes = &g_defaultPalettes;
 }  // namespace
 
 namespace Hooks {
-PaletteHook& Palettes() { return *g_palettes; }
-void SetPalettes(PaletteHook* palettes) { g_palettes = palettes ? palettes : &g_defaultPalettes; }
+PaletteHook& Palettes()
+{
+    return *g_palettes;
+}
+void SetPalettes(PaletteHook* palettes)
+{
+    g_palettes = palettes ? palettes : &g_defaultPalettes;
+}
 }  // namespace Hooks

@@ -27,7 +27,6 @@ public:
     virtual bool IsAutoZoom() const { return false; }
     // Loop mode off: the frame's flag and, under the player's lock, the player's.
     virtual void TurnLoopOff() {}
-
 };
 
 // The application's settings.

@@ -144,8 +144,7 @@ private:
 // puts the first copy's next step after the second copy's waiting.
 class MarkerReads {
 public:
-    explicit MarkerReads(const QString& folder)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit MarkerReads(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         const QByteArray marker =
             QDir(folder).filePath(QLatin1String(SingleInstance::kMarkerName) + QLatin1String(".lock")).toLocal8Bit();

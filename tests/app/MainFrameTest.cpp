@@ -2,16 +2,16 @@
 #include "common/ImageLibraryScope.h"
 
 #include "app/ChildFrame.h"
-#include "document/TalvaskerrProDoc.h"
 #include "app/MainFrame.h"
 #include "app/RibbonComboBox.h"
 #include "app/RibbonEdit.h"
 #include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
+#include "document/TalvaskerrProDoc.h"
 #include "model/ActiveViewHook.h"
+#include "platform/DocTemplate.h"
 #include "playback/AudioEngine.h"
 #include "playback/TunePlayer.h"
-#include "platform/DocTemplate.h"
 #include "view/TalvaskerrProView.h"
 
 #include "model/GlobalFlags.h"

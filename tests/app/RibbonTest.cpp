@@ -589,8 +589,8 @@ TEST_F(RibbonCommandsTest, EveryCommandOfTheRibbonHasAHandler)
         const int id = elements[i]->id;
         if (id == 0)
             continue;  // a separator or a label
-        const bool handled =
-            std::any_of(route.begin(), route.end(), [id](CommandTarget* t) { return t->HasHandler(id); });
+        const bool handled = std::any_of(route.begin(), route.end(),
+                                         [id](CommandTarget* t) { return t->HasHandler(id); });
         EXPECT_EQ(handled, id != ID_EDIT_SELECT_ALL) << elements[i]->label << " (" << id << ")";
     }
 }

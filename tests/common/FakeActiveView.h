@@ -6,7 +6,6 @@
 #include "FakeInPlaceEdit.h"
 #include "model/ActiveViewHook.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
