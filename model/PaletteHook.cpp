@@ -1,17 +1,18 @@
 #include "model/PaletteHook.h"
 
+#include "platform/HookSlot.h"
+
 namespace {
-PaletteHook g_defaultPalettes;
-PaletteHook* g_palettes = &g_defaultPalettes;
+HookSlot<PaletteHook> g_slot;
 }  // namespace
 
 namespace Hooks {
 PaletteHook& Palettes()
 {
-    return *g_palettes;
+    return g_slot.Get();
 }
 void SetPalettes(PaletteHook* palettes)
 {
-    g_palettes = palettes ? palettes : &g_defaultPalettes;
+    g_slot.Set(palettes);
 }
 }  // namespace Hooks

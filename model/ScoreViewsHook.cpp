@@ -1,17 +1,18 @@
 #include "model/ScoreViewsHook.h"
 
+#include "platform/HookSlot.h"
+
 namespace {
-ScoreViewsHook g_defaultViews;
-ScoreViewsHook* g_views = &g_defaultViews;
+HookSlot<ScoreViewsHook> g_slot;
 }  // namespace
 
 namespace Hooks {
 ScoreViewsHook& Views()
 {
-    return *g_views;
+    return g_slot.Get();
 }
 void SetViews(ScoreViewsHook* views)
 {
-    g_views = views ? views : &g_defaultViews;
+    g_slot.Set(views);
 }
 }  // namespace Hooks

@@ -1,16 +1,16 @@
 #include "platform/Hooks.h"
 
+#include "platform/HookSlot.h"
+
 namespace {
-MainFrameHook g_defaultFrame;
-MainFrameHook* g_frame = &g_defaultFrame;
-AppHook g_defaultApp;
-AppHook* g_app = &g_defaultApp;
+HookSlot<MainFrameHook> g_frame;
+HookSlot<AppHook> g_app;
 }  // namespace
 
 namespace Hooks {
-MainFrameHook& MainFrame() { return *g_frame; }
-void SetMainFrame(MainFrameHook* frame) { g_frame = frame ? frame : &g_defaultFrame; }
+MainFrameHook& MainFrame() { return g_frame.Get(); }
+void SetMainFrame(MainFrameHook* frame) { g_frame.Set(frame); }
 
-AppHook& App() { return *g_app; }
-void SetApp(AppHook* app) { g_app = app ? app : &g_defaultApp; }
+AppHook& App() { return g_app.Get(); }
+void SetApp(AppHook* app) { g_app.Set(app); }
 }  // namespace Hooks

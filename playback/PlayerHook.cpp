@@ -1,17 +1,18 @@
 #include "playback/PlayerHook.h"
 
+#include "platform/HookSlot.h"
+
 namespace {
-PlayerHook g_defaultPlayer;
-PlayerHook* g_player = &g_defaultPlayer;
+HookSlot<PlayerHook> g_slot;
 }  // namespace
 
 namespace Hooks {
 PlayerHook& Player()
 {
-    return *g_player;
+    return g_slot.Get();
 }
 void SetPlayer(PlayerHook* player)
 {
-    g_player = player ? player : &g_defaultPlayer;
+    g_slot.Set(player);
 }
 }  // namespace Hooks
