@@ -199,10 +199,12 @@ CMainFrame::~CMainFrame()
     // it is the installed frame, which the application's end undoes first.
     m_pAudioEngine.reset();
     // Child frames close their documents as they go, while the template and
-    // the player live; the views let go of the player as they go.
+    // the player live; the views let go of the player as they go. A frame
+    // already closed but not yet deleted (no event loop ran since) goes
+    // here too, before the area it would call back into is half destroyed.
     if (m_pMdiArea)
-        for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
-            delete window;
+        for (CChildFrame* frame : m_pMdiArea->findChildren<CChildFrame*>())
+            delete frame;
     m_pPalettes.reset();
     m_pTunePlayer.reset();
 }
