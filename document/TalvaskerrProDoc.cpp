@@ -479,6 +479,12 @@ void CTalvaskerrProDoc::OnPageSetup()
     LayoutPages();
     SetAllPageMargins(dialog->m_fMarginLeft, dialog->m_fMarginRight, dialog->m_fMarginTop,
                       dialog->m_fMarginBottom);
+    // Areas left hanging off the new paper or margins come onto their page.
+    bool moved = false;
+    for (CTunePage* page : m_pages)
+        moved = page->FitAreasInside() || moved;
+    if (moved)
+        Hooks::MainFrame().UpdateAllViews();
 }
 
 bool CTalvaskerrProDoc::HasPlayableTune() const

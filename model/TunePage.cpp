@@ -59,6 +59,49 @@ void CTunePage::Draw(Graphics& g, int mode)
     CGraphObjContainer::Draw(g, mode);
 }
 
+namespace {
+// Where a block from `start`, `extent` long, goes along one direction of an
+// inner span, and the factor it shrinks by: unchanged when it fits inside.
+struct Fit {
+    float start;
+    float scale;
+};
+Fit FitSpan(float start, float extent, float innerStart, float innerExtent)
+{
+    const float scale = extent > innerExtent ? innerExtent / extent : 1.0f;
+    return {std::clamp(start, innerStart, innerStart + innerExtent - extent * scale), scale};
+}
+// A coordinate of an area inside the block, after the block's fit.
+float Refit(float v, float blockStart, const Fit& fit)
+{
+    if (fit.scale == 1.0f)
+        return v + (fit.start - blockStart);
+    return fit.start + (v - blockStart) * fit.scale;
+}
+}  // namespace
+
+bool CTunePage::FitAreasInside()
+{
+    const RectF inner = GetInnerRect();
+    if (m_children.empty() || !(inner.width > 0.0f) || !(inner.height > 0.0f))
+        return false;
+    RectF block = m_children.front()->m_rect;
+    for (const CTVQObj* area : m_children)
+        block = block.bounding(area->m_rect);
+    const Fit x = FitSpan(block.x, block.width, inner.x, inner.width);
+    const Fit y = FitSpan(block.y, block.height, inner.y, inner.height);
+    bool changed = false;
+    for (CTVQObj* area : m_children) {
+        const RectF r = area->m_rect;
+        const RectF fitted(Refit(r.x, block.x, x), Refit(r.y, block.y, y), r.width * x.scale, r.height * y.scale);
+        if (fitted == r)
+            continue;
+        area->SetRect(fitted);
+        changed = true;
+    }
+    return changed;
+}
+
 void CTunePage::OnRectChanged(const RectF& old)
 {
     const float dy = m_rect.y - old.y;

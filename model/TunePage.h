@@ -20,5 +20,11 @@ public:
     bool IsSheet() const override { return true; }
     // Moves every area by the page's vertical move.
     void OnRectChanged(const RectF& old) override;
+    // Brings the areas inside the inner rectangle (after a change of paper
+    // or margins), keeping how they lie to one another: taken together as
+    // one block they move in, and a block wider or taller than the inner
+    // rectangle shrinks to fit in that direction. Areas already inside stay
+    // as they are. Answers whether any area changed.
+    bool FitAreasInside();
     const ClassInfo* GetChildClass() const override;
 };

@@ -597,6 +597,7 @@ void CTalvaskerrProView::OnFilePrintPreview()
     info.m_pPrinter = &job;
     if (!OnPreparePrinting(info))
         return;
+    ProposePrintFile(job);  // for the window's Print to a file
     PrintPreviewDialog preview(
         info.m_pPrinter,
         [this, info](QPrinter* target) {
@@ -609,6 +610,7 @@ void CTalvaskerrProView::OnFilePrintPreview()
             if (!pages.m_bPreview)
                 FinishPrintJob(*target, started);
         },
+        [this] { m_pDocument->OnPageSetup(); },
         this);
     preview.DoModal();
 }

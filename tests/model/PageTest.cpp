@@ -135,6 +135,35 @@ TEST(TunePage, MovingAPageMovesItsAreasVertically)
     EXPECT_EQ(CTunePage().GetChildClass(), RUNTIME_CLASS(CPageArea));
 }
 
+TEST(TunePage, AreasOffTheInnerRectangleAreBroughtInsideAsOneBlock)
+{
+    // A page of 6 x 4 inches with margins of 0.5: inner (0.5, 0.5, 5 x 3).
+    struct Case {
+        const char* name;
+        RectF a, b;  // two areas, a above b
+        RectF fittedA, fittedB;
+    };
+    const Case cases[] = {
+        {"inside", {1, 1, 2, 1}, {1, 2.5f, 2, 0.5f}, {1, 1, 2, 1}, {1, 2.5f, 2, 0.5f}},
+        {"below the bottom", {1, 2, 2, 1}, {1, 3.5f, 2, 1}, {1, 1, 2, 1}, {1, 2.5f, 2, 1}},
+        {"above and left", {0, 0.2f, 2, 1}, {0.5f, 1.5f, 2, 1}, {0.5f, 0.5f, 2, 1}, {1, 1.8f, 2, 1}},
+        // Six inches of areas in three inches: the block shrinks by half.
+        {"too tall", {1, 0.5f, 2, 2}, {1, 4, 2, 2.5f}, {1, 0.5f, 2, 1}, {1, 2.25f, 2, 1.25f}},
+        {"too wide", {0.5f, 1, 6, 1}, {4.5f, 2, 4, 1}, {0.5f, 1, 3.75f, 1}, {3, 2, 2.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = std::make_unique<CTunePage>();
+        page->SetRect(0, 0, 6, 4);
+        page->SetMargins(0.5f, 0.5f, 0.5f, 0.5f);
+        CPageArea* a = AddArea(*page, c.a);
+        CPageArea* b = AddArea(*page, c.b);
+        EXPECT_EQ(page->FitAreasInside(), std::string(c.name) != "inside");
+        ExpectNear(a->m_rect, c.fittedA);
+        ExpectNear(b->m_rect, c.fittedB);
+    }
+}
+
 TEST(PageArea, FrameAndHandlesFollowTheViewSelectionAndTheLock)
 {
     auto page = Page();
