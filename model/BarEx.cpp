@@ -451,13 +451,29 @@ float CBarEx::StartMarksRight() const
     return StartLineX() + (repeat ? kDotsStep + kDotStep : kThinLineStep) * s;
 }
 
-void CBarEx::Draw(Graphics& g, int mode)
+void CBarEx::DrawBackground(Graphics& g)
 {
     ActiveViewHook* view = Hooks::ActiveView();
     if (const ScoreDocument* document = view ? view->GetDocument() : nullptr) {
         if (document->IsValueCheck())
             CheckBarTiming(true, false);
     }
+    UpdateMargins();
+    if (!view || !view->IsScreen())
+        return;
+    std::optional<Argb> fill;
+    if (m_bSelected)
+        fill = kSelectedFill;
+    else if (!m_bUseAreaColour)
+        fill = m_crColour;
+    else if (const MusicAreaLink* area = MusicAreaLink::Of(this))
+        fill = area->GetBackgroundColour();
+    if (fill)
+        g.FillRectangle(Brush(*fill), RectF(m_rect.x, m_rect.y + m_fMarginTop, m_rect.width, GetInnerRect().height));
+}
+
+void CBarEx::Draw(Graphics& g, int mode)
+{
     UpdateMargins();
 
     const float scale = GetScale();
@@ -497,20 +513,6 @@ void CBarEx::Draw(Graphics& g, int mode)
         g.FillEllipse(Brush(kBlack), RectF(left, m_rect.y + 9.0f * s + 0.6f * s, d, d));
         g.SetSmoothingMode(SmoothingMode::Default);
     };
-
-    // The background is for the screen only, not for printing or preview.
-    if (view && view->IsScreen()) {
-        std::optional<Argb> fill;
-        if (m_bSelected)
-            fill = kSelectedFill;
-        else if (!m_bUseAreaColour)
-            fill = m_crColour;
-        else if (area)
-            fill = area->GetBackgroundColour();
-        if (fill)
-            g.FillRectangle(Brush(*fill), RectF(m_rect.x, m_rect.y + m_fMarginTop, m_rect.width,
-                                                GetInnerRect().height));
-    }
 
     const bool first = IsFirstInStave();
     const CBarConfig* config = m_pConfig;

@@ -44,6 +44,10 @@ public:
     void AutoArrange() override { SpaceNotesEvenly(); }
     void ArrangeNewChildren() override { PlaceNewNotes(); }
     void Draw(Graphics& g, int mode) override;
+    // On the screen only: the bar's background (its selection, its note-value
+    // verdict or the area's colour). The stave draws it before its lines,
+    // so that the lines show through it whole.
+    void DrawBackground(Graphics& g);
     // Margins first; then each child keeps its centre's relative place
     // across the bar's width, and takes the new height.
     void OnRectChanging(RectF& proposed) override;

@@ -311,6 +311,12 @@ void CStave::Draw(Graphics& g, int mode)
                               m_fGrid[kBottomLineRow] - m_fGrid[kTopLineRow]));
     }
 
+    // The bars' backgrounds lie under the lines, which keep one weight
+    // across the whole stave.
+    for (int i = 0; i < GetBarCount(); ++i)
+        if (CBarEx* bar = GetBar(i); g.IsVisible(bar->GetRect()))
+            bar->DrawBackground(g);
+
     for (int row : kLineRows)
         g.DrawLine(pen, PointF(m_rect.x, top + m_fGrid[row]),
                    PointF(m_rect.x + m_rect.width, top + m_fGrid[row]));

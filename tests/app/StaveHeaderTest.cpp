@@ -176,4 +176,43 @@ TEST_F(StaveHeaderTest, TheTimeSignatureStandsClearOfTheClefTheSharpsAndTheRepea
     }
 }
 
+// On the screen the five lines of a stave are one weight and black in every
+// bar, at 100 and 150 per cent as at any zoom.
+TEST_F(StaveHeaderTest, TheStaveLinesAreOneWeightOnTheScreen)
+{
+    OpenScore(QStringLiteral("Lines.tqb"));
+    for (int percent : {100, 150, 200}) {
+        SCOPED_TRACE(percent);
+        frame->ZoomSlider()->setValue(percent);  // as the user drags the slider
+        Settle();
+        const CStave* stave = FirstStave();
+        const RectF lines(stave->m_rect.x, Bar(2)->m_rect.y, stave->m_rect.width, Bar(2)->m_rect.height);
+        const QImage screen = Screen(ScreenRect(lines));
+        // A column in each bar, clear of notes and bar lines: the darkest
+        // pixel of each line is black.
+        const float xs[] = {Bar(1)->GetInnerRect().right() - 0.1f, Bar(2)->GetInnerRect().right() - 0.1f,
+                            Bar(3)->GetInnerRect().right() - 0.1f};
+        std::vector<std::vector<int>> darkest;
+        for (float x : xs) {
+            const int column = At(x, 0.0f).x() - At(lines.x, 0.0f).x();
+            std::vector<int> runs;
+            bool inLine = false;
+            for (int y = 0; y < screen.height(); ++y) {
+                const int grey = qGray(screen.pixel(column, y));
+                if (grey < 200 && !inLine)
+                    runs.push_back(grey);
+                else if (grey < 200)
+                    runs.back() = std::min(runs.back(), grey);
+                inLine = grey < 200;
+            }
+            darkest.push_back(runs);
+        }
+        ASSERT_EQ(darkest[0].size(), 5u);
+        for (int grey : darkest[0])
+            EXPECT_LT(grey, 60);
+        EXPECT_EQ(darkest[1], darkest[0]);
+        EXPECT_EQ(darkest[2], darkest[0]);
+    }
+}
+
 }  // namespace
