@@ -2,7 +2,15 @@
 
 #include "platform/Archive.h"
 
+#include <atomic>
+
 TVQ_IMPLEMENT_SERIAL(CBarConfig, Serializable, 1)
+
+CBarConfig::CBarConfig()
+{
+    static std::atomic<uint64_t> made{0};
+    m_nSerial = ++made;
+}
 
 void CBarConfig::Serialize(Archive& ar)
 {

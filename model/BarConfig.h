@@ -13,7 +13,7 @@ class CBarConfig : public Serializable {
     TVQ_DECLARE_SERIAL(CBarConfig)
 
 public:
-    CBarConfig() = default;
+    CBarConfig();
     CBarConfig(const CBarConfig&) = delete;
     CBarConfig& operator=(const CBarConfig&) = delete;
 
@@ -34,4 +34,12 @@ public:
     uint8_t m_nMarkerNumber = 0;
     // The column's change of time signature; type 0 is none.
     CTimeSig m_timeSig;
+
+    // A number no other configuration of the process has had, so that an
+    // edit that deletes columns and makes others can tell them apart (a
+    // freed configuration's address may come back). Not saved.
+    uint64_t GetSerial() const { return m_nSerial; }
+
+private:
+    uint64_t m_nSerial;
 };

@@ -39,7 +39,7 @@ public:
     virtual const ClassInfo* GetChildClass() const { return RUNTIME_CLASS(CTVQObj); }
 
     // Unlinks a child (nothing when it is not one), optionally destroying it.
-    void RemoveChild(CTVQObj* child, bool destroy);
+    virtual void RemoveChild(CTVQObj* child, bool destroy);
     int IndexOfChild(const CTVQObj* object) const;  // -1 for null or a non-child
     bool ContainsDescendant(const CTVQObj* object) const;
     // Rubber-band selection: every note-family object inside r, a whole group

@@ -52,4 +52,9 @@ public:
     // The area's repeat ending with the id, or null; and the id of one.
     virtual CRepeatTiming* FindRepeatTiming(uint32_t id) const = 0;
     virtual uint32_t GetRepeatTimingId(const CRepeatTiming* ending) const = 0;
+    // An edit of the area's bars, columns or lines begins and ends (through
+    // BarEditScope; nested edits count as one): the area's endings follow
+    // their bars across it.
+    virtual void BeginBarEdit() {}
+    virtual void EndBarEdit() {}
 };

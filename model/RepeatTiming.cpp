@@ -19,13 +19,9 @@ namespace {
 constexpr Argb kBlack = 0xFF000000;
 constexpr Argb kSelectedBlue = 0xFF0000FF;
 
-// A position as a fraction of the stave's inner width; a stave without
-// width gives 0 rather than a number that cannot be laid out or stored.
-float Fraction(float x, const CStave& stave)
-{
-    const RectF inner = stave.GetInnerRect();
-    return inner.width > 0.0f ? (x - inner.x) / inner.width : 0.0f;
-}
+// How far a handle placed from a bar's edge may stand off it in float
+// rounding and still count as standing on it (inches).
+constexpr float kEdgeSlack = 1e-4f;
 
 // A downward tick of height h from a point.
 void AddTick(GraphicsPath& path, float x, float y, float h)
@@ -46,20 +42,20 @@ CRepeatTiming::CRepeatTiming(CStaveArea* area, CBarEx* bar, bool fromImport, int
     const CStave* stave = bar ? bar->GetStave() : nullptr;
     if (!stave)
         return;
-    m_fStart = Fraction(bar->GetInnerRect().x, *stave);
+    m_fStart = FractionOf(bar->GetInnerRect().x, *stave);
     m_nFirstLine = LineIndexOf(bar) - lineOffset;
 
     if (!fromImport) {
         // The first-time half is the bar, the second-time half the next bar.
         if (const CBarEx* next = CStaveArea::GetNextBar(bar)) {
             const RectF inner = next->GetInnerRect();
-            m_fSplit = Fraction(inner.x, *stave);
+            m_fSplit = FractionOf(inner.x, *stave);
             m_nSplitLine = m_nLastLine = LineIndexOf(next) - lineOffset;
-            m_fEnd = Fraction(inner.right(), *stave);
+            m_fEnd = FractionOf(inner.right(), *stave);
         } else {
             // No bar follows: the second-time half starts and ends at the
             // bar's end, where a handle can pull it out.
-            m_fSplit = m_fEnd = Fraction(bar->GetInnerRect().right(), *stave);
+            m_fSplit = m_fEnd = FractionOf(bar->GetInnerRect().right(), *stave);
             m_nSplitLine = m_nLastLine = m_nFirstLine;
         }
         RefreshPlaySequence();
@@ -69,7 +65,7 @@ CRepeatTiming::CRepeatTiming(CStaveArea* area, CBarEx* bar, bool fromImport, int
     m_fSplit = 0.0f;
     m_fEnd = 1.0f;
     if (x > 0.0f) {
-        m_fStart = Fraction(x, *stave);
+        m_fStart = FractionOf(x, *stave);
         m_nSplitLine = m_nLastLine = m_nFirstLine + 2;
     } else {
         m_fStart = 0.0f;
@@ -109,6 +105,53 @@ int CRepeatTiming::LineIndexOf(const CTVQObj* object) const
     if (!line || !m_pOwnerArea)
         return -1;
     return m_pOwnerArea->IndexOfChild(line);
+}
+
+float CRepeatTiming::FractionOf(float x, const CStave& stave)
+{
+    // A stave without width gives 0 rather than a number that cannot be
+    // laid out or stored.
+    const RectF inner = stave.GetInnerRect();
+    return inner.width > 0.0f ? (x - inner.x) / inner.width : 0.0f;
+}
+
+CBarEx* CRepeatTiming::GetHandleBar(int handle) const
+{
+    int line = 0;
+    float fraction = 0.0f;
+    switch (handle) {
+    case StartHandle:
+        line = m_nFirstLine;
+        fraction = m_fStart;
+        break;
+    case SplitHandle:
+        line = m_nSplitLine;
+        fraction = m_fSplit;
+        break;
+    case EndHandle:
+        line = m_nLastLine;
+        fraction = m_fEnd;
+        break;
+    default:
+        return nullptr;
+    }
+    if (!m_pOwnerArea || line < 0 || line >= m_pOwnerArea->GetStaveGroupCount())
+        return nullptr;
+    CStave* stave = nullptr;
+    const float x = LineX(line, stave, fraction);
+    const int bars = stave ? stave->GetBarCount() : 0;
+    if (bars == 0)
+        return nullptr;
+    if (handle == EndHandle) {
+        for (int k = 0; k < bars; ++k)
+            if (stave->GetBar(k)->m_rect.right() >= x - kEdgeSlack)
+                return stave->GetBar(k);
+        return stave->GetBar(bars - 1);
+    }
+    CBarEx* opened = stave->GetBar(0);
+    for (int k = 1; k < bars && stave->GetBar(k)->m_rect.x <= x + kEdgeSlack; ++k)
+        opened = stave->GetBar(k);
+    return opened;
 }
 
 float CRepeatTiming::LineX(int line, CStave*& stave, float fraction) const
@@ -273,23 +316,23 @@ void CRepeatTiming::MoveHandle(int handle, CBarEx* bar, float dx)
         m_nFirstLine = std::min(g, m_nSplitLine);
         if (m_nFirstLine == m_nSplitLine)
             x = std::min(x, splitX - kMinHandleGap);
-        m_fStart = Fraction(x, *stave);
+        m_fStart = FractionOf(x, *stave);
         break;
     case SplitHandle:
         m_nSplitLine = std::max(m_nFirstLine, std::min(g, m_nLastLine));
         if (m_nSplitLine == m_nFirstLine && startX + kMinHandleGap > x) {
-            m_fSplit = Fraction(startX + kMinHandleGap, *stave);
+            m_fSplit = FractionOf(startX + kMinHandleGap, *stave);
         } else {
             if (m_nSplitLine == m_nLastLine)
                 x = std::min(x, endX - kMinHandleGap);
-            m_fSplit = Fraction(x, *stave);
+            m_fSplit = FractionOf(x, *stave);
         }
         break;
     case EndHandle:
         m_nLastLine = std::max(g, m_nSplitLine);
         if (m_nLastLine == m_nSplitLine)
             x = std::max(x, splitX + kMinHandleGap);
-        m_fEnd = Fraction(x, *stave);
+        m_fEnd = FractionOf(x, *stave);
         break;
     }
     RedrawInActiveView();

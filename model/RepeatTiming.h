@@ -66,6 +66,13 @@ public:
     // first line for a negative index, the last past the end), with that
     // stave; 0 and no stave when there is none.
     float LineX(int line, CStave*& stave, float fraction) const;
+    // An x as a fraction of the stave's inner width (0 for a stave without
+    // width).
+    static float FractionOf(float x, const CStave& stave);
+    // The bar of its line's first stave that a handle stands in: the bar a
+    // start or split handle opens, the bar the end handle closes. Null for
+    // a line outside the owner area or one without bars.
+    CBarEx* GetHandleBar(int handle) const;
 
     // Puts pass 0 on the notes of the owner area that carry this ending's
     // id; the id stays.

@@ -2,6 +2,7 @@
 
 #include "model/AbbreviationMap.h"
 #include "model/BarConfig.h"
+#include "model/BarEditScope.h"
 #include "model/BarEx.h"
 #include "model/MusicAreaLink.h"
 #include "model/NoteEx.h"
@@ -206,6 +207,7 @@ void CStave::SpreadBars(bool autoSpace)
 
 void CStave::ArrangeBars(bool equalise, bool autoSpace)
 {
+    const BarEditScope edit(MusicAreaLink::Of(this));
     LayoutHeader(ShowsKeySig());
     if (equalise)
         SpreadBars(autoSpace);

@@ -2,7 +2,9 @@
 
 #include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
+#include "model/BarEditScope.h"
 #include "model/BarEx.h"
+#include "model/EndingAnchors.h"
 #include "model/NoteBase.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
@@ -225,6 +227,18 @@ void CStaveArea::OnChildRemoved(CTVQObj*)
     ArrangeGroups();
 }
 
+void CStaveArea::InsertChildAfter(int index, CTVQObj* child, bool notify)
+{
+    const BarEditScope edit(this);
+    CPageArea::InsertChildAfter(index, child, notify);
+}
+
+void CStaveArea::RemoveChild(CTVQObj* child, bool destroy)
+{
+    const BarEditScope edit(this);
+    CPageArea::RemoveChild(child, destroy);
+}
+
 void CStaveArea::ArrangeGroups()
 {
     const int n = GetChildCount();
@@ -245,6 +259,7 @@ void CStaveArea::ArrangeGroups()
 
 void CStaveArea::ArrangeAll(bool equalise, bool autoSpace)
 {
+    const BarEditScope edit(this);
     ArrangeGroups();
     for (CTVQObj* child : m_children) {
         auto* line = dynamic_cast<CStaveGroup*>(child);
@@ -404,6 +419,21 @@ uint32_t CStaveArea::GetRepeatTimingId(const CRepeatTiming* ending) const
 {
     const bool listed = std::find(m_repeatTimings.begin(), m_repeatTimings.end(), ending) != m_repeatTimings.end();
     return listed ? uint32_t(ending->m_nId) : 0;
+}
+
+void CStaveArea::BeginBarEdit()
+{
+    if (m_nBarEdits++ == 0)
+        m_pEndingAnchors = std::make_unique<EndingAnchors>(*this);
+}
+
+void CStaveArea::EndBarEdit()
+{
+    if (m_nBarEdits == 0 || --m_nBarEdits > 0)
+        return;
+    // Taken first: putting the endings back is no edit of its own.
+    const std::unique_ptr<EndingAnchors> anchors = std::move(m_pEndingAnchors);
+    anchors->Restore(*this);
 }
 
 // ---- Neighbour bars --------------------------------------------------------

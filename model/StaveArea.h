@@ -18,6 +18,7 @@
 class CBarEx;
 class CRepeatTiming;
 class CStaveGroup;
+class EndingAnchors;
 
 class CStaveArea : public CPageArea, public MusicAreaLink {
     TVQ_DECLARE_SERIAL(CStaveArea)
@@ -50,6 +51,10 @@ public:
     // The endings take the area's rectangle, then the lines are stacked.
     void OnRectChanged(const RectF& old) override;
     void OnChildRemoved(CTVQObj* child) override;
+    // A line inserted or removed is an edit of the lines, which the endings
+    // follow.
+    void InsertChildAfter(int index, CTVQObj* child, bool notify) override;
+    void RemoveChild(CTVQObj* child, bool destroy) override;
     void ArrangeNewChildren() override { ArrangeAll(true, true); }
     bool CanAutoArrange() const override { return true; }
     const ClassInfo* GetChildClass() const override;
@@ -113,6 +118,10 @@ public:
     CRepeatTiming* FindRepeatTiming(uint32_t id) const override;
     // The ending's id when it is one of this area's, else 0.
     uint32_t GetRepeatTimingId(const CRepeatTiming* ending) const override;
+    // The outermost edit takes where the endings stand among the bars, and
+    // puts them back there when it ends.
+    void BeginBarEdit() override;
+    void EndBarEdit() override;
 
     Argb m_crBackground = kDefaultBackground;
     int32_t m_nStavesPerGroup = 0;
@@ -130,4 +139,8 @@ protected:
 
 private:
     std::vector<CRepeatTiming*> m_repeatTimings;  // owned, in list order
+    // While an edit of the bars runs: how deep, and where the endings stood
+    // when it began.
+    int m_nBarEdits = 0;
+    std::unique_ptr<EndingAnchors> m_pEndingAnchors;
 };

@@ -1,6 +1,7 @@
 #include "model/StaveGroup.h"
 
 #include "model/BarConfig.h"
+#include "model/BarEditScope.h"
 #include "model/BarEx.h"
 #include "model/BarLineCode.h"
 #include "model/MusicAreaLink.h"
@@ -150,6 +151,7 @@ void CStaveGroup::RecalcLayout()
 
 bool CStaveGroup::InsertBar(int index)
 {
+    const BarEditScope edit(GetArea());
     if (index < 0 || index > GetColumnCount())
         return false;
     // Every stave must take its bar, or the columns fall out of step.
@@ -167,6 +169,7 @@ bool CStaveGroup::InsertBar(int index)
 
 void CStaveGroup::DeleteBar(int index, bool relayout)
 {
+    const BarEditScope edit(GetArea());
     if (index >= 0 && index < GetColumnCount() && GetColumnCount() >= 2) {
         for (CTVQObj* child : m_children)
             static_cast<CStave*>(child)->DeleteBar(index, relayout);
@@ -188,6 +191,7 @@ void CStaveGroup::DeleteBar(int index, bool relayout)
 
 void CStaveGroup::MoveBarLine(int k, float width)
 {
+    const BarEditScope edit(GetArea());
     for (CTVQObj* child : m_children) {
         const auto* stave = static_cast<const CStave*>(child);
         if (k >= 1 && k < stave->GetBarCount()) {
@@ -204,6 +208,7 @@ void CStaveGroup::MoveBarLineEx(CBarEx* bar, PointF point)
     if (!own)
         return;
     const int k = own->IndexOfBar(bar);
+    const BarEditScope edit(GetArea());
     for (CTVQObj* child : m_children) {
         const auto* stave = static_cast<const CStave*>(child);
         if (k >= 1 && k < stave->GetBarCount()) {

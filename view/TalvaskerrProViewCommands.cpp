@@ -417,8 +417,11 @@ void CTalvaskerrProView::DeleteRepeatsOf(CBarEx* bar)
     // The bar the ending led into may have gone since; the ending still goes,
     // or it could never be taken away.
     SetMarker(bar, 0);
-    if (CBarEx* next = CStaveArea::GetNextBar(bar); next && MarkerOf(next) == 2)
-        SetMarker(next, 0);
+    // The second time may have moved on from the next bar since, as bars
+    // were inserted before it.
+    for (CBarEx* second : {CStaveArea::GetNextBar(bar), ending->GetHandleBar(CRepeatTiming::SplitHandle)})
+        if (second && MarkerOf(second) == 2)
+            SetMarker(second, 0);
     // The marks are cleared on a sequence built now: one built before the
     // last edit may still name notes that are gone.
     if (PlaySequenceNotes* sequence = RebuildPlaySequence()) {

@@ -384,6 +384,34 @@ TEST_F(Ending, RefreshMarksAgainAfterAHandleMoved)
     EXPECT_EQ(MarksOf(0), (Marks{{0, id}, {0, id}, {1, id}, {1, id}, {2, id}, {2, id}, {0, 0}, {0, 0}}));
 }
 
+// Edits of bars and lines: an imported ending keeps the rough shape whose
+// marks the import wrote (playing leaves those alone), its start following
+// its bar; a line past the area's end (the music goes on on a later page)
+// stays past it; and an ending that nothing moved under keeps its bytes.
+TEST_F(Ending, EndingsOfOtherShapesKeepThemThroughEdits)
+{
+    CRepeatTiming* imported = new CRepeatTiming(area.get(), Bar(*area, 0, 0, 2), true, 0, X(0, 0.6f));
+    area->AddRepeatTiming(imported);
+    const float inBar = X(0, 0.6f) - Bar(*area, 0, 0, 2)->m_rect.x;
+    CRepeatTiming* onward = Added(0.3f, 2, 0.7f, 2, 0.5f, 3);
+    const auto shape = [](const CRepeatTiming* e) {
+        return std::make_tuple(e->m_fStart, e->m_nFirstLine, e->m_fSplit, e->m_nSplitLine, e->m_fEnd, e->m_nLastLine);
+    };
+    const auto onwardBefore = shape(onward);
+
+    area->GetStaveGroup(0)->DeleteBar(0, true);
+    ASSERT_TRUE(imported->HasConvertedShape());
+    EXPECT_NEAR(X(0, imported->m_fStart), Bar(*area, 0, 0, 1)->m_rect.x + inBar * 4.0f / 3.0f, 0.001f);
+    EXPECT_EQ(shape(onward), onwardBefore);
+
+    area->RemoveChild(area->GetStaveGroup(1), true);
+    EXPECT_TRUE(imported->HasConvertedShape());
+    EXPECT_EQ(std::make_tuple(imported->m_nFirstLine, imported->m_nSplitLine, imported->m_nLastLine),
+              std::make_tuple(0, 2, 2));
+    EXPECT_EQ(shape(onward), std::make_tuple(0.3f, 1, 0.7f, 1, 0.5f, 2));
+    EXPECT_EQ(area->GetRepeatTimings().size(), 2u);
+}
+
 TEST_F(Ending, SelectedEndingsAreBlue)
 {
     CRepeatTiming* ending = Added(0.1f, 0, 0.5f, 0, 0.9f, 0);
