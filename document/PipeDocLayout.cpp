@@ -390,7 +390,6 @@ void PipeDocLayout::PlacePages(Conversion& conversion, const PipeDocMusicTexts& 
     float left = float(m_nFirstPageMax) * Pitch() + kRounding;
     bool pageEmpty = true;
     for (size_t first = NextLineWithNotes(); first < m_lines.size(); first = NextLineWithNotes()) {
-        const bool textsAbove = texts.HasTextsAbove(first);
         const float lead = texts.Room(first) + (pageEmpty ? 0.0f : kAreaGap);
         if (!pageEmpty && lead + Pitch() > left) {
             // Appended after the last page: never the page setup of a first page.
@@ -408,34 +407,66 @@ void PipeDocLayout::PlacePages(Conversion& conversion, const PipeDocMusicTexts& 
             m_pArea->SetRect(m_fLeft, top, m_fInnerWidth, float(lines) * m_fLinePitch);
         } else {
             m_pArea = NewArea(page, top, lines);
-            m_pArea->m_bShowTimeSig = false;
-            if (textsAbove)
-                ShowRestatedTimeSignature(first);
+            TakeTimeSignature(first, lines, texts.HasTextsAbove(first));
         }
         FillPage(m_pArea, lines, conversion);
+        MoveTimeChangeToHead(m_pArea);
         ArrangePage(m_pArea, conversion);
         top = m_pArea->m_rect.bottom();
         pageEmpty = false;
     }
 }
 
-void PipeDocLayout::ShowRestatedTimeSignature(size_t first)
+QString PipeDocLayout::MetreAfter(size_t end) const
 {
-    // A set writes the signature in force again where its next tune
-    // starts: that tune's area shows it at its head.
-    const auto column = std::find_if(m_lines[first].bars.begin(), m_lines[first].bars.end(),
-                                     [](const CBar* bar) { return TakesColumn(*bar); });
-    if (column == m_lines[first].bars.end() || !(*column)->restatesTimeSignature)
-        return;
-    QString inForce = m_model.timeSignatureText;
-    for (size_t i = 0; i < first; ++i) {
+    QString metre = m_model.timeSignatureText;
+    for (size_t i = 0; i < end; ++i) {
         for (const CBar* bar : m_lines[i].bars) {
             if (!bar->timeSignatureText.isEmpty())
-                inForce = bar->timeSignatureText;
+                metre = bar->timeSignatureText;
         }
     }
-    m_pArea->GetTimeSig().SetType(CTimeSig::TypeFromLegacyChar(inForce));
-    m_pArea->m_bShowTimeSig = true;
+    return metre;
+}
+
+void PipeDocLayout::TakeTimeSignature(size_t first, int lines, bool newTune)
+{
+    // The area plays in the metre in force at its first column: a change
+    // written there, or at the bars before it that take no column, is the
+    // area's own.
+    const QString before = MetreAfter(m_nNextLine);
+    QString head = MetreAfter(first);
+    const std::vector<const CBar*>& bars = m_lines[first].bars;
+    const auto column = std::find_if(bars.begin(), bars.end(), [](const CBar* bar) { return TakesColumn(*bar); });
+    for (auto it = bars.begin(); it != bars.end() && it <= column; ++it) {
+        if (!(*it)->timeSignatureText.isEmpty())
+            head = (*it)->timeSignatureText;
+    }
+    // A later change stands in its bar, which shows it only when the area
+    // shows its time signatures.
+    const auto changes = [](auto from, auto to) {
+        return std::any_of(from, to, [](const CBar* bar) { return !bar->timeSignatureText.isEmpty(); });
+    };
+    bool laterChange = column != bars.end() && changes(column + 1, bars.end());
+    for (size_t i = first + 1, placed = 1; i < m_lines.size() && placed < size_t(lines); ++i) {
+        placed += m_lines[i].columns > 0 ? 1 : 0;
+        laterChange = laterChange || changes(m_lines[i].bars.begin(), m_lines[i].bars.end());
+    }
+    // A tune that starts in another metre shows it at its head, as does one
+    // after a text whose file writes the metre in force again (a set's next
+    // tune); a page that goes on in the same metre shows none.
+    const bool restated = newTune && column != bars.end() && (*column)->restatesTimeSignature;
+    m_pArea->GetTimeSig().SetType(CTimeSig::TypeFromLegacyChar(head));
+    m_pArea->m_bShowTimeSig = head != before || restated || laterChange;
+}
+
+void PipeDocLayout::MoveTimeChangeToHead(CStaveArea* area)
+{
+    // The change at the area's first column is shown at its head instead.
+    const CStaveGroup* group = area->GetStaveGroup(0);
+    CBarConfig* config = group ? group->GetBarConfig(0) : nullptr;
+    if (config && area->m_bShowTimeSig && config->m_timeSig.GetType() == area->GetTimeSig().GetType())
+        config->m_timeSig.SetType(CTimeSig::None);
 }
 
 size_t PipeDocLayout::NextLineWithNotes() const

@@ -118,9 +118,17 @@ private:
     // lines the fuller.
     static std::vector<size_t> LineStarts(const std::vector<double>& needs, double width);
     CStaveArea* NewArea(CTunePage* page, float top, int lines);
-    // Shows the time signature at the head of the area that starts at a
-    // line whose first column's bar writes it again.
-    void ShowRestatedTimeSignature(size_t first);
+    // The time signature in force after the bars of the lines before `end`,
+    // as its legacy character.
+    QString MetreAfter(size_t end) const;
+    // Gives the new area that starts at a line the metre in force at its
+    // first column, shown at its head where the metre changes there, where
+    // a new tune (after texts) writes it again, or where it changes later in
+    // the area.
+    void TakeTimeSignature(size_t first, int lines, bool newTune);
+    // Takes a shown area's time change at its first column away: the head
+    // shows it.
+    static void MoveTimeChangeToHead(CStaveArea* area);
     // The index of the next line with notes from m_nNextLine, or the count.
     size_t NextLineWithNotes() const;
     // How many lines with notes the next area takes from a line with notes,

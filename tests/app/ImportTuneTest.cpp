@@ -17,6 +17,7 @@
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
+#include "model/TimeSig.h"
 #include "model/TunePage.h"
 
 #include <QDir>
@@ -263,6 +264,66 @@ TEST_F(ImportTuneTest, TextsAmongTheMusicStandClearOfItThroughTheImportCommand)
         return *std::find_if(texts.begin(), texts.end(), [&](CTextArea* t) { return t->GetText() == words; });
     };
     EXPECT_GE(named(written[4])->m_rect.y, named(written[1])->m_rect.bottom() - 1e-4f);
+}
+
+
+// A set of a 2/4 march, a strathspey in common time, a reel in cut time and a
+// 6/8 jig, each after its name, imported as a piper does it: each tune stands
+// in a music area of its own that shows its time signature at its head, and
+// Check values finds every bar full in that metre.
+TEST_F(ImportTuneTest, EachTuneOfASetShowsItsTimeSignatureThroughTheImportCommand)
+{
+    const auto tune = [](const char* name, const char* metre, const char* bar) {
+        QByteArray text = "\"" + QByteArray(name) + "\",(I,L,0,0,Times New Roman,12,700,0,0,0,0,0,0)\r\n& " + metre + " I!''";
+        for (int b = 0; b < 4; ++b)
+            text += QByteArray(" ") + bar + (b < 3 ? " !" : " ''!I\r\n");
+        return text;
+    };
+    const QByteArray set = "Bagpipe Reader:1.0\r\n\"A Set\",(T,C,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n"
+        + tune("March", "2_4", "LA_4 gg B_4") + tune("Strathspey", "C", "gg C_4 dbd D_4 Er_8 'e Fl_16 HGr_16 Fl_8 'f")
+        + tune("Reel", "C_", "HA_4 Fr_8 El_8 dbc C_4 LAr_8 Bl_8") + tune("Jig", "6_8", "gg LA_4 B_8 gg C_4 'c");
+    const QString path = scoreDir.filePath(QStringLiteral("set.bww"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(set);
+    file.close();
+
+    ui().AnswerFileDialog(path);
+    ASSERT_TRUE(Command(ID_IMPORT_BWW));
+    ASSERT_TRUE(WaitFor([this] { return View() && !Doc()->GetPages().empty(); }));
+    View()->viewport()->grab();  // the first paint builds the tune
+    Settle();
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+
+    std::vector<CStaveArea*> areas;
+    for (CTunePage* page : Doc()->GetPages())
+        for (CTVQObj* child : page->GetChildren())
+            if (auto* area = dynamic_cast<CStaveArea*>(child))
+                areas.push_back(area);
+    ASSERT_FALSE(areas.empty());
+    // Check values on, chosen on the first tune; every bar drawn is checked.
+    Click(At(areas[0]->m_rect.x + 0.1f, areas[0]->m_rect.bottom() - 0.05f));
+    ASSERT_TRUE(Command(ID_EDIT_CHECK_VALUES));
+    ASSERT_TRUE(Doc()->IsValueCheck());
+    for (CTunePage* page : Doc()->GetPages())
+        TestSupport::Paint(int(page->m_rect.width * 48), int(page->m_rect.height * 48), 48,
+                           [&](Graphics& g) { page->Draw(g, Graphics::Screen); });
+
+    const std::vector<int> metres = {CTimeSig::TwoFour, CTimeSig::Common, CTimeSig::CutCommon, CTimeSig::SixEight};
+    ASSERT_EQ(areas.size(), metres.size());
+    for (size_t a = 0; a < areas.size(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_TRUE(areas[a]->ShowsTimeSig());
+        EXPECT_EQ(areas[a]->GetTimeSig().GetType(), metres[a]);
+        CStave* stave = areas[a]->GetStaveGroup(0)->GetStave(0);
+        EXPECT_EQ(stave->m_timeSig.GetType(), metres[a]);
+        EXPECT_FALSE(stave->m_timeSig.GetInkBounds().isEmpty());
+        ASSERT_EQ(stave->GetBarCount(), 4);
+        for (int b = 0; b < 4; ++b) {
+            EXPECT_EQ(stave->GetBar(b)->GetConfig()->m_timeSig.GetType(), CTimeSig::None) << b;
+            EXPECT_EQ(stave->GetBar(b)->m_crColour, CBarEx::kExactColour) << b;
+        }
+    }
 }
 
 }  // namespace

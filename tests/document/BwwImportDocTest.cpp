@@ -770,6 +770,67 @@ TEST_F(BwwImportDocTest, ATimeChangeAtAPartStartStandsClearOfItsRepeat)
     EXPECT_GT(notes[0]->m_headPath.GetBounds().x, change.right());
 }
 
+// Each tune of a set, or variation of a piobaireachd, written after a text
+// stands in an area of its own that plays in its tune's metre and shows that
+// metre at its head, once (not again in its first bar); a text inside a tune
+// that keeps its metre leaves the line as it was.
+TEST_F(BwwImportDocTest, EachTuneAfterATextShowsItsOwnTimeSignature)
+{
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    const auto text = [](const char* words) {
+        return "\"" + QByteArray(words) + "\",(I,L,0,0,Times New Roman,11,700,0,0,0,0,0,0)\r\n";
+    };
+    const QByteArray march = "& 2_4 I!'' LA_4 B_4 ! C_4 D_4 ! E_4 F_4 ! HG_4 HA_4 ''!I\r\n";
+    const QByteArray marchAgain = "& 2_4 I!'' HA_4 HG_4 ! F_4 E_4 ! D_4 C_4 ! B_4 LA_4 ''!I\r\n";
+    const QByteArray marchGoesOn = "& I!'' HA_4 HG_4 ! F_4 E_4 ! D_4 C_4 ! B_4 LA_4 ''!I\r\n";
+    const QByteArray ground = "& C I!'' LA_2 B_2 ! C_2 D_2 ! E_2 F_2 ! HG_2 HA_2 ''!I\r\n";
+    struct Area {
+        int type;
+        bool shown;
+    };
+    const struct {
+        const char* what;
+        QByteArray body;
+        std::vector<Area> areas;
+    } cases[] = {
+        {"a march, then a strathspey", march + text("Strathspey") + ground,
+         {{CTimeSig::TwoFour, true}, {CTimeSig::Common, true}}},
+        {"a march, then one that writes its time again", march + text("Second March") + marchAgain,
+         {{CTimeSig::TwoFour, true}, {CTimeSig::TwoFour, true}}},
+        {"a text inside a tune", march + text("Part 2") + marchGoesOn,
+         {{CTimeSig::TwoFour, true}, {CTimeSig::TwoFour, false}}},
+        {"a ground, then its variation in 2/4", ground + text("Variation 1") + march,
+         {{CTimeSig::Common, true}, {CTimeSig::TwoFour, true}}},
+        // The next page goes on in the strathspey's metre, without showing it.
+        {"a strathspey over two pages", march + text("Strathspey") + ground.repeated(16),
+         {{CTimeSig::TwoFour, true}, {CTimeSig::Common, true}, {CTimeSig::Common, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewA4Document();
+        WriteFile(Path("set.bww"), "\"Set\",(T,L,0,0)\r\n" + c.body);
+        doc->ImportBwwFile(Path("set.bww"));
+        for (CTunePage* page : doc->GetPages())
+            TestSupport::Paint(int(page->m_rect.width * 48), int(page->m_rect.height * 48), 48,
+                               [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
+        const std::vector<CStaveArea*> areas = Areas();
+        ASSERT_EQ(areas.size(), c.areas.size());
+        for (size_t a = 0; a < areas.size(); ++a) {
+            SCOPED_TRACE(a);
+            EXPECT_EQ(areas[a]->GetTimeSig().GetType(), c.areas[a].type);
+            EXPECT_EQ(areas[a]->ShowsTimeSig(), c.areas[a].shown);
+            CStave* stave = areas[a]->GetStaveGroup(0)->GetStave(0);
+            EXPECT_EQ(stave->m_timeSig.GetInkBounds().isEmpty(), !c.areas[a].shown);
+            EXPECT_EQ(stave->GetBar(0)->GetConfig()->m_timeSig.GetType(), CTimeSig::None);
+            // Every bar plays its tune's metre.
+            for (int b = 0; b < stave->GetBarCount(); ++b) {
+                stave->GetBar(b)->CheckBarTiming(true, false);
+                EXPECT_EQ(stave->GetBar(b)->m_crColour, CBarEx::kExactColour) << b;
+            }
+        }
+    }
+}
+
 TEST_F(BwwImportDocTest, UnreadableFilesBuildNothing)
 {
     WriteFile(Path("bad.bww"), "Bagpipe Reader:1.0\r\n\"Only a title\",(T,L)\r\nE_4 !t\r\n");
