@@ -424,7 +424,7 @@ bool CBarEx::CheckBarTiming(bool enabled, bool redraw)
     // that cut.
     const CTimeSig* t = GetEffectiveTimeSig();
     const double expected = double(kWholeTicks / uint32_t(t->GetTimingBeatUnit()));
-    uint32_t carried = 0;
+    BarPlayTiming::CarriedTie carried;
     const double played = BarPlayTiming(*this, t, 0, carried).ExactLength();
     constexpr double kTickRounding = 0.5;
     const bool shortBar = played < expected - kTickRounding;

@@ -32,10 +32,49 @@ std::vector<CNoteEx*> CollectNotes(const CBarEx& bar)
     return notes;
 }
 
+// The tie a note sounds in: a gracenote, tied or not, sounds on its own in
+// its place.
+const CTieEx* TieOf(const CNoteEx* note)
+{
+    return note && !note->IsGracenote() ? note->GetTie() : nullptr;
+}
+
+// The note goes on with the tied note before it: it is in its tie and on
+// its pitch.
+bool ContinuesTie(const CNoteEx* note, const CNoteEx* held)
+{
+    return TieOf(note) && TieOf(note) == TieOf(held) && note->m_nStavePosition == held->m_nStavePosition;
+}
+
+// Three or more melody notes under one tie are a triplet.
+bool IsTriplet(const CTieEx* tie)
+{
+    return tie && std::count_if(tie->GetNotes().begin(), tie->GetNotes().end(),
+                                [](const CNoteEx* n) { return !n->IsGracenote(); }) > 2;
+}
+
 }  // namespace
 
-BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_t running, uint32_t& carried)
+bool BarPlayTiming::EndCarriedTie(CarriedTie& carried, uint32_t start, Sound& sound)
 {
+    if (carried.length == 0 || !carried.note)
+        return false;
+    // Its ticks were counted in the bar it began in.
+    sound = {start - carried.length, carried.length, carried.note};
+    carried = {};
+    return true;
+}
+
+BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_t running, CarriedTie& carriedTie)
+{
+    const std::vector<CNoteEx*> notes = CollectNotes(bar);
+    // A tie carried over the bar line that this bar does not go on with
+    // sounds on its own pitch before the bar's notes.
+    if (Sound held{}; (notes.empty() || !ContinuesTie(notes.front(), carriedTie.note)) &&
+                      EndCarriedTie(carriedTie, running, held))
+        m_sounds.push_back(held);
+
+    uint32_t& carried = carriedTie.length;
     uint32_t& b = m_nLength;  // ticks placed in this bar
     uint32_t g = 0;  // ticks taken by gracenotes not yet paid for
     uint32_t s = 0;  // pending start; 0 is unset
@@ -45,12 +84,11 @@ BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_
     CNoteEx* runFirst = nullptr;  // the first note of the tied run under way
     std::vector<size_t> graces;  // the sounds of the gracenotes that g counts
 
-    const std::vector<CNoteEx*> notes = CollectNotes(bar);
     for (CNoteEx* n : notes) {
-        if (f && n->GetTie() != tie) {
+        if (f && !ContinuesTie(n, runFirst)) {
             // The run of tied notes has ended, at a note of another tie or
-            // of none: it sounds as its first note, and this note begins
-            // afresh.
+            // of none, or of another pitch: it sounds as its first note,
+            // and this note begins afresh.
             if (a != 0) {
                 Add(s, a, runFirst ? runFirst : n);
                 b += a;
@@ -60,7 +98,7 @@ BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_
             f = false;
         }
         if (!f) {
-            tie = n->GetTie();
+            tie = TieOf(n);
             f = tie != nullptr;
             runFirst = n;
         }
@@ -69,7 +107,7 @@ BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_
 
         uint32_t d = n->GetTicks(timeSig);
         double exact = n->GetExactTicks(timeSig);
-        if (f && tie && tie->GetNotes().size() > 2) {
+        if (f && IsTriplet(tie)) {
             // A triplet: each note of it is a record of its own.
             d = uint32_t(std::trunc(double(d) * 2.0 / 3.0));
             exact = exact * 2.0 / 3.0;
@@ -124,11 +162,11 @@ BarPlayTiming::BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_
         s = 0;
     }
 
-    if (a != 0 && !notes.empty() && notes.back()->GetTie()) {
+    if (a != 0 && !notes.empty() && TieOf(notes.back())) {
         CNoteEx* last = notes.back();
-        const CTieEx* lastTie = last->GetTie();
+        const CTieEx* lastTie = TieOf(last);
         if (!lastTie->GetNotes().empty() && lastTie->GetFirstNote() == last)
-            carried = a;  // the tie goes on into the next bar
+            carriedTie = {a, last};  // the tie goes on into the next bar
         else
             Add(s, a, last);
         b += a;

@@ -7,10 +7,14 @@
 // movements in their place. Gracenotes borrow their time from the melody
 // note after them; where they would take more than half of it, they are
 // shortened together, so the melody note keeps half and the bar keeps its
-// length. Tied notes sound as one, from the first; a tie of three or more
-// notes is a triplet, each note two thirds of its length; a tie that goes
-// on over the bar line carries its length into the next bar. Lengths and
-// times are unsigned 32-bit.
+// length. Tied notes of one pitch sound as one, from the first; where the
+// pitch changes, the run of tied notes ends and the next pitch sounds
+// afresh; a gracenote, tied or not, sounds on its own in its place. A tie
+// of three or more melody notes is a triplet, each note two thirds of its
+// length. A tie that goes on over the bar line carries its length
+// into the next bar, where it joins the first note when that goes on with
+// it; otherwise it sounds as the note it was carried from, on its own
+// pitch, before the bar's notes. Lengths and times are unsigned 32-bit.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +31,20 @@ public:
         uint32_t length;
         CNoteEx* note;
     };
+    // A tie that goes on over a bar line: its length so far and the note
+    // it began on.
+    struct CarriedTie {
+        uint32_t length = 0;
+        CNoteEx* note = nullptr;
+    };
 
-    // Times the bar that starts at `start` in its part. carried: the length
-    // of a tie the bar before carries into this one; it becomes what this
-    // bar carries into the next.
-    BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_t start, uint32_t& carried);
+    // Times the bar that starts at `start` in its part. carried: the tie
+    // the bar before carries into this one; it becomes what this bar
+    // carries into the next.
+    BarPlayTiming(const CBarEx& bar, const CTimeSig* timeSig, uint32_t start, CarriedTie& carried);
+    // The sound of a tie carried into a bar that does not go on with it
+    // (none when nothing is carried), which the bar at `start` ends.
+    static bool EndCarriedTie(CarriedTie& carried, uint32_t start, Sound& sound);
 
     // The sounds in order; a note of no length makes none.
     const std::vector<Sound>& Sounds() const { return m_sounds; }

@@ -78,7 +78,7 @@ void CPlaySequence::Build(const PlaySelection* selection)
 {
     Clear();
     m_nRunningTime.fill(0);
-    m_nCarriedTie.fill(0);
+    m_carriedTies.fill({});
     m_pTimeSig = nullptr;
 
     const std::vector<CStaveArea*> areas = PlayingAreas();
@@ -89,6 +89,9 @@ void CPlaySequence::Build(const PlaySelection* selection)
             m_pTimeSig = &area->GetDefaultTimeSig();
             AddBarEvents(area, p);
         }
+        // A tie into no bar at all sounds as the note it began on.
+        if (BarPlayTiming::Sound held{}; BarPlayTiming::EndCarriedTie(m_carriedTies[size_t(p)], m_nRunningTime[size_t(p)], held))
+            AppendRecord(p, held.start, held.length, held.note, held.note->FindAncestor<CBarEx>());
     }
     MarkEndings(areas);
     for (int p = 0; p < partCount; ++p) {
@@ -159,7 +162,7 @@ void CPlaySequence::AppendRecord(int p, uint32_t start, uint32_t length, CNoteEx
 
 void CPlaySequence::AddNoteEvents(CBarEx* bar, int p)
 {
-    const BarPlayTiming timing(*bar, m_pTimeSig, m_nRunningTime[size_t(p)], m_nCarriedTie[size_t(p)]);
+    const BarPlayTiming timing(*bar, m_pTimeSig, m_nRunningTime[size_t(p)], m_carriedTies[size_t(p)]);
     for (const BarPlayTiming::Sound& sound : timing.Sounds())
         AppendRecord(p, sound.start, sound.length, sound.note, bar);
     m_nRunningTime[size_t(p)] += timing.Length();

@@ -10,6 +10,7 @@
 // must be guarded by the player's lock (the player's own rebuild is), or
 // made only while nothing plays.
 
+#include "model/BarPlayTiming.h"
 #include "model/PlaySequenceNotes.h"
 #include "playback/NoteSampleArray.h"
 
@@ -74,5 +75,5 @@ private:
     std::array<CNoteSampleArray, kParts> m_playingArrays;
     const CTimeSig* m_pTimeSig = nullptr;  // not owned
     std::array<uint32_t, kParts> m_nRunningTime{};
-    std::array<uint32_t, kParts> m_nCarriedTie{};
+    std::array<BarPlayTiming::CarriedTie, kParts> m_carriedTies{};
 };

@@ -280,6 +280,76 @@ TEST_F(PlaySequenceTest, ARunOfTiedNotesEndsWhereTheNextNoteBelongsToAnotherTie)
     }
 }
 
+// A tie sounds its own pitch for its whole length: a run of tied notes ends
+// where the pitch changes, and a tie carried over the bar line that the
+// next bar does not go on with (a gracenote first, another pitch, nothing)
+// sounds as the note it began on. In 4/4: a crotchet 480 ticks, a
+// gracenote 40, borrowed from the note after it.
+TEST_F(PlaySequenceTest, ATieSoundsItsOwnPitchForItsWholeLength)
+{
+    struct Written {
+        int bar;
+        int position;
+        bool tied = false;  // the tied notes of the case
+        bool grace = false;
+    };
+    struct Expected {
+        int note;  // index into the written notes
+        uint32_t start, length;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Written> notes;
+        std::vector<Expected> played;
+    };
+    using N = CNoteEx;
+    const Case cases[] = {
+        {"a tie between B and C",
+         {{0, N::B, true}, {0, N::C, true}, {0, N::D}},
+         {{0, 0, 480}, {1, 480, 480}, {2, 960, 480}}},
+        {"a tie over the bar line, then a gracenote before the continued note",
+         {{0, N::LowA}, {0, N::LowA}, {0, N::LowA}, {0, N::D, true}, {1, N::HighG, false, true}, {1, N::D, true},
+          {1, N::E}, {1, N::E}},
+         {{0, 0, 480}, {1, 480, 480}, {2, 960, 480}, {3, 1440, 480}, {4, 1920, 40}, {5, 1960, 440},
+          {6, 2400, 480}, {7, 2880, 480}}},
+        {"a tie over the bar line into another pitch",
+         {{0, N::LowA}, {0, N::LowA}, {0, N::LowA}, {0, N::D, true}, {1, N::E, true}, {1, N::F}, {1, N::F},
+          {1, N::F}},
+         {{0, 0, 480}, {1, 480, 480}, {2, 960, 480}, {3, 1440, 480}, {4, 1920, 480}, {5, 2400, 480},
+          {6, 2880, 480}, {7, 3360, 480}}},
+        {"a tie of one pitch over the bar line, as one note",
+         {{0, N::LowA}, {0, N::LowA}, {0, N::LowA}, {0, N::D, true}, {1, N::D, true}, {1, N::E}},
+         {{0, 0, 480}, {1, 480, 480}, {2, 960, 480}, {4, 1440, 960}, {5, 2400, 480}}},
+        {"a tie out of the last bar into nothing",
+         {{0, N::LowA}, {1, N::D, true}},
+         {{0, 0, 480}, {1, 480, 480}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTalvaskerrProDoc d;
+        CTunePage* pg = d.AddPage(1);
+        CStaveArea* area = ScoreTest::MusicArea(1, 1, 2).release();
+        pg->AddChild(area, false);
+        std::vector<CNoteEx*> notes;
+        std::map<int, int> perBar;
+        auto* tie = new CTieEx;
+        d.AddTie(tie);
+        for (const Written& w : c.notes) {
+            const float x = 0.05f + 0.11f * float(perBar[w.bar]++);
+            CNoteEx* note = Note(Bar(*area, 0, 0, w.bar), x, w.grace ? N::Gracenote : N::Crotchet, 0, w.position);
+            notes.push_back(note);
+            if (w.tied)
+                tie->AddNote(note);
+        }
+        CPlaySequence seq(&d);
+        seq.Build(nullptr);
+        std::vector<Rec> expected;
+        for (const Expected& e : c.played)
+            expected.push_back({e.start, e.length, notes[size_t(e.note)]});
+        EXPECT_EQ(Records(seq.GetPlayingArray(0)), expected);
+    }
+}
+
 TEST_F(PlaySequenceTest, TripletNotesAreTwoThirdsEach)
 {
     CBarEx* bar = Bar(*AddArea(1, 1, 1), 0, 0, 0);
