@@ -1,5 +1,6 @@
 #include "playback/TunePlayer.h"
 
+#include "model/NoteEx.h"
 #include "model/TimeSig.h"
 #include "platform/Folders.h"
 #include "playback/PlaySequence.h"
@@ -146,12 +147,18 @@ uint32_t CTunePlayer::GetTickRate() const
     return RateOf(m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr);
 }
 
+uint32_t CTunePlayer::BaseRate() const
+{
+    std::lock_guard guard(m_lock);
+    return TruncSaturate(double(m_nTempo) / 60.0 * 480.0 * 0.5);
+}
+
 uint32_t CTunePlayer::RateOf(const CTimeSig* timeSig) const
 {
     std::lock_guard guard(m_lock);
     if (!timeSig)
         return 0;
-    const uint32_t base = TruncSaturate(double(m_nTempo) / 60.0 * 480.0 * 0.5);
+    const uint32_t base = BaseRate();
     switch (timeSig->GetBeatUnit()) {
     case 4:
         return MulSaturate(base, 2);
@@ -169,25 +176,77 @@ uint32_t CTunePlayer::TicksAtTime(double ms) const
 
 // ---- Timing of the records -------------------------------------------------------
 
+double CTunePlayer::GracenoteScale() const
+{
+    // A gracenote of weighting 1.0 is 40 ticks at a crotchet beat's rate,
+    // twice the base (80 at a minim beat's, 20 at a quaver beat's): the
+    // same time whatever the beat.
+    const uint32_t base = BaseRate();
+    if (base == 0)
+        return 1.0;
+    const double writtenMs = 40.0 / (2.0 * double(base)) * 1000.0 / double(kChannels);
+    return std::min(1.0, kGracenoteMs / writtenMs);
+}
+
+namespace {
+bool IsGracenoteRecord(const CNoteSample* record)
+{
+    return record->m_pNote && record->m_pNote->IsGracenote();
+}
+
+// Each run of gracenotes before a melody note sounds `scale` of its written
+// time from where it is written to start, its notes in their proportions;
+// the melody note starts as much earlier and ends where it is written.
+// `bounds` holds where each record starts, and where the last ends.
+void ShortenGracenoteRuns(const CNoteSampleArray& records, std::vector<double>& bounds, double scale)
+{
+    if (scale >= 1.0)
+        return;
+    size_t k = 0;
+    while (k < records.size()) {
+        if (!IsGracenoteRecord(records[k])) {
+            ++k;
+            continue;
+        }
+        size_t j = k;
+        while (j < records.size() && IsGracenoteRecord(records[j]))
+            ++j;
+        if (j < records.size()) {
+            const double start = bounds[k];
+            for (size_t i = k + 1; i <= j; ++i)
+                bounds[i] = start + (bounds[i] - start) * scale;
+        }
+        k = j;
+    }
+}
+}  // namespace
+
 void CTunePlayer::TimeRecords()
 {
     m_bTimed = true;
     const CTimeSig* fallback = m_pPlaySequence ? m_pPlaySequence->GetTimeSig() : nullptr;
+    const double graceScale = GracenoteScale();
     for (int t = 0; t < kTracks; ++t) {
         CNoteSampleArray* playing = PlayingArray(t);
         if (!playing)
             continue;
         // Frames of sound from the start: a tick lasts 44100 / rate values.
         double exact = 0.0;
-        uint64_t frame = 0;
-        std::vector<uint64_t> frames;  // the whole frame of each record's start, and the end
-        frames.reserve(playing->size() + 1);
-        frames.push_back(0);
+        std::vector<double> bounds;  // where each record starts, and where the last ends
+        bounds.reserve(playing->size() + 1);
+        bounds.push_back(0.0);
         for (CNoteSample* record : *playing) {
             const uint32_t rate = RateOf(record->m_pTimeSig ? record->m_pTimeSig : fallback);
             if (rate != 0)
                 exact += double(record->m_nLength) * double(kValuesPerSecond / kChannels) / double(rate);
-            frame = std::max(frame, uint64_t(std::llround(exact)));
+            bounds.push_back(exact);
+        }
+        ShortenGracenoteRuns(*playing, bounds, graceScale);
+        uint64_t frame = 0;
+        std::vector<uint64_t> frames;  // the whole frame of each record's start, and the end
+        frames.reserve(bounds.size());
+        for (double bound : bounds) {
+            frame = std::max(frame, uint64_t(std::llround(bound)));
             frames.push_back(frame);
         }
         // The fades at each change: at most the set length, at most a quarter
@@ -209,6 +268,14 @@ void CTunePlayer::TimeRecords()
                                                   : crossfade(k + 1));
             record->m_nReadPosition = uint32_t(record->m_nFirstValue % kLoopValues);
         }
+        // From the last note of a pass into the first of the next.
+        const size_t n = playing->size();
+        m_nSeamFades[size_t(t)] =
+            n == 0 ? 0
+                   : kChannels * uint32_t(std::min<uint64_t>({kCrossfadeFrames / 2, (frames[n] - frames[n - 1]) / 4,
+                                                              (frames[1] - frames[0]) / 4}));
+        if (t == 0)
+            m_nPassLength = frames.back() * kChannels;
     }
 }
 
@@ -242,40 +309,58 @@ HRESULT CTunePlayer::FillBuffer(int16_t* destination, uint32_t& count)
     return m_bEnded || m_bFinished ? E_FAIL : S_OK;
 }
 
-namespace {
-// The first value a voice writes: a part's first note rises from its start,
-// any other crossfades from before it.
-uint64_t FirstWritten(const CNoteSample& v, bool first)
+uint64_t CTunePlayer::Voice::Begin() const
 {
-    return first ? v.m_nFirstValue : v.m_nFirstValue - std::min<uint64_t>(v.m_nFadeIn, v.m_nFirstValue);
+    const uint64_t at = offset + record->m_nFirstValue;
+    return first ? at : at - std::min<uint64_t>(fadeIn, at);
 }
 
-uint64_t EndWritten(const CNoteSample& v, bool last)
+uint64_t CTunePlayer::Voice::End() const
 {
-    return last ? v.m_nEndValue : v.m_nEndValue + v.m_nFadeOut;
+    const uint64_t at = offset + record->m_nEndValue;
+    return last ? at : at + fadeOut;
 }
-}  // namespace
+
+bool CTunePlayer::IsLooping() const
+{
+    return m_bLoop && !m_bRendering && m_nPassLength > 0;
+}
 
 void CTunePlayer::ScheduleVoices(uint64_t position)
 {
     std::lock_guard guard(m_lock);
     if (!m_bTimed)
         TimeRecords();
+    const bool looping = IsLooping();
     for (int t = 0; t < kTracks; ++t) {
-        CNoteSampleArray& voices = m_voices[size_t(t)];
-        const CNoteSampleArray* playing = PlayingArray(t);
-        const CNoteSample* last = playing && !playing->empty() ? playing->back() : nullptr;
+        std::vector<Voice>& voices = m_voices[size_t(t)];
         voices.erase(std::remove_if(voices.begin(), voices.end(),
-                                    [position, last](const CNoteSample* v) {
-                                        return EndWritten(*v, v == last) <= position;
-                                    }),
+                                    [position](const Voice& v) { return v.End() <= position; }),
                      voices.end());
+        const CNoteSampleArray* playing = PlayingArray(t);
         uint32_t& cursor = m_nCursors[size_t(t)];
+        uint64_t& offset = m_nPassOffsets[size_t(t)];
         while (playing && cursor < playing->size() && voices.size() < kMaxVoices) {
             CNoteSample* record = (*playing)[cursor];
-            record->m_nReadPosition = uint32_t(FirstWritten(*record, cursor == 0) % kLoopValues);
-            voices.push_back(record);
+            const bool firstOfPass = cursor == 0;
+            const bool lastOfPass = cursor + 1 == playing->size();
+            // A part that goes on after the first part's end is cut there.
+            if (!looping || record->m_nFirstValue < m_nPassLength) {
+                Voice voice;
+                voice.record = record;
+                voice.offset = offset;
+                voice.first = firstOfPass && offset == 0;
+                voice.last = lastOfPass && !looping;
+                voice.fadeIn = firstOfPass && offset > 0 ? m_nSeamFades[size_t(t)] : record->m_nFadeIn;
+                voice.fadeOut = lastOfPass && looping ? m_nSeamFades[size_t(t)] : record->m_nFadeOut;
+                record->m_nReadPosition = uint32_t(voice.Begin() % kLoopValues);
+                voices.push_back(voice);
+            }
             ++cursor;
+            if (lastOfPass && looping) {
+                cursor = 0;
+                offset += m_nPassLength;
+            }
         }
     }
     const CNoteSampleArray* first = PlayingArray(0);
@@ -283,11 +368,12 @@ void CTunePlayer::ScheduleVoices(uint64_t position)
         m_bEnded = true;
 }
 
-void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<float>& track, uint64_t from) const
+void CTunePlayer::MixVoice(const Voice& voice, std::vector<float>& track, uint64_t from) const
 {
+    CNoteSample& v = *voice.record;
     const uint64_t to = from + track.size();
-    const uint64_t begin = FirstWritten(v, first);
-    const uint64_t end = EndWritten(v, last);
+    const uint64_t begin = voice.Begin();
+    const uint64_t end = voice.End();
     const uint64_t lo = std::max(begin, from);
     const uint64_t hi = std::min(end, to);
     if (lo >= hi)
@@ -300,9 +386,9 @@ void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<fl
     // a raised cosine; a crossfade's rise and the fall of the note before it
     // add up to one at every frame.
     const uint64_t riseFrom = begin;
-    const uint64_t riseTo = first ? begin + v.m_nFadeIn : v.m_nFirstValue + v.m_nFadeIn;
+    const uint64_t riseTo = voice.first ? begin + voice.fadeIn : voice.offset + v.m_nFirstValue + voice.fadeIn;
     const uint64_t fallTo = end;
-    const uint64_t fallFrom = last ? end - v.m_nFadeOut : v.m_nEndValue - v.m_nFadeOut;
+    const uint64_t fallFrom = voice.last ? end - voice.fadeOut : voice.offset + v.m_nEndValue - voice.fadeOut;
     auto ramp = [](uint64_t i, uint64_t a, uint64_t b) {
         const double x = (double((i - a) / kChannels) + 0.5) / double((b - a) / kChannels);
         return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
@@ -335,29 +421,32 @@ void CTunePlayer::MixVoice(CNoteSample& v, bool first, bool last, std::vector<fl
 uint32_t CTunePlayer::MixTracks(int16_t* destination, uint32_t n)
 {
     std::lock_guard guard(m_lock);
-    std::fill_n(destination, n, int16_t(0));
-    std::array<std::vector<int16_t>, kTracks> tracks;
+    int sounding = 0;  // the parts that have notes to play
     for (int t = 0; t < kTracks; ++t) {
         std::vector<float>& work = m_tracks[size_t(t)];
         work.assign(n, 0.0f);
         const CNoteSampleArray* playing = PlayingArray(t);
+        if (playing && !playing->empty())
+            ++sounding;
         // Each voice writes from its own first value within the fill.
-        for (CNoteSample* v : m_voices[size_t(t)])
-            MixVoice(*v, v == playing->front(), v == playing->back(), work, m_nPosition);
-        tracks[size_t(t)].resize(n);
-        for (uint32_t i = 0; i < n; ++i)
-            tracks[size_t(t)][i] = int16_t(std::clamp(std::lround(work[i]), -32768L, 32767L));
+        for (const Voice& v : m_voices[size_t(t)])
+            MixVoice(v, work, m_nPosition);
     }
-    if (m_nPart >= 0 && m_nPart < kTracks) {
-        std::copy(tracks[size_t(m_nPart)].begin(), tracks[size_t(m_nPart)].end(), destination);
-    } else {
-        // Each part at half, rounded toward zero; the sum wraps (no clipping).
-        for (uint32_t i = 0; i < n; ++i) {
-            int sum = 0;
-            for (const auto& track : tracks)
-                sum += track[i] / 2;
-            destination[i] = int16_t(uint16_t(sum));
+    // One part alone as it is; all of them each at its share of the parts
+    // that sound, so that a tune of one part is as loud as that part, and
+    // no mix of parts goes beyond what the samples reach.
+    const bool alone = m_nPart >= 0 && m_nPart < kTracks;
+    const float share = 1.0f / float(std::max(sounding, 1));
+    for (uint32_t i = 0; i < n; ++i) {
+        float value = 0.0f;
+        if (alone) {
+            value = m_tracks[size_t(m_nPart)][i];
+        } else {
+            for (const std::vector<float>& work : m_tracks)
+                value += work[i];
+            value *= share;
         }
+        destination[i] = int16_t(std::clamp(std::lround(value), -32768L, 32767L));
     }
     return n;
 }
@@ -375,6 +464,20 @@ void CTunePlayer::UpdatePosition(double elapsedMs)
     CNoteSampleArray* first = PlayingArray(0);
     if (!first || first->empty())
         return;
+    if (!m_bTimed)
+        TimeRecords();
+    // The values of sound played by now. Passes follow each other at once,
+    // each as long as the first part, as far as the mix has gone round.
+    const uint64_t heard = uint64_t(std::max(0.0, elapsedMs) * double(kValuesPerSecond * kChannels) / 1000.0);
+    const uint64_t lastPass = m_nPassLength > 0 ? m_nPassOffsets[0] / m_nPassLength : 0;
+    const uint64_t pass = m_nPassLength > 0 ? std::min(heard / m_nPassLength, lastPass) : 0;
+    if (pass != m_nHighlightPass) {
+        // A new pass: the highlight starts again at the first note.
+        if (m_nHighlightIndex != 0 && m_nHighlightIndex <= first->size())
+            (*first)[m_nHighlightIndex - 1]->EndHighlight();
+        m_nHighlightIndex = 0;
+        m_nHighlightPass = pass;
+    }
     if (m_nHighlightIndex == 0) {
         m_nHighlightIndex = 1;
         first->front()->BeginHighlight();
@@ -382,11 +485,9 @@ void CTunePlayer::UpdatePosition(double elapsedMs)
     }
     if (m_nHighlightIndex > first->size())
         return;
-    if (!m_bTimed)
-        TimeRecords();
-    // The values of sound played by now; a record ends at its end value.
+    // A record ends at its end value.
     CNoteSample* r = (*first)[m_nHighlightIndex - 1];
-    const uint64_t pos = uint64_t(std::max(0.0, elapsedMs) * double(kValuesPerSecond * kChannels) / 1000.0);
+    const uint64_t pos = heard - pass * m_nPassLength;
     if (pos < r->m_nEndValue)
         return;
     r->EndHighlight();
@@ -406,10 +507,11 @@ void CTunePlayer::Stop(bool finished)
     if (!m_pPlaySequence)
         return;
     for (int t = 0; t < kTracks; ++t) {
-        for (CNoteSample* v : m_voices[size_t(t)])
-            v->EndHighlight();
+        for (const Voice& v : m_voices[size_t(t)])
+            v.record->EndHighlight();
         m_voices[size_t(t)].clear();
         m_nCursors[size_t(t)] = 0;
+        m_nPassOffsets[size_t(t)] = 0;
     }
     if (m_nHighlightIndex != 0) {
         CNoteSampleArray* first = PlayingArray(0);
@@ -417,6 +519,8 @@ void CTunePlayer::Stop(bool finished)
             (*first)[m_nHighlightIndex - 1]->EndHighlight();
         m_nHighlightIndex = 0;
     }
+    m_nHighlightPass = 0;
+    m_nPassLength = 0;
     m_nPosition = 0;
     m_bTimed = false;
     if (!finished)
@@ -456,6 +560,20 @@ HRESULT CTunePlayer::ExportWaveFile(const QString& path)
     }
 
     Stop(false);
+    // A rendering holds the tune once, loop or not.
+    struct Rendering {
+        CTunePlayer& player;
+        explicit Rendering(CTunePlayer& p) : player(p)
+        {
+            std::lock_guard guard(player.m_lock);
+            player.m_bRendering = true;
+        }
+        ~Rendering()
+        {
+            std::lock_guard guard(player.m_lock);
+            player.m_bRendering = false;
+        }
+    } rendering(*this);
     std::vector<int16_t> buffer(kRenderValues);
     bool failed = false;
     uint64_t dataBytes = 0;

@@ -18,6 +18,10 @@
 // few milliseconds. A part's first note rises from silence and its last
 // falls back to it.
 //
+// With loop on the tune goes round in the same stream: each pass lasts as
+// long as the first part, the next begins where it ends, and the last note
+// crossfades into the first as any two notes do.
+//
 // Threads: FillBuffer runs on the audio output's refill thread (and on the
 // UI thread for the first fill of a play and for a rendering); Stop runs on
 // either. Both hold the lock for their whole work, and so does every write
@@ -49,6 +53,12 @@ public:
     static constexpr uint32_t kChannels = 2;           // values per frame
     static constexpr uint32_t kCrossfadeFrames = 128;  // about 3 ms across a note change
     static constexpr uint32_t kAttackFrames = 256;     // a part's first rise and last fall
+    // A piper's gracenote: a crisp cut of about 35 ms whatever the tempo,
+    // long enough for its pitch to be heard through the chanter's attack,
+    // short enough to stay a cut and not become a note of its own. A
+    // gracenote written longer at a slow tempo sounds this long; the melody
+    // note it belongs to takes what it gives up.
+    static constexpr double kGracenoteMs = 35.0;
 
     // Loads the bagpipe set (its status is not checked).
     CTunePlayer();
@@ -68,6 +78,9 @@ public:
     uint32_t TicksAtTime(double ms) const;
     // The rate of one time signature at the player's tempo.
     uint32_t RateOf(const CTimeSig* timeSig) const;
+    // The share of its written length a gracenote sounds at the tempo: 1
+    // where a gracenote of weighting 1.0 is no longer than kGracenoteMs.
+    double GracenoteScale() const;
 
     // Mixes `count` values into the destination and answers how many were
     // made (0 after the end of the tune or a finished stop). E_FAIL once the
@@ -118,11 +131,30 @@ private:
     template <class MakeName> HRESULT LoadSampleSet(MakeName makeName);
     HRESULT LoadSample(const QString& path, int slot);
     CNoteSampleArray* PlayingArray(int part) const;
+    // A record sounding: the record, the value of the play at which its
+    // pass begins, and its fades at this place.
+    struct Voice {
+        CNoteSample* record = nullptr;
+        uint64_t offset = 0;
+        uint32_t fadeIn = 0;
+        uint32_t fadeOut = 0;
+        bool first = false;  // rises from silence
+        bool last = false;   // falls to silence
+        // The values it writes: a crossfade begins before the record and
+        // ends after it.
+        uint64_t Begin() const;
+        uint64_t End() const;
+    };
+
     // Gives every record of the playing arrays its values and fades.
     void TimeRecords();
+    // Ticks per second of tick time for a beat unit of 8 at the tempo.
+    uint32_t BaseRate() const;
     // Adds what a voice sounds within the track buffer, which starts at the
     // play's value `from`.
-    void MixVoice(CNoteSample& voice, bool first, bool last, std::vector<float>& track, uint64_t from) const;
+    void MixVoice(const Voice& voice, std::vector<float>& track, uint64_t from) const;
+    // The tune goes round: loop is on, and not for a rendering.
+    bool IsLooping() const;
 
     uint32_t m_nChannels = 0;
     bool m_bLoaded = false;
@@ -133,9 +165,17 @@ private:
     CPlaySequence* m_pPlaySequence = nullptr;   // not owned: the view's
     int m_nPart = 0;                            // -1 all parts
     const PlaySelection* m_pSelection = nullptr;  // not owned: the view's
-    std::array<CNoteSampleArray, kTracks> m_voices;  // pointers into the playing arrays
+    std::array<std::vector<Voice>, kTracks> m_voices;
     uint32_t m_nHighlightIndex = 0;
+    uint64_t m_nHighlightPass = 0;  // the pass the highlight is in
     std::array<uint32_t, kTracks> m_nCursors{};
+    // Per track, the value at which the pass of the record at the cursor
+    // begins, and the crossfade from a pass's last note into the next's
+    // first; the values of one pass: where the first part ends.
+    std::array<uint64_t, kTracks> m_nPassOffsets{};
+    std::array<uint32_t, kTracks> m_nSeamFades{};
+    uint64_t m_nPassLength = 0;
+    bool m_bRendering = false;
     bool m_bEnded = false;
     // Stop(true) has ended the play; Stop(false) prepares the next. Until
     // then a fill makes silence, and the timer's last ticks (its stop may

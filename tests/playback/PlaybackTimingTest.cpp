@@ -301,6 +301,65 @@ TEST_F(OwnScoreTimingTest, FourGracenotesBeforeADemisemiquaver)
     EXPECT_EQ(f.onsets, 6);
 }
 
+// A piper plays a gracenote as a quick cut of about 35 ms whatever the
+// tempo, and the note it belongs to takes the rest of the time written for
+// both. Written, a gracenote of weighting 1.0 is a 48th of a bar of two
+// tempo beats: 2500 / tempo ms. Where that is longer than 35 ms, every
+// gracenote before the note sounds 35 / (2500 / tempo) of its written
+// time; the note still ends where it is written.
+TEST_F(OwnScoreTimingTest, AGracenoteSoundsAPipersLengthWhateverTheTempo)
+{
+    struct Case {
+        const char* name;
+        int timeSig;
+        uint32_t tempo;
+        std::vector<float> graces;  // the weightings of the gracenotes before the note
+        std::vector<double> graceMs;
+        double barFraction;  // of the note after the gracenotes, and of the next
+    };
+    const Case cases[] = {
+        {"a 2/4 march at 90: as written", CTimeSig::TwoFour, 90, {1.0f}, {2500.0 / 90.0}, 0.5},
+        {"a 4/4 march at 90 crotchets a minute", CTimeSig::FourFour, 45, {1.0f}, {35.0}, 0.25},
+        {"a 6/8 slow air", CTimeSig::SixEight, 30, {1.0f}, {35.0}, 0.5},
+        {"a doubling in 4/4 at 90 crotchets a minute", CTimeSig::FourFour, 45, {0.75f, 1.5f, 0.75f},
+         {26.25, 52.5, 26.25}, 0.25},
+    };
+    const int graceSlots[] = {7, 3, 4};  // High G, C, D: a doubling on C
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = NewDocument();
+        view.document = doc.get();
+        area = ScoreTest::MusicArea(1, 1, 1).release();
+        doc->GetPages().front()->AddChild(area, false);
+        area->GetTimeSig().SetType(c.timeSig);
+        for (size_t i = 0; i < c.graces.size(); ++i) {
+            const int position = 11 - graceSlots[i];
+            Note(0, 0.05f + 0.05f * float(i), CNoteEx::Gracenote, position)->m_fWeighting = c.graces[i];
+        }
+        // Crotchets, dotted in 6/8.
+        const int dot = c.timeSig == CTimeSig::SixEight ? CNoteEx::Dotted : 0;
+        Note(0, 0.4f, CNoteEx::Crotchet, CNoteEx::C, dot);
+        Note(0, 0.7f, CNoteEx::Crotchet, CNoteEx::E, dot);
+        CPlaySequence sequence(doc.get());
+        const std::vector<int16_t> sound = Render(sequence, c.tempo);
+
+        const double note = c.barFraction * 120.0 / double(c.tempo);  // seconds
+        std::vector<Expected> expected;
+        double t = 0.0;
+        for (size_t i = 0; i < c.graceMs.size(); ++i) {
+            expected.push_back(At(t, graceSlots[i]));
+            t += c.graceMs[i] / 1000.0;
+        }
+        expected.push_back(At(t, 3));
+        expected.push_back(At(note, 5));
+        expected.push_back(At(2.0 * note));
+        const Findings f = Analyse(sound, expected);
+        ExpectInTime(f);
+        EXPECT_EQ(f.onsets, int(c.graceMs.size()) + 1);
+        player.SetPlaySequence(nullptr, nullptr);
+    }
+}
+
 // Real tunes, a long one full of heavy movements among them: every record
 // of the first part sounds at its time to the end.
 TEST_F(PlaybackTimingTest, CorpusTunesKeepTimeToTheEnd)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,33 +99,47 @@ TEST_F(TunePlayerTest, ATempoOfZeroEndsAtOnce)
     EXPECT_EQ(out, std::vector<int16_t>(100, 0));
 }
 
-TEST_F(TunePlayerTest, PartsMixAtHalfAndWrapOrOnePartPassesThrough)
+// "All" mixes the parts that sound, each at its share, so that a tune of
+// one part is as loud as that part alone and no mix goes beyond the
+// samples' own range; a part chosen plays alone. Every part's note is on
+// Low A (20000 throughout) but the second part's, on High A (10000).
+TEST_F(TunePlayerTest, AllMixesThePartsThatSoundEachAtItsShare)
 {
-    for (int k = 0; k < SampleArea::kSlots; ++k)
-        std::fill_n(SampleArea::Slot(k), 2000, int16_t(20000));
-    SampleArea::Slot(1)[1003] = -7;
-    Score score(4, 1, 1);
-    Bind(score, -1);
-    std::vector<int16_t> out(2000);
-    uint32_t count = 2000;
-    ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
-    EXPECT_EQ(out[1000], int16_t(-25536));  // 4 x 10000 wrapped, not clipped
-    EXPECT_EQ(out[1003], int16_t(uint16_t(-3 * 4)));  // -7 / 2 rounds toward zero
-
-    // Tracks of their own: only part 1's values.
-    for (int k = 0; k < SampleArea::kSlots; ++k)
-        for (int i = 1000; i < 1008; ++i)
-            SampleArea::Slot(k)[i] = int16_t(i);
-    // Part 1's note on High A, whose values differ.
-    static_cast<CNoteEx*>(ScoreTest::Bar(*score.area, 0, 1, 0)->GetChildren().front())->m_nStavePosition =
-        CNoteEx::HighA;
-    for (int i = 1000; i < 1008; ++i)
-        SampleArea::Slot(8)[i] = int16_t(100 + i);
-    Bind(score, 1);
-    count = 2000;
-    ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
-    EXPECT_EQ(std::vector<int16_t>(out.begin() + 1000, out.begin() + 1008),
-              (std::vector<int16_t>{1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107}));
+    struct Case {
+        const char* name;
+        int parts;
+        int choice;
+        bool secondSilent;  // the second part has no notes
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"one part, all", 1, -1, false, 20000},
+        {"two parts, all", 2, -1, false, 15000},
+        {"four parts, all: no wrap, no clipping", 4, -1, false, 17500},
+        {"two parts of which one is silent, all", 2, -1, true, 20000},
+        {"four parts, the second alone", 4, 1, false, 10000},
+        {"four parts, the first alone", 4, 0, false, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill_n(SampleArea::Slot(1), 2000, int16_t(20000));
+        std::fill_n(SampleArea::Slot(8), 2000, int16_t(10000));
+        Score score(c.parts, 1, 1);
+        if (c.parts > 1) {
+            CBarEx* second = ScoreTest::Bar(*score.area, 0, 1, 0);
+            auto* note = static_cast<CNoteEx*>(second->GetChildren().front());
+            if (c.secondSilent)
+                delete note;
+            else
+                note->m_nStavePosition = CNoteEx::HighA;
+        }
+        Bind(score, c.choice);
+        std::vector<int16_t> out(2000);
+        uint32_t count = 2000;
+        ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
+        EXPECT_EQ(out[1000], c.expected);
+        EXPECT_EQ(out[1999], c.expected);
+    }
 }
 
 TEST_F(TunePlayerTest, NoMoreThanThirtyVoicesPerTrack)
@@ -161,6 +176,48 @@ TEST_F(TunePlayerTest, ANewNoteTakesOverAtTheOffsetTheOneBeforeReached)
     EXPECT_NEAR(out[22050], (SampleValue(1, 22050) + SampleValue(2, 22050)) / 2.0, 20.0);
     // Left and right stay in their places.
     EXPECT_EQ(player.GetPosition() % 2, 0u);
+}
+
+// With loop on the tune goes round in the same stream: the next pass begins
+// where the last note ends, crossfading into the first note as any two
+// notes do, the drones running on; the highlight starts again at the first
+// note when the sound heard reaches the next pass. A rendering holds the
+// tune once.
+TEST_F(TunePlayerTest, WithLoopOnTheTuneGoesRoundWithoutAGap)
+{
+    Score score(1, 1, 2);
+    score.notes[1]->m_nStavePosition = CNoteEx::B;
+    Bind(score, 0, 120);  // rate 960: a crotchet is 22050 values, a pass 44100
+    {
+        std::lock_guard lock(player.Lock());
+        player.SetLoop(true);
+    }
+    std::vector<int16_t> out(100000);
+    uint32_t count = 100000;
+    ASSERT_EQ(player.FillBuffer(out.data(), count), S_OK);
+    EXPECT_EQ(count, 100000u);
+    EXPECT_FALSE(player.IsEnded());
+    const int half = int(CTunePlayer::kCrossfadeFrames);
+    EXPECT_EQ(out[44100 - half - 1], SampleValue(2, 44100 - half - 1));
+    EXPECT_NEAR(out[44100], (SampleValue(2, 44100) + SampleValue(1, 44100)) / 2.0, 20.0);
+    EXPECT_EQ(out[44100 + half], SampleValue(1, 44100 + half));
+    EXPECT_EQ(out[66150 + half], SampleValue(2, 66150 + half));  // the second note again
+    EXPECT_EQ(out[88200 + half], SampleValue(1, (88200 + half) % CTunePlayer::kLoopValues));
+
+    // The highlight: values heard are 88.2 a millisecond.
+    for (double ms : {0.0, 300.0, 600.0})
+        player.UpdatePosition(ms);
+    QCoreApplication::processEvents();
+    using H = std::vector<std::pair<CNoteEx*, bool>>;
+    const auto& n = score.notes;
+    EXPECT_EQ(frame.highlights, (H{{n[0], true}, {n[0], false}, {n[1], true}, {n[1], false}, {n[0], true}}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tune.wav"));
+    ASSERT_EQ(player.ExportWaveFile(path), S_OK);
+    // Once: three fills of sound and the one that finds the end.
+    EXPECT_EQ(QFileInfo(path).size(), 56 + 4 * 2 * int(CTunePlayer::kRenderValues));
+    EXPECT_TRUE(player.IsLoop());
 }
 
 TEST_F(TunePlayerTest, LongNotesRepeatTheFirst131072Values)
