@@ -433,6 +433,9 @@ void CNoteEx::Serialize(Archive& ar)
     m_bInMovement = ar.ReadBool();
     ar >> m_nType >> m_nAbbreviation >> m_nStavePosition >> tieId >> m_nDotCut >> m_nRepeatPass
         >> m_nRepeatMarkerId >> m_fWeighting;
+    // Also false for NaN.
+    if (!(m_fWeighting >= 0.0f && m_fWeighting <= kMaxWeighting))
+        Archive::Fail(ArchiveException::Generic, "a note's weighting is no length a note is played for");
     m_nStavePosition = BringOntoStave(m_nStavePosition);
     m_head.m_bFlipped = false;
     m_abbreviation.m_nCode = uint16_t(m_nAbbreviation & 0xFFFF);

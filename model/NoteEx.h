@@ -31,6 +31,10 @@ public:
 
     enum { NoDotCut = 0, Dotted = 1, Cut = 2 };
 
+    // The longest a note is ever weighted: a movement's longest gracenote
+    // (a cadence's 2.1). The note dialog offers 0.25 to 1.75.
+    static constexpr float kMaxWeighting = 2.1f;
+
     // For loading and the converter, which set type, position, flags and weighting.
     CNoteEx();
     // A stand-alone note of the type on the B line, weighting 1.0.
@@ -52,7 +56,8 @@ public:
     bool IsGracenote() const { return IsGracenoteType(m_nType); }
 
     // The record: the object part (no child list), then the note's fields.
-    // Loading joins the note to its tie when the archive has a document.
+    // Loading refuses a weighting beyond 0 to kMaxWeighting (or no number),
+    // and joins the note to its tie when the archive has a document.
     void Serialize(Archive& ar) override;
 
     bool HitTest(float x, float y) override;

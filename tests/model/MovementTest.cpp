@@ -183,6 +183,27 @@ TEST(MovementWeightings, AppliedAgainAfterAnEdit)
     EXPECT_EQ(Weightings(*movement), (std::vector<float>{1.24f, 0.76f, 0.3f}));
 }
 
+// A file is refused for a weighting beyond the longest the program gives:
+// every shipped movement's stay within it, so its saved scores open.
+TEST(MovementWeightings, EveryShippedMovementsReadBack)
+{
+    MovementDefinitions definitions;
+    ASSERT_TRUE(definitions.Load(QStringLiteral(TVQ_SOURCE_DIR "/data/movements.json")));
+    float longest = 0.0f;
+    for (const auto& palette : definitions.Palettes()) {
+        for (const auto& shipped : palette.movements) {
+            CFixedNoteGroup movement(shipped.name);
+            movement.Build(shipped.chars, shipped.relativeNotePositions, 0, 0);
+            for (float w : Weightings(movement)) {
+                EXPECT_GE(w, 0.0f) << qPrintable(shipped.name);
+                EXPECT_LE(w, CNoteEx::kMaxWeighting) << qPrintable(shipped.name);
+                longest = std::max(longest, w);
+            }
+        }
+    }
+    EXPECT_EQ(longest, CNoteEx::kMaxWeighting);  // no more than the movements need
+}
+
 // ---- Repeat mark, copy, widths ---------------------------------------------
 
 TEST(MovementMarks, FirstNoteCarriesTheRepeatMark)

@@ -584,7 +584,13 @@ TEST_F(ClipboardTest, DamagedOrForeignClipboardDataPastesNothing)
         list.m_items.push_back(std::make_unique<CTunePage>());
         ar.WriteObject(&list);
     }
+    // The note's weighting, 1.0, its one bit flipped: an infinite length.
+    QByteArray infinite = good;
+    const QByteArray one("\x00\x00\x80\x3f", 4);
+    ASSERT_EQ(good.count(one), 1);
+    infinite.replace(good.indexOf(one), 4, QByteArray("\x00\x00\x80\x7f", 4));
     const QByteArray payloads[] = {
+        infinite,
         QByteArray(),
         QByteArray("not an archive at all"),
         good.left(good.size() - 3),
