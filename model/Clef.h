@@ -19,6 +19,7 @@ public:
 
     void Serialize(Archive& ar) override;
     void Draw(Graphics& graphics, int mode) override;
+    bool IsLaidOutByOwner() const override { return true; }
     // Where the glyph leaves ink in the clef's rectangle; empty without
     // the music font or a glyph.
     RectF GetInkBounds() const;

@@ -4,7 +4,9 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 TVQ_IMPLEMENT_SERIAL(CFixedNoteGroup, CNoteBase, 1)
@@ -118,13 +120,33 @@ CFixedNoteGroup::~CFixedNoteGroup() = default;
 void CFixedNoteGroup::Serialize(Archive& ar)
 {
     CNoteBase::Serialize(ar);
-    if (!ar.IsStoring())
+    if (ar.IsLoading()) {
+        CheckNotesRoom();
         PlaceNotes();
+    }
 }
 
 void CFixedNoteGroup::OnRectChanged(const RectF& /*old*/)
 {
     PlaceNotes();
+}
+
+void CFixedNoteGroup::CheckGeometry() const
+{
+    CNoteBase::CheckGeometry();
+    CheckNotesRoom();
+}
+
+// The notes are placed side by side across the inner rectangle, each as
+// high as it is: a rectangle a page holds, within reach.
+void CFixedNoteGroup::CheckNotesRoom() const
+{
+    const RectF inner = GetInnerRect();
+    const float edges[] = {inner.x, inner.right(), inner.y, inner.bottom()};
+    const bool reached = std::all_of(std::begin(edges), std::end(edges),
+                                     [](float v) { return std::fabs(v) <= kMaxCoordinate; });
+    if (!reached || !(std::fabs(inner.width) <= kMaxPageSide && std::fabs(inner.height) <= kMaxPageSide))
+        Archive::Fail(ArchiveException::Generic, "a gracenote movement lays its notes out beyond any page");
 }
 
 const ClassInfo* CFixedNoteGroup::GetChildClass() const

@@ -28,8 +28,12 @@ public:
 
     // The container record; the name is not stored, so a loaded movement has
     // none and keeps the weightings stored with its notes. A loaded movement
-    // places its notes, which a file may hold anywhere.
+    // places its notes, which a file may hold anywhere; loading refuses an
+    // inner rectangle (where the notes are placed) beyond any page or larger
+    // than one.
     void Serialize(Archive& ar) override;
+    // The movement's and its notes' geometry, and its notes' room.
+    void CheckGeometry() const override;
     const ClassInfo* GetChildClass() const override;
     // The notes follow the movement wherever it is put.
     void OnRectChanged(const RectF& old) override;
@@ -82,6 +86,7 @@ public:
     QString m_strName;           // empty when made by default or loaded
 
 private:
+    void CheckNotesRoom() const;  // raises an archive error
     // The beams of one note: level k lies at top + k * levelStep.
     void AddBeams(Graphics& g, const Pen& pen, int i, float xs, float m, float c, float top,
                   float levelStep);

@@ -44,6 +44,13 @@ void CGraphObjContainer::Serialize(Archive& ar)
         m_children[i]->SetParent(this);
 }
 
+void CGraphObjContainer::CheckGeometry() const
+{
+    CTVQObj::CheckGeometry();
+    for (const CTVQObj* child : m_children)
+        child->CheckGeometry();
+}
+
 void CGraphObjContainer::Draw(Graphics& g, int mode)
 {
     // By index: drawing may not change this list, but stay safe if it does.

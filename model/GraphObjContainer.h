@@ -22,6 +22,8 @@ public:
     // The object record, then the child list (a count and each child as an
     // object). Loading links the children without OnChildAdded.
     void Serialize(Archive& ar) override;
+    // This object's geometry and every child's.
+    void CheckGeometry() const override;
     void Draw(Graphics& g, int mode) override;
 
     // A null child is ignored.

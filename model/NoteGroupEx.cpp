@@ -45,6 +45,23 @@ void CNoteGroupEx::Serialize(Archive& ar)
     if (ar.IsStoring())
         m_rect = GetRect();
     CGraphObjContainer::Serialize(ar);
+    if (ar.IsLoading())
+        CheckExtent();
+}
+
+void CNoteGroupEx::CheckGeometry() const
+{
+    CNoteBase::CheckGeometry();
+    CheckExtent();
+}
+
+// The rectangle stored for the group is that of its notes, which must be
+// one a page holds.
+void CNoteGroupEx::CheckExtent() const
+{
+    const RectF r = GetRect();
+    if (!(r.width <= kMaxPageSide && r.height <= kMaxPageSide))
+        Archive::Fail(ArchiveException::Generic, "a beamed group's notes lie further apart than any page");
 }
 
 CNoteEx* CNoteGroupEx::GetNote(int index) const

@@ -25,8 +25,11 @@ public:
     ~CNoteGroupEx() override;
 
     // The container record: the object part, then the notes. Loading links
-    // the notes without OnChildAdded, so they keep their stored types.
+    // the notes without OnChildAdded, so they keep their stored types, and
+    // refuses notes further apart than a page holds.
     void Serialize(Archive& ar) override;
+    // The group's and its notes' geometry, and their extent.
+    void CheckGeometry() const override;
     const ClassInfo* GetChildClass() const override;
 
     // The union of the notes' rectangles; zero for a group without notes.
@@ -74,6 +77,7 @@ public:
     GraphicsPath m_beamPath;
 
 private:
+    void CheckExtent() const;  // raises an archive error
     void DrawStems(Graphics& g, const Pen& pen, float stemY) const;
     void DrawBeams(Graphics& g, const Pen& pen, float stemY, float gap);
     void AddBeam(Graphics& g, const Pen& pen, float x1, float x2, float y);

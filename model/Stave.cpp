@@ -52,6 +52,13 @@ void CStave::Serialize(Archive& ar)
     m_timeSig.Serialize(ar);
 }
 
+void CStave::CheckGeometry() const
+{
+    CGraphObjContainer::CheckGeometry();
+    m_clef.CheckGeometry();
+    m_timeSig.CheckGeometry();
+}
+
 const ClassInfo* CStave::GetChildClass() const
 {
     return RUNTIME_CLASS(CBarEx);

@@ -36,6 +36,8 @@ public:
     // The container record (with the bars), the clef's record, then the
     // time signature's. The key signature is not stored.
     void Serialize(Archive& ar) override;
+    // The stave's, its clef's and time signature's, and its bars'.
+    void CheckGeometry() const override;
     // The header's background, the lines, the header symbols, the bars.
     void Draw(Graphics& g, int mode) override;
     // Lays out the header and scales the bars into the new inner width.

@@ -173,12 +173,15 @@ void CStaveArea::Serialize(Archive& ar)
         m_crBackground = Argb(a) << 24 | Argb(r) << 16 | Argb(g) << 8 | Argb(b);
     }
     // A score stored with a header of another width gets this one's, its
-    // bars kept in proportion after it.
+    // bars kept in proportion after it; what that lays out must still be
+    // geometry a score can have.
     for (CTVQObj* child : m_children)
         if (auto* line = dynamic_cast<CStaveGroup*>(child))
             for (CTVQObj* stave : line->GetChildren())
                 if (auto* s = dynamic_cast<CStave*>(stave))
                     s->RefitHeader();
+    for (const CTVQObj* line : m_children)
+        line->CheckGeometry();
 }
 
 // ---- Drawing and layout --------------------------------------------------

@@ -44,21 +44,29 @@ void CTVQObj::Serialize(Archive& ar)
     }
 }
 
+void CTVQObj::CheckGeometry() const
+{
+    CheckLoadedGeometry();
+}
+
 void CTVQObj::CheckLoadedGeometry() const
 {
-    const float values[] = {m_rect.x,      m_rect.y,     m_rect.width,    m_rect.height,
-                            m_fMarginLeft, m_fMarginTop, m_fMarginRight, m_fMarginBottom};
-    for (float v : values) {
-        // Also false for NaN.
-        if (!(std::fabs(v) <= kMaxCoordinate))
+    const float reach = IsLaidOutByOwner() ? kMaxCoordinate + kMaxPageSide : kMaxCoordinate;
+    // Also false for NaN.
+    const auto within = [](float v, float limit) { return std::fabs(v) <= limit; };
+    if (!within(m_rect.x, reach) || !within(m_rect.y, reach))
+        Archive::Fail(ArchiveException::Generic, std::string(GetRuntimeClass()->name) + " lies beyond any page");
+    // Layout places what an object holds from its size and margins: none is
+    // larger than a page.
+    const float sizes[] = {m_rect.width, m_rect.height, m_fMarginLeft, m_fMarginTop, m_fMarginRight, m_fMarginBottom};
+    for (float v : sizes) {
+        if (!within(v, kMaxPageSide))
             Archive::Fail(ArchiveException::Generic,
-                          std::string(GetRuntimeClass()->name) + " lies beyond any page");
+                          std::string(GetRuntimeClass()->name) + " is larger than any page");
     }
     if (!IsPageSized())
         return;
-    const auto withinSheet = [](float v) { return v >= 0.0f && v <= kMaxPageSide; };
-    const float sizes[] = {m_rect.width, m_rect.height, m_fMarginLeft, m_fMarginTop, m_fMarginRight, m_fMarginBottom};
-    if (!std::all_of(std::begin(sizes), std::end(sizes), withinSheet))
+    if (!std::all_of(std::begin(sizes), std::end(sizes), [](float v) { return v >= 0.0f; }))
         Archive::Fail(ArchiveException::Generic,
                       std::string(GetRuntimeClass()->name) + " has a size or margin no page can have");
     if (IsSheet() && !(m_rect.width > 0.0f && m_rect.height > 0.0f))

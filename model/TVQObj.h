@@ -22,10 +22,14 @@ public:
 
     // Eight floats: x, y, width, height, then the margins left, top, right,
     // bottom. A play-only export writes them in an order of its own.
-    // Loading refuses a rectangle or margin that is no number or lies beyond
-    // any page, a page or page area of a size no page can have, and a page
-    // without width or height.
+    // Loading refuses a rectangle or margin that is no number, lies beyond
+    // any page or is larger than any page, a page or page area of a size no
+    // page can have, and a page without width or height.
     void Serialize(Archive& ar) override;
+    // Raises an archive error for geometry no score can have, here and in
+    // whatever this object holds. Each record is checked as it is read;
+    // what loading lays out again (a music area's headers) is checked again.
+    virtual void CheckGeometry() const;
 
     // Farther from the origin than any coordinate of a score, in inches.
     static constexpr float kMaxCoordinate = 100000.0f;
@@ -43,6 +47,10 @@ public:
     virtual bool IsPageSized() const { return false; }
     // A sheet of paper itself, which has a width and a height.
     virtual bool IsSheet() const { return false; }
+    // A member its owner lays out (a clef, a time signature), placed from
+    // the owner's rectangle: it may stand up to a page side beyond the
+    // coordinates any object reaches, as the owner's layout puts it.
+    virtual bool IsLaidOutByOwner() const { return false; }
     // The unit of thin line widths, inherited from the container.
     virtual float GetScale() const;
     virtual PointF DropAt(float x, float y);
@@ -91,7 +99,8 @@ public:
     float m_fMarginBottom = 0.0f;
 
 protected:
-    // Raises an archive error for geometry no score can have.
+    // Raises an archive error for a rectangle or margins no score object can
+    // have.
     void CheckLoadedGeometry() const;
 
     CGraphObjContainer* m_pParent = nullptr;

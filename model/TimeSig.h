@@ -94,6 +94,7 @@ public:
 
     void Serialize(Archive& ar) override;
     void Draw(Graphics& graphics, int mode) override;
+    bool IsLaidOutByOwner() const override { return true; }
 
 private:
     void SetDigits(int firstPosition, int value);

@@ -470,6 +470,34 @@ TEST_F(BwwCorpusScoreTest, EveryImportedTuneIsWholeInItsScore)
     }
 }
 
+// Every tune the program imports, drawn as its window shows it, it saves to
+// a score file that opens again: nothing the importer builds lies beyond
+// what the score reader takes in.
+TEST_F(BwwCorpusScoreTest, EveryImportedTuneDrawnSavesAndOpensAgain)
+{
+    ASSERT_TRUE(TestSupport::RegisterBuildFonts());
+    ASSERT_TRUE(TestSupport::CorpusPresent());
+    const QDir folder(TestSupport::CorpusDir());
+    for (const Expectation& e : kCorpus) {
+        if (e.refusal)
+            continue;
+        SCOPED_TRACE(e.file);
+        NewA4Document();
+        doc->ImportBwwFile(folder.filePath(QString::fromLatin1(e.file)));
+        for (CTunePage* page : doc->GetPages())
+            TestSupport::Paint(int(page->m_rect.width * 20), int(page->m_rect.height * 20), 20, [&](Graphics& g) {
+                g.TranslateTransform(-page->m_rect.x, -page->m_rect.y);
+                page->Draw(g, Graphics::Screen);
+            });
+        ASSERT_TRUE(doc->OnSaveDocument(Path("tune.tqb")));
+        ui.Clear();
+        CTalvaskerrProDoc reread;
+        EXPECT_TRUE(reread.OnOpenDocument(Path("tune.tqb")));
+        for (const auto& box : ui.MessageBoxes())
+            ADD_FAILURE() << box.text.toStdString();
+    }
+}
+
 // Every single gracenote stands before the note it is written before, at
 // the start of a part or a line and in tight bars alike: the gracenotes
 // and notes of each score, left to right line by line, come in the order
