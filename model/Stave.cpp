@@ -185,10 +185,13 @@ void CStave::RefitHeader()
 void CStave::FitBars(const RectF& oldInner)
 {
     // Bars keep their proportions. A stave that had no inner width (one
-    // that gets its first rectangle after its bars) has none to keep, and
-    // its bars share the width equally.
+    // that gets its first rectangle after its bars: a new part) has none
+    // to keep: its bars stand where their columns stand in the line's other
+    // parts, so that its bar lines continue theirs, or share the width
+    // equally in a line of no other part.
     if (!(oldInner.width > 0.0f)) {
-        SpreadBars(false);
+        if (!TakeColumnPlaces())
+            SpreadBars(false);
         return;
     }
     const RectF inner = GetInnerRect();
@@ -197,6 +200,25 @@ void CStave::FitBars(const RectF& oldInner)
         const RectF b = bar->m_rect;
         bar->SetRect((b.x - oldInner.x) * scale + inner.x, inner.y, b.width * scale, inner.height);
     }
+}
+
+bool CStave::TakeColumnPlaces()
+{
+    const CStaveGroup* line = GetGroup();
+    const RectF inner = GetInnerRect();
+    for (int s = 0; line && s < line->GetStaveCount(); ++s) {
+        const CStave* other = line->GetStave(s);
+        const RectF from = other->GetInnerRect();
+        if (other == this || other->GetBarCount() != GetBarCount() || !(from.width > 0.0f))
+            continue;
+        const float scale = inner.width / from.width;
+        for (int k = 0; k < GetBarCount(); ++k) {
+            const RectF b = other->GetBar(k)->m_rect;
+            GetBar(k)->SetRect((b.x - from.x) * scale + inner.x, inner.y, b.width * scale, inner.height);
+        }
+        return true;
+    }
+    return false;
 }
 
 void CStave::SpreadBars(bool autoSpace)

@@ -113,4 +113,7 @@ private:
     // Moves the bars from the inner rectangle they had into the one the
     // stave has now, keeping their proportions.
     void FitBars(const RectF& oldInner);
+    // Gives the bars the places of their columns in another stave of the
+    // line that has been laid out; false when there is none.
+    bool TakeColumnPlaces();
 };
