@@ -62,6 +62,9 @@ class CMainFrame : public AppMainFrame, public CommandTarget {
 public:
     static constexpr int kDefaultAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
     static constexpr int kQuickStartTimer = 3773;
+    // The tempos the tempo slider offers, and the tempo edit takes.
+    static constexpr int kMinTempo = 20;
+    static constexpr int kMaxTempo = 200;
     // How long a message stays in the status bar over the website link.
     static constexpr int kStatusMessageMs = 20000;
     static const QString kWebsite;

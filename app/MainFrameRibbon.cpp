@@ -279,7 +279,7 @@ RibbonSlider* CMainFrame::AddTempoSlider(const RibbonTable::Element& element)
 {
     m_pTempoSlider = new RibbonSlider(element.id, element.width);
     m_pTempoSlider->SetZoomButtons();
-    m_pTempoSlider->SetRange(20, 200);
+    m_pTempoSlider->SetRange(kMinTempo, kMaxTempo);
     m_pTempoSlider->SetStep(1);
     m_pTempoSlider->SetPos(74);
     m_pTempoSlider->SetPrompt(QString::fromUtf8(element.prompt));

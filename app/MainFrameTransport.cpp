@@ -100,19 +100,16 @@ void CMainFrame::OnTempo()
     CTalvaskerrProDoc* document = GetActiveScoreDocument();
     if (!document || !m_pTempoEdit)
         return;
-    const int tempo = LeadingInteger(m_pTempoEdit->GetEditText());
+    const int typed = LeadingInteger(m_pTempoEdit->GetEditText());
     // A tempo of 0 or below would stop the play clock or never end a play:
-    // the edit shows the tempo in force again.
-    if (tempo <= 0) {
-        SetTempoDisplay(QString::asprintf("%d bpm", int(document->m_nTempo)), int(document->m_nTempo));
-        return;
-    }
+    // the tempo in force stays. Any other keeps to the slider's range, and
+    // the edit shows it as the slider does.
+    const int tempo = typed <= 0 ? int(document->m_nTempo) : std::clamp(typed, kMinTempo, kMaxTempo);
     if (tempo != document->m_nTempo) {
         document->m_nTempo = tempo;
         document->SetModifiedFlag();
     }
-    if (m_pTempoSlider)
-        m_pTempoSlider->SetPos(tempo);
+    SetTempoDisplay(QString::asprintf("%d bpm", tempo), tempo);
 }
 
 void CMainFrame::OnTempoSlider()

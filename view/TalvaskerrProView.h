@@ -224,8 +224,11 @@ public:
     void OnParentNotify(Qt::MouseButton button, QPoint client);
     CBarEx* BarAtPoint(PointF page) override;
     void InsertNewArea(CTunePage* page, QPoint client);
-    // Arm an area class or a palette item for the next click.
+    // Arm an area class or a palette item for the next click; arming the
+    // armed area class again puts it down.
     void ArmArea(const ClassInfo* cls);
+    // Puts the armed area class down (Escape).
+    void DisarmArea();
     void ArmPaletteItem(int commandId);
     // A mouse drag is running.
     bool IsDragging() const;

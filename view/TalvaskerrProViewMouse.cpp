@@ -26,6 +26,7 @@
 #include "view/ViewDragLoop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -117,9 +118,16 @@ void CTalvaskerrProView::ArmArea(const ClassInfo* cls)
 {
     if (!CanArmInsertion())
         return;
-    m_pArmedAreaClass = cls;
+    // A second click on the armed tool's button puts it down.
+    m_pArmedAreaClass = m_pArmedAreaClass == cls ? nullptr : cls;
     m_nArmedPaletteItem = -1;
     ClearInsertPreview();
+}
+
+void CTalvaskerrProView::DisarmArea()
+{
+    m_pArmedAreaClass = nullptr;
+    UpdatePointer(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void CTalvaskerrProView::ArmPaletteItem(int commandId)
@@ -226,6 +234,10 @@ void CTalvaskerrProView::keyPressEvent(QKeyEvent* event)
                                  (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Insert));
     if (!clipboardChord && OnKeyDown(event->key()))
         return;
+    if (event->key() == Qt::Key_Escape && m_pArmedAreaClass) {
+        DisarmArea();
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

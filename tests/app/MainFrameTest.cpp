@@ -434,7 +434,10 @@ TEST_F(MainFrameTest, ImportedBwwTuneIsReadWhenItsViewFirstPaints)
         int tempo;  // in the document afterwards
         const char* shown;
     };
-    const Case cases[] = {{"120", 120, "120"}, {" 74 bpm", 74, " 74 bpm"}, {"+96x", 96, "+96x"},
+    const Case cases[] = {{"120", 120, "120 bpm"}, {" 74 bpm", 74, "74 bpm"},
+                          // The slider's range, and its whole numbers.
+                          {"400", 200, "200 bpm"}, {"12.5", 20, "20 bpm"}, {"90.6", 90, "90 bpm"},
+                          {"+96x", 96, "96 bpm"},
                           // No digits or no positive tempo: the tempo in force stays and is shown again.
                           {"bpm", 96, "96 bpm"}, {"-5", 96, "96 bpm"}, {"0", 96, "96 bpm"}};
     for (const Case& c : cases) {
