@@ -10,6 +10,7 @@
 #include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
 #include "model/ScoreViewsHook.h"
+#include "model/TextArea.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
 #include "platform/Archive.h"
@@ -357,15 +358,39 @@ bool CTalvaskerrProDoc::OnCloseDocument()
     return Document::OnCloseDocument();
 }
 
+QString CTalvaskerrProDoc::SaveTitle() const
+{
+    // The tune's title: the first line of the text in the largest type on
+    // the first page (of equals, the one highest up).
+    const CTextArea* title = nullptr;
+    if (HasDefaultTitle() && !m_pages.empty()) {
+        for (const CTVQObj* child : m_pages.front()->GetChildren()) {
+            const auto* text = dynamic_cast<const CTextArea*>(child);
+            if (!text || text->GetText().trimmed().isEmpty())
+                continue;
+            const int size = std::abs(text->m_logFont.height);
+            const int best = title ? std::abs(title->m_logFont.height) : -1;
+            if (size > best || (size == best && text->m_rect.y < title->m_rect.y))
+                title = text;
+        }
+    }
+    if (!title)
+        return Document::SaveTitle();
+    const QString text = title->GetText().trimmed();
+    return text.left(text.indexOf(QLatin1Char('\n'))).trimmed();
+}
+
 bool CTalvaskerrProDoc::PromptSaveFileName(const QString& defaultExtension, QString& name)
 {
+    // A score saved before is proposed under its own name in its own folder.
+    const QString folder = FolderOf(name);
     FileDialogRequest request;
     request.open = false;
-    request.fileName = name.mid(FolderOf(name).size());
+    request.fileName = name.mid(folder.size());
     request.defaultExtension = defaultExtension;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     request.filter = kScoreFilter;
-    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserTQB);
+    request.initialFolder = folder.isEmpty() ? Hooks::App().GetSettingsFolder(SettingNames::kUserTQB) : folder;
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK)
         return false;

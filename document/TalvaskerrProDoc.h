@@ -134,6 +134,8 @@ protected:
     void ReadContents(QIODevice& device) override;
     void WriteContents(QIODevice& device) override;
     QString DefaultExtension() const override { return QStringLiteral(".tqb"); }
+    // An untitled score is called after the tune's title on its first page.
+    QString SaveTitle() const override;
     bool PromptSaveFileName(const QString& defaultExtension, QString& name) override;
 
 private:

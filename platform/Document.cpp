@@ -64,6 +64,7 @@ void Document::SetPathName(const QString& path, bool addToRecentFiles)
 
 void Document::SetTitle(const QString& title)
 {
+    m_defaultTitle = false;
     if (title == m_title)
         return;
     m_title = title;
@@ -74,6 +75,7 @@ void Document::SetTitle(const QString& title)
 void Document::SetDefaultTitle()
 {
     SetTitle(m_name + QString::number(++g_untitledCount));
+    m_defaultTitle = true;
 }
 
 bool Document::OnNewDocument()
@@ -160,7 +162,7 @@ bool Document::DoSave(const QString& path, bool replace)
         newName = m_pathName;
         if (replace && newName.isEmpty()) {
             // The title up to the first character that cannot be in a name.
-            newName = m_title;
+            newName = SaveTitle();
             const qsizetype cut = newName.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
             if (cut >= 0)
                 newName.truncate(cut);

@@ -29,6 +29,8 @@ public:
     void SetTitle(const QString& title);
     // The next untitled title: the name followed by a running number.
     void SetDefaultTitle();
+    // The title is still the untitled one SetDefaultTitle gave.
+    bool HasDefaultTitle() const { return m_defaultTitle; }
     // Told whenever the title changes (a save under a new name, a template
     // opened untitled), so that the windows showing the document follow.
     void SetTitleObserver(std::function<void(Document&)> observer) { m_titleObserver = std::move(observer); }
@@ -70,6 +72,9 @@ protected:
     virtual void WriteContents(QIODevice& device) = 0;
     // The extension proposed to a new name, with its dot (".tqb").
     virtual QString DefaultExtension() const = 0;
+    // What the first save of a document without a file proposes to call
+    // it (before the extension): its title.
+    virtual QString SaveTitle() const { return m_title; }
     // Asks for a file name to save under; name is the proposal in, the choice out.
     virtual bool PromptSaveFileName(const QString& defaultExtension, QString& name) = 0;
 
@@ -77,6 +82,7 @@ private:
     QString m_name;
     QString m_pathName;
     QString m_title;
+    bool m_defaultTitle = false;
     bool m_modified = false;
     std::function<void(Document&)> m_titleObserver;
 };

@@ -11,6 +11,7 @@
 #include "app/RibbonRecentFilesList.h"
 #include "app/WindowsDlg.h"
 #include "document/CommandIds.h"
+#include "document/SettingNames.h"
 #include "model/ActiveViewHook.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -725,6 +726,46 @@ TEST_F(ShellTest, FileDialogsProposeWhatTheScoreAndItsFilesAreCalled)
         EXPECT_EQ(proposed, scoreDir.filePath(QStringLiteral("Reel.pdf")));
     }
     EXPECT_EQ(docName, QStringLiteral("Reel.tqb"));
+}
+
+TEST_F(ShellTest, SaveAsProposesTheScoresOwnNameAndFolderOrANewScoresTitle)
+{
+    InstallTemplates();
+    ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
+    ASSERT_NE(Doc(), nullptr);
+    CTextArea* title = nullptr;
+    for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
+        if (auto* text = dynamic_cast<CTextArea*>(child); text && text->GetText() == QStringLiteral("Title"))
+            title = text;
+    ASSERT_NE(title, nullptr);
+    View()->viewport()->grab();
+    Click(At(title->m_rect.center()));
+    Key(Qt::Key_A, QString(), Qt::ControlModifier);
+    Type(QStringLiteral("Quigley Jig"));
+    ASSERT_EQ(title->GetText(), QStringLiteral("Quigley Jig"));
+
+    // A new score is proposed under its title, in the scores folder.
+    const QString scores = app->GetSettingsFolder(SettingNames::kUserTQB);
+    const QString saved = scoreDir.filePath(QStringLiteral("Quigley Jig.tqb"));
+    ui().AnswerFileDialog(saved);
+    ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
+    ASSERT_EQ(ui().FileDialogs().size(), 1u);
+    EXPECT_EQ(ui().FileDialogs()[0].request.fileName, QStringLiteral("Quigley Jig.tqb"));
+    EXPECT_EQ(ui().FileDialogs()[0].request.initialFolder, scores);
+
+    // Another score opened from another folder moves the last folder on;
+    // the first score is still proposed under its own name in its own.
+    QDir(scoreDir.path()).mkdir(QStringLiteral("other"));
+    CTalvaskerrProDoc reel;
+    reel.AddPage(0);
+    OpenWritten(reel, QStringLiteral("other/Reel.tqb"));
+    ASSERT_TRUE(app->GetSettingsFolder(SettingNames::kUserTQB).endsWith(QStringLiteral("other/")));
+    ASSERT_NE(app->OpenDocumentFile(saved), nullptr);  // in front again
+    ui().CancelFileDialog();
+    ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
+    ASSERT_EQ(ui().FileDialogs().size(), 3u);
+    EXPECT_EQ(ui().FileDialogs()[2].request.fileName, QStringLiteral("Quigley Jig.tqb"));
+    EXPECT_EQ(ui().FileDialogs()[2].request.initialFolder, scoreDir.path() + QLatin1Char('/'));
 }
 
 TEST_F(ShellTest, ScoreDroppedOnTheWindowOpensAndTheWindowHasTheProgramsIcon)
