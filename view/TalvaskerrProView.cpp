@@ -124,8 +124,13 @@ void CTalvaskerrProView::OnInitialUpdate()
 void CTalvaskerrProView::OnUpdate(CTalvaskerrProView*, int, const Serializable* hintObject)
 {
     CalcExtent();
-    if (m_bFitToWidth)
+    if (m_bFitToWidth) {
+        const float before = m_fZoom;
         ZoomToFitWidth();
+        // The status bar shows the zoom of the score in front.
+        if (m_fZoom != before && Hooks::ActiveView() == this)
+            Hooks::MainFrame().SetZoomDisplay(int(m_fZoom * 100.0f));
+    }
     UpdateScrollSizes();
     PlaceTextEditControls();
     if (auto* obj = dynamic_cast<const CTVQObj*>(hintObject))
@@ -149,8 +154,14 @@ void CTalvaskerrProView::OnActivateView(bool activate, CTalvaskerrProView*, CTal
     if (m_bFirstActivation) {
         if (m_pDocument)
             m_pDocument->ApplyZoomToView();
-        // A document stored to fit the page width opens fitted.
-        if (frame.IsAutoZoom() || m_bFitToWidth)
+        // A document stored to fit the page width opens fitted, and so
+        // does every score while tunes load zoomed to the page width: it
+        // stays fitted as its window takes its size (a score opened
+        // before the main window shows has no width yet) until the zoom
+        // is chosen.
+        if (frame.IsAutoZoom())
+            m_bFitToWidth = true;
+        if (m_bFitToWidth)
             ZoomToFitWidth();
         UpdateScrollSizes();
         m_bFirstActivation = false;

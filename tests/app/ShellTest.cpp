@@ -768,6 +768,39 @@ TEST_F(ShellTest, SaveAsProposesTheScoresOwnNameAndFolderOrANewScoresTitle)
     EXPECT_EQ(ui().FileDialogs()[2].request.initialFolder, scoreDir.path() + QLatin1Char('/'));
 }
 
+TEST_F(ShellTest, LoadTunesZoomedToPageWidthAlsoForScoresFromTheCommandLineOrHandedOver)
+{
+    CTalvaskerrProDoc written;
+    written.AddPage(0);
+    const QString reel = scoreDir.filePath(QStringLiteral("Reel.tqb"));
+    const QString jig = scoreDir.filePath(QStringLiteral("Jig.tqb"));
+    ASSERT_TRUE(written.OnSaveDocument(reel));
+    ASSERT_TRUE(QFile::copy(reel, jig));
+    const auto fitted = [this] {
+        return std::clamp(float(View()->viewport()->width()) / (View()->GetDpiX() * Doc()->m_fPaperWidth),
+                          CTalvaskerrProView::kMinZoom, CTalvaskerrProView::kMaxZoom);
+    };
+
+    // The program started again with a score on its command line, as a
+    // double-click on the file starts it.
+    app.reset();
+    frame = nullptr;
+    SettingsKey().SetDword(QStringLiteral("Autozoom"), 1);
+    app = MakeAppWithMainFrame(frame);
+    ASSERT_TRUE(app->InitInstance({reel}));
+    Settle();
+    ASSERT_TRUE(frame->m_bAutoZoom);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_NEAR(View()->m_fZoom, fitted(), 0.01f);
+    EXPECT_EQ(frame->ZoomPane()->text(), QStringLiteral("%1%").arg(int(View()->m_fZoom * 100.0f)));
+
+    // A double-click on another score while the program runs hands it over.
+    app->OnOpenRequested(jig);
+    ASSERT_TRUE(WaitFor([&] { return Doc() && Doc()->GetPathName() == jig; }));
+    Settle();
+    EXPECT_NEAR(View()->m_fZoom, fitted(), 0.01f);
+}
+
 TEST_F(ShellTest, ScoreDroppedOnTheWindowOpensAndTheWindowHasTheProgramsIcon)
 {
     EXPECT_FALSE(frame->Window()->windowIcon().isNull());
