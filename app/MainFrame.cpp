@@ -591,8 +591,18 @@ void CMainFrame::OnHelpFile()
     // A browser shows it best; without one, a window of our own does.
     if (m_openInBrowser && m_openInBrowser(QUrl::fromLocalFile(path).toString()))
         return;
+    // Asked from a dialog that waits for its answer (the quick start), the
+    // guide is that dialog's window, so that it can be read meanwhile; it
+    // goes with the dialog.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = m_window.get();
+    if (m_pGuideWindow && m_pGuideWindow->parentWidget() != owner) {
+        m_pGuideWindow->deleteLater();
+        m_pGuideWindow = nullptr;
+    }
     if (!m_pGuideWindow)
-        m_pGuideWindow = new GuideWindow(path, m_window.get());
+        m_pGuideWindow = new GuideWindow(path, owner);
     m_pGuideWindow->show();
     m_pGuideWindow->raise();
     m_pGuideWindow->activateWindow();

@@ -1,6 +1,7 @@
 #include "app/QuickStartDlg.h"
 
 #include "app/TalvaskerrProApp.h"
+#include "document/CommandIds.h"
 #include "platform/Document.h"
 #include "platform/Folders.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -308,6 +310,10 @@ std::unique_ptr<QDialog> CQuickStartDlg::CreateWindow()
     // A double-click or Enter opens the chosen score.
     QObject::connect(list, &QListWidget::itemActivated, &dialog,
                      [this](QListWidgetItem* item) { OnRecentDoubleClick(item ? item->text() : QString()); });
+
+    // F1 opens the user guide, as it does in the main window.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+    QObject::connect(help, &QShortcut::activated, &dialog, [this] { m_app.RouteCommand(ID_HELP); });
 
     auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
     close->setGeometry(Dlu(668, 380, 57, 14));

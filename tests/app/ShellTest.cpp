@@ -618,6 +618,49 @@ TEST_F(ShellTest, F1AndHelpOpenTheUserGuideInTheBrowserOrElseInAWindowOfTheProgr
     QDir(Folders::SharedData() + QStringLiteral("Help")).removeRecursively();
 }
 
+TEST_F(ShellTest, F1OnTheQuickStartOpensTheUserGuide)
+{
+    QDir().mkpath(Folders::SharedData() + QStringLiteral("Help"));
+    const QDir shipped(QStringLiteral(TVQ_SOURCE_DIR "/data/help"));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), Folders::SharedData() + QStringLiteral("Help/") + name));
+    const QString url = QUrl::fromLocalFile(Folders::SharedData() + QStringLiteral("Help/TalvaskerrPro.html")).toString();
+    QStringList opened;
+    bool browser = true;
+    frame->m_openInBrowser = [&](const QString& page) {
+        opened << page;
+        return browser;
+    };
+    GuideWindow* guide = nullptr;
+    ui().AnswerDialog([&](ModalDialog& modal) {
+        auto& dialog = dynamic_cast<CQuickStartDlg&>(modal);
+        std::unique_ptr<QDialog> window = dialog.CreateWindow();
+        window->setWindowModality(Qt::ApplicationModal);  // as it runs
+        window->show();
+        window->activateWindow();
+        Settle();
+        // F1 as the keyboard gives it, to the dialog's shortcuts first.
+        const auto f1 = [&] { qt_sendShortcutOverrideEvent(window->windowHandle(), 0, Qt::Key_F1, Qt::NoModifier); };
+        f1();
+        EXPECT_EQ(opened, QStringList{url});
+        // Without a browser the guide is a window of the dialog, to be read
+        // while the dialog waits.
+        browser = false;
+        f1();
+        guide = frame->GetGuideWindow();
+        EXPECT_TRUE(guide && guide->isVisible());
+        EXPECT_TRUE(guide && guide->parentWidget() == window.get());
+        dialog.OnCancel();
+        return dialog.EndCode();
+    });
+    frame->StartQuickStartTimer();
+    frame->OnTimer(CMainFrame::kQuickStartTimer);
+    Settle();
+    ASSERT_EQ(ui().Dialogs().size(), 1u);
+    EXPECT_EQ(frame->GetGuideWindow(), nullptr);  // gone with the dialog
+    QDir(Folders::SharedData() + QStringLiteral("Help")).removeRecursively();
+}
+
 TEST_F(ShellTest, TheWebsiteLinkStaysClickableUnderThePointer)
 {
     QStringList opened;
