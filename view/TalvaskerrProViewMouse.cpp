@@ -122,6 +122,10 @@ void CTalvaskerrProView::ArmArea(const ClassInfo* cls)
     m_pArmedAreaClass = m_pArmedAreaClass == cls ? nullptr : cls;
     m_nArmedPaletteItem = -1;
     ClearInsertPreview();
+    // The tool is for this window: its keys (Escape puts the tool down) come
+    // here, wherever they went before (the tempo box, the zoom slider).
+    if (m_pArmedAreaClass)
+        setFocus();
 }
 
 void CTalvaskerrProView::DisarmArea()

@@ -11,6 +11,7 @@
 #include "model/TextArea.h"
 
 #include <QLineEdit>
+#include <QSlider>
 #include <QToolButton>
 
 namespace {
@@ -72,6 +73,10 @@ TEST_F(RibbonControlsTest, EscapeOrASecondClickOnItsButtonPutsAnAreaToolDown)
     EXPECT_EQ(View()->m_pArmedAreaClass, nullptr);
     EXPECT_EQ(app->UpdateCommand(ID_INSERT_TEXT).GetCheck(), 0);
 
+    // Escape puts it down also when the keys were last somewhere else (the
+    // zoom slider, just dragged): the armed tool is for the score window.
+    frame->ZoomSlider()->setFocus();
+    ASSERT_TRUE(frame->ZoomSlider()->hasFocus());
     text->click();
     Settle();
     ASSERT_EQ(View()->m_pArmedAreaClass, RUNTIME_CLASS(CTextArea));
