@@ -282,8 +282,11 @@ bool Registry::Save()
     QJsonObject object = ToJson(*m_root);
     object[QStringLiteral("format")] = kFormat;
     object[QStringLiteral("version")] = kVersion;
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-
+    // Compact: the indented form of a store that loads can be four times
+    // its size. A store the reader would set aside is not written at all.
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (bytes.size() > kMaxFileSize)
+        return false;
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()) || !AtomicFile::Write(m_filePath, bytes))
         return false;
     m_dirty = false;

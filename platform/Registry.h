@@ -56,7 +56,9 @@ public:
     QString FilePath() const { return m_filePath; }
     QString SetAsidePath() const { return m_setAsidePath; }  // where a damaged file went
 
-    bool Save();  // writes the whole tree now; false leaves the previous file intact
+    // Writes the whole tree now, compactly; false leaves the previous file
+    // intact, also for a tree larger than Load takes, which is not written.
+    bool Save();
 
     RegKey OpenKey(const QStringList& path);    // no key when any segment is missing
     RegKey CreateKey(const QStringList& path);  // makes the missing segments

@@ -180,6 +180,34 @@ TEST_F(AppTest, ASettingsStoreThatCannotBeLoadedIsToldAndThePalettesComeBack)
     }
 }
 
+// A store that loads is written back at every start so that it loads again:
+// 20,000 keys of 20 values (some 17 MB) once grew four times over in an
+// indented form, past what the reader takes, and the next start set it aside.
+TEST_F(AppTest, ALargeSettingsStoreStillLoadsAfterTheProgramWroteIt)
+{
+    const QString path = scoreDir.filePath(QStringLiteral("registry.json"));
+    QByteArray keys;
+    for (int k = 0; k < 20000; ++k) {
+        QByteArray values;
+        for (int v = 0; v < 20; ++v)
+            values += QByteArray(v ? "," : "") + "{\"name\":\"V" + QByteArray::number(v) + "\",\"type\":\"REG_SZ\",\"data\":\"x\"}";
+        keys += QByteArray(k ? "," : "") + "{\"name\":\"K" + QByteArray::number(k) + "\",\"keys\":[],\"values\":[" + values + "]}";
+    }
+    MakeFile(path, "{\"format\":\"TalvaskerrPro registry\",\"version\":1,\"values\":[],\"keys\":[{\"name\":\"Many\","
+                   "\"values\":[],\"keys\":[" + keys + "]}]}");
+    {
+        Registry store(path);
+        ASSERT_EQ(store.Load(), Registry::LoadResult::Loaded);
+        Registry::Scoped scope(store);
+        auto app = MakeApp();
+        ASSERT_TRUE(app->InitInstance({}));  // writes the settings back
+    }
+    Registry reread(path);
+    EXPECT_EQ(reread.Load(), Registry::LoadResult::Loaded);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+    EXPECT_TRUE(reread.KeyExists({QStringLiteral("Many"), QStringLiteral("K19999")}));
+}
+
 // ---- A second copy ------------------------------------------------------------
 
 class SecondCopyTest : public AppTest {
