@@ -1,5 +1,7 @@
 #include "app/TVQLogFile.h"
 
+#include "platform/InputFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,9 +10,10 @@ CTVQLogFile::CTVQLogFile(const QString& folder)
     if (folder.isEmpty())
         return;
     // The log is only ever appended to and is the user's own: a link planted
-    // in its place is not followed, and a new file is readable by the user alone.
-    const QByteArray path = QFile::encodeName(folder + QLatin1String(kFileName));
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // in its place is not followed, a new file is readable by the user alone,
+    // and a pipe or device in its place is passed by, never waited on.
+    const int fd = InputFile::OpenRegular(folder + QLatin1String(kFileName), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+                                          0600).fd;
     if (fd < 0)
         return;
     if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,

@@ -2,7 +2,8 @@
 // The start-up log: one line appended to "talvkpro.log" in the shared data
 // folder per log object. The file is open only while that line is written,
 // so other writers are never locked out. With an empty folder, or a file that
-// cannot be opened, writing does nothing.
+// cannot be opened or is no regular file (a pipe is never waited on),
+// writing does nothing.
 
 #include <QFile>
 #include <QString>

@@ -48,6 +48,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -60,24 +61,33 @@ InputFile::InputFile(Status status, QString reason, QByteArray bytes)
 {
 }
 
-InputFile InputFile::Read(const QString& path, qint64 maxBytes)
+InputFile::Opened InputFile::OpenRegular(const QString& path, int flags, unsigned mode)
 {
-    // Not blocking: opening a pipe for reading would otherwise wait for a writer.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    // Not blocking: opening a pipe would otherwise wait for the other end.
+    Descriptor fd(::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode_t(mode)));
     if (fd.get() < 0)
-        return InputFile(Status::CannotOpen, SystemReason(errno));
+        return {-1, 0, Status::CannotOpen, SystemReason(errno)};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return InputFile(Status::CannotRead, SystemReason(errno));
+        return {-1, 0, Status::CannotRead, SystemReason(errno)};
     if (!S_ISREG(info.st_mode))
-        return InputFile(Status::NotAFile, KindOf(info.st_mode));
-    if (info.st_size > maxBytes)
+        return {-1, 0, Status::NotAFile, KindOf(info.st_mode)};
+    return {fd.release(), qint64(info.st_size), Status::Read, QString()};
+}
+
+InputFile InputFile::Read(const QString& path, qint64 maxBytes)
+{
+    const Opened opened = OpenRegular(path, O_RDONLY);
+    if (opened.fd < 0)
+        return InputFile(opened.status, opened.reason);
+    const Descriptor fd(opened.fd);
+    if (opened.size > maxBytes)
         return InputFile(Status::TooLarge, TooLargeReason(maxBytes));
 
     QByteArray bytes;
     try {
         // One byte more than the limit tells a file that grew past it.
-        const qint64 room = std::min<qint64>(qint64(info.st_size), maxBytes) + 1;
+        const qint64 room = std::min<qint64>(opened.size, maxBytes) + 1;
         bytes.resize(room);
         qint64 done = 0;
         for (;;) {

@@ -34,6 +34,20 @@ public:
 
     static InputFile Read(const QString& path, qint64 maxBytes = kMaxBytes);
 
+    // Opens a file from outside as Read does, never waiting and only a
+    // regular file, with open(2) flags (O_RDONLY, or O_WRONLY | O_APPEND |
+    // O_CREAT ... with the mode of a file made): a program's own log and
+    // samples, too. The descriptor is the caller's to close; -1 when
+    // refused, with the status (CannotOpen, CannotRead or NotAFile) and the
+    // reason.
+    struct Opened {
+        int fd = -1;
+        qint64 size = 0;  // bytes in the file when it was opened
+        Status status = Status::Read;
+        QString reason;
+    };
+    static Opened OpenRegular(const QString& path, int flags, unsigned mode = 0);
+
     explicit operator bool() const { return m_status == Status::Read; }
     Status GetStatus() const { return m_status; }
     // Whether the file is no file of any kind this program reads (not a

@@ -1,10 +1,15 @@
 #include "platform/Riff.h"
 
+#include "platform/InputFile.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,10 +34,19 @@ bool RiffFile::Open(const QString& path, OpenMode mode)
     const bool create = mode == OpenMode::CreateReadWrite;
     // This class buffers for itself. Qt's own buffer would only hold the
     // last bytes back until close, which cannot report that they failed.
-    const QIODevice::OpenMode flags =
-        (create ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadOnly) | QIODevice::Unbuffered;
-    if (!m_file.open(flags))
-        return false;
+    if (create) {
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            return false;
+    } else {
+        // As the score readers open files: never waiting, only a regular file.
+        const int fd = InputFile::OpenRegular(path, O_RDONLY).fd;
+        if (fd < 0)
+            return false;
+        if (!m_file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+    }
     m_writable = create;
     m_buffer.assign(kBufferSize, 0);
     m_bufferOffset = 0;

@@ -57,7 +57,8 @@ public:
     RiffFile(const RiffFile&) = delete;
     RiffFile& operator=(const RiffFile&) = delete;
 
-    // Read opens an existing file; CreateReadWrite creates or truncates.
+    // Read opens an existing regular file, never waiting (a pipe is
+    // refused at once); CreateReadWrite creates or truncates.
     bool Open(const QString& path, OpenMode mode);
     bool Close();  // writes what is buffered; false when that fails
     bool IsOpen() const { return m_file.isOpen(); }

@@ -1,12 +1,16 @@
 #include "AppFixture.h"
+#include "common/ImageLibraryScope.h"
 
 #include "model/MovementDefinitions.h"
+#include "playback/TunePlayer.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <future>
@@ -178,6 +182,32 @@ TEST_F(AppTest, ASettingsStoreThatCannotBeLoadedIsToldAndThePalettesComeBack)
         QDir(path).removeRecursively();
         QFile::remove(path);
     }
+}
+
+// A pipe that nothing feeds, in the data folder in place of the start-up log
+// or of an instrument sample, is passed by at once: the program starts with
+// its window, the log line is dropped, and the sample is told as unreadable.
+TEST_F(AppTest, PipesInPlaceOfTheLogAndASampleDoNotHoldUpTheStart)
+{
+    ImageLibraryScope ownDataFolder(false);
+    QDir().mkpath(Folders::SharedData());
+    InstallSamples();
+    const QString sample = Folders::InstrumentSamples() + QStringLiteral("bp3.wav");
+    ASSERT_TRUE(QFile::remove(sample));
+    for (const QString& path : {Folders::LogFile(), sample})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    ui().Clear();
+    CMainFrame* frame = nullptr;
+    auto app = MakeAppWithMainFrame(frame);
+    ASSERT_TRUE(app->InitInstance({}));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->m_pTunePlayer->IsLoaded());
+    ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+    EXPECT_TRUE(ui().MessageBoxes()[0].text.contains(QDir::toNativeSeparators(sample) +
+                                                      QStringLiteral(" is missing or cannot be read")))
+        << ui().MessageBoxes()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo(Folders::LogFile()).isFile());  // still the pipe, nothing written
+    app.reset();
 }
 
 // A store that loads is written back at every start so that it loads again:
