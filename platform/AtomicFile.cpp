@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -84,26 +86,62 @@ bool ProcessRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// The file a path leads to through any chain of symbolic links; empty for a
-// loop. A link's relative target is taken from the link's folder.
+// A path's folder as the system reaches it: its links followed, and each
+// ".." taken from where the part before it leads, not from its text. The
+// text itself when the folder cannot be reached.
+QByteArray RealFolder(const QByteArray& folder)
+{
+    char* real = ::realpath(folder.isEmpty() ? "/" : folder.constData(), nullptr);
+    if (!real)
+        return folder;
+    QByteArray out(real);
+    std::free(real);
+    return out;
+}
+
+// The file a path leads to through any chain of symbolic links, as the
+// system follows them; empty for a loop. A link's relative target is taken
+// from the folder the link really stands in.
 QString ResolvedPath(const QString& path)
 {
-    QString current = QFileInfo(path).absoluteFilePath();
+    QByteArray current = QFile::encodeName(path);
+    if (!current.startsWith('/'))
+        current = QFile::encodeName(QDir::currentPath()) + '/' + current;
     for (int links = 0; links <= kMaxLinks; ++links) {
-        const QByteArray encoded = QFile::encodeName(current);
+        const qsizetype slash = current.lastIndexOf('/');
+        const QByteArray folder = RealFolder(current.left(slash));
+        current = (folder == "/" ? QByteArray() : folder) + current.mid(slash);
         QByteArray target(4096, Qt::Uninitialized);
-        const ssize_t n = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlink(current.constData(), target.data(), size_t(target.size()));
         if (n < 0)
-            return current;  // not a link (or nothing there yet)
+            return QFile::decodeName(current);  // not a link (or nothing there yet)
         target.truncate(n);
-        const QString next = QFile::decodeName(target);
-        current = QDir::cleanPath(QFileInfo(current).absoluteDir().absoluteFilePath(next));
+        current = target.startsWith('/') ? target : folder + '/' + target;
     }
     return QString();
 }
+
+// The file a path leads to now, by its device and number; false when there
+// is none.
+bool Identity(const QByteArray& path, dev_t& device, ino_t& number)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return false;
+    device = info.st_dev;
+    number = info.st_ino;
+    return true;
+}
+
+bool SameFile(const QByteArray& path, dev_t device, ino_t number)
+{
+    dev_t d = 0;
+    ino_t n = 0;
+    return Identity(path, d, n) && d == device && n == number;
+}
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path) : m_path(ResolvedPath(path)), m_buffer(&m_content)
+AtomicFile::AtomicFile(const QString& path) : m_requested(path), m_path(ResolvedPath(path)), m_buffer(&m_content)
 {
 }
 
@@ -201,18 +239,43 @@ bool AtomicFile::Commit()
     }
     // The replaced file's permissions, or those a new file gets.
     const QFileInfo target(m_path);
-    if (target.exists())
+    const bool replacing = target.exists();
+    if (replacing)
         m_file.setPermissions(target.permissions());
     else
         m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                               QFileDevice::ReadOther);
+    struct stat written {};
+    const bool known = ::fstat(m_file.handle(), &written) == 0;
     m_file.close();
+    // The name saved to must lead to the file replaced: should the system
+    // reach another one through it, that file is left alone.
+    const QByteArray requested = QFile::encodeName(m_requested);
+    dev_t device = 0;
+    ino_t number = 0;
+    if (replacing && Identity(requested, device, number) && !SameFile(QFile::encodeName(m_path), device, number))
+        return Misled();
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(m_file.fileName());
         return false;
     }
+    // And now to what was written; a file made where the name does not lead
+    // is no save of it.
+    if (known && (!Identity(requested, device, number) || device != written.st_dev || number != written.st_ino)) {
+        if (!replacing)
+            QFile::remove(m_path);
+        return Misled();
+    }
     return true;
+}
+
+bool AtomicFile::Misled()
+{
+    QFile::remove(m_file.fileName());
+    m_error = QStringLiteral("Its name leads through links to another file than the one written (%1).")
+                  .arg(QDir::toNativeSeparators(m_path));
+    return false;
 }
 
 bool AtomicFile::Write(const QString& path, const QByteArray& bytes, QString* errorText)

@@ -23,7 +23,9 @@
 // at most a complete temporary for a moment.
 //
 // A symbolic link (or a chain of them) is saved through: the file it leads to
-// gets the new content and the links stay.
+// (followed as the system follows it, ".." from where each link really
+// stands) gets the new content and the links stay. A save after which the
+// name does not lead to the file written fails.
 //
 // The temporary file is named "<name>.tvq-save.<process id>.<six letters>",
 // the name cut short when a long name would make it longer than a file name
@@ -67,7 +69,9 @@ private:
     bool WriteAll();  // false when any byte could not be written
     void RemoveStaleTemporaries() const;
     bool Discard();   // removes the temporary file; always false
+    bool Misled();    // removes the temporary file, tells that the name leads elsewhere; always false
 
+    QString m_requested;  // the name saved to
     QString m_path;   // the file replaced, symbolic links followed; empty for a loop of links
     QFile m_file;     // the temporary file
     QByteArray m_content;

@@ -42,6 +42,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 class ShellTest : public RealAppTest {
@@ -367,6 +369,34 @@ TEST_F(ShellTest, TabAndWindowTitleFollowSaveAs)
     ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
     EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
     EXPECT_EQ(frame->Window()->windowTitle(), QStringLiteral("Reel.tqb - TalvaskerrPro"));
+}
+
+// A score opened through a linked folder whose file is itself a link with
+// ".." saves over the file the system opened, not a new file beside the
+// folder's link.
+TEST_F(ShellTest, SaveThroughALinkedFolderReplacesTheFileOpened)
+{
+    const QDir dir(scoreDir.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("real/deep")));
+    const QString real = MakeScore(QStringLiteral("real/Reel.tqb"));
+    ASSERT_EQ(::symlink("../Reel.tqb", QFile::encodeName(dir.filePath(QStringLiteral("real/deep/Reel.tqb"))).constData()), 0);
+    ASSERT_EQ(::symlink("real/deep", QFile::encodeName(dir.filePath(QStringLiteral("Linked"))).constData()), 0);
+    const QString opened = dir.filePath(QStringLiteral("Linked/Reel.tqb"));
+
+    ui().AnswerFileDialog(opened);
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_NE(Doc(), nullptr);
+    const int pages = Doc()->GetPageCount();
+    ASSERT_TRUE(Command(ID_INSERT_PAGE));
+    ui().Clear();
+    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    EXPECT_TRUE(ui().MessageBoxes().empty());
+    EXPECT_FALSE(dir.exists(QStringLiteral("Reel.tqb")));
+    CloseAll();
+
+    CTalvaskerrProDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(real));
+    EXPECT_EQ(saved.GetPageCount(), pages + 1);
 }
 
 TEST_F(ShellTest, WindowsDialogListsTheOpenScoresAndActivatesTheChosenOne)

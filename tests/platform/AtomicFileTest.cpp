@@ -163,6 +163,54 @@ TEST(AtomicFile, SavingThroughAChainOfLinksReplacesTheFileAtItsEnd)
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
 }
 
+// A link's ".." leads from the folder the link really stands in: through a
+// linked folder, the file the system opens is the one replaced, and no new
+// file appears beside the linked folder's name.
+TEST(AtomicFile, SavingThroughALinkedFolderReplacesTheFileTheSystemOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real/deep")));
+    const QString real = dir.filePath(QStringLiteral("real/tune.tqb"));
+    ASSERT_TRUE(AtomicFile::Write(real, "old"));
+    ASSERT_EQ(::symlink("../tune.tqb", QFile::encodeName(dir.filePath(QStringLiteral("real/deep/tune.tqb"))).constData()), 0);
+    ASSERT_EQ(::symlink("real/deep", QFile::encodeName(dir.filePath(QStringLiteral("linked"))).constData()), 0);
+    const QString opened = dir.filePath(QStringLiteral("linked/tune.tqb"));
+    ASSERT_EQ(ReadFile(opened), "old");
+
+    QString error;
+    ASSERT_TRUE(AtomicFile::Write(opened, "new", &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(ReadFile(opened), "new");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tune.tqb"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("real/deep/tune.tqb"))).isSymLink());
+}
+
+// A name the system follows to a file other than the one its link text
+// names (a process's open file that was deleted) is no save of it: the save
+// fails, the file the text names is left alone, and no new file appears.
+TEST(AtomicFile, ASaveWhoseNameLeadsElsewhereFails)
+{
+    for (const bool textNamesAFile : {false, true}) {
+        SCOPED_TRACE(textNamesAFile);
+        QTemporaryDir dir;
+        const QString tune = dir.filePath(QStringLiteral("tune.tqb"));
+        ASSERT_TRUE(AtomicFile::Write(tune, "opened"));
+        QFile opened(tune);
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(QFile::remove(tune));
+        const QString named = tune + QStringLiteral(" (deleted)");  // the open file's link text
+        if (textNamesAFile)
+            ASSERT_TRUE(AtomicFile::Write(named, "other"));
+
+        QString error;
+        EXPECT_FALSE(AtomicFile::Write(QStringLiteral("/proc/self/fd/%1").arg(opened.handle()), "new", &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadFile(named), textNamesAFile ? QByteArray("other") : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(named), textNamesAFile);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), textNamesAFile ? 1 : 0);
+    }
+}
+
 // Every name a folder takes saves, up to 255 bytes, also one whose last
 // characters take several bytes each.
 TEST(AtomicFile, TheLongestFileNamesSave)
