@@ -506,9 +506,11 @@ void CTunePlayer::Stop(bool finished)
     std::lock_guard guard(m_lock);
     if (!m_pPlaySequence)
         return;
+    // The voices go unread: a rendering leaves those of parts that outlast
+    // the first, and their records may have gone with a sequence rebuilt or
+    // deleted since. Only the record at the highlight index is ever
+    // highlighted.
     for (int t = 0; t < kTracks; ++t) {
-        for (const Voice& v : m_voices[size_t(t)])
-            v.record->EndHighlight();
         m_voices[size_t(t)].clear();
         m_nCursors[size_t(t)] = 0;
         m_nPassOffsets[size_t(t)] = 0;

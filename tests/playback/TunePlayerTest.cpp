@@ -446,6 +446,28 @@ TEST_F(TunePlayerTest, RenderingOneCrotchet)
     wave.Finish();
 }
 
+// A rendering ends with the first part; a longer second part still has a
+// voice then. An edit rebuilds the sequence while nothing plays, and the
+// next play must not reach the records that went with it.
+TEST_F(TunePlayerTest, ThePlayAfterARenderingAndAnEditReadsOnlyTheNewRecords)
+{
+    QTemporaryDir dir;
+    Score score(2, 1, 1);
+    auto* longer = static_cast<CNoteEx*>(ScoreTest::Bar(*score.area, 0, 1, 0)->GetChildren().front());
+    longer->m_nType = CNoteEx::Semibreve;
+    player.SetPlaySequence(&score.sequence, nullptr);
+    player.SetPart(-1);
+    player.SetTempo(120);
+    ASSERT_EQ(player.ExportWaveFile(dir.filePath(QStringLiteral("tune.wav"))), S_OK);
+    EXPECT_EQ(player.VoiceCount(1), 1u);
+    score.sequence.Build(nullptr);
+    player.Stop(false);
+    std::vector<int16_t> out(2000);
+    uint32_t count = 2000;
+    EXPECT_EQ(player.FillBuffer(out.data(), count), S_OK);
+    EXPECT_EQ(player.VoiceCount(1), 1u);
+}
+
 TEST_F(TunePlayerTest, AFailedRenderingLeavesNothingBehind)
 {
     QTemporaryDir dir;
