@@ -7,11 +7,11 @@
 // the next new document. m_bAutoZoom: open tunes zoomed to the page width
 // (the "Autozoom" setting).
 
+#include "document/MainFrameHook.h"
 #include "model/PaletteHook.h"
 #include "model/ScoreViewsHook.h"
 #include "platform/CommandRouter.h"
 #include "platform/DocFrameHost.h"
-#include "platform/Hooks.h"
 #include "playback/PlayerHook.h"
 
 #include <QString>

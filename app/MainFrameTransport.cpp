@@ -7,12 +7,12 @@
 #include "app/RibbonEdit.h"
 #include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
+#include "document/AppSettingsHook.h"
 #include "document/SettingNames.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/GlobalFlags.h"
 #include "model/NoteEx.h"
 #include "model/Stave.h"
-#include "platform/Hooks.h"
 #include "platform/Ui.h"
 #include "playback/AudioEngine.h"
 #include "playback/PlaySequence.h"
@@ -478,13 +478,13 @@ void CMainFrame::OnExportWav()
     request.fileName = documentPath.isEmpty() && document ? document->GetTitle() + QStringLiteral(".wav")
                                                           : WaveFileName(documentPath);
     request.filter = QStringLiteral("Audio PCM format file (*.wav)|*.wav||");
-    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserEXP);
+    request.initialFolder = Hooks::AppSettings().GetSettingsFolder(SettingNames::kUserEXP);
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK || !m_pTunePlayer)
         return;
-    Hooks::App().SetSettingsFolder(SettingNames::kUserEXP,
-                                   result.path.left(result.path.lastIndexOf(QLatin1Char('/')) + 1));
-    Hooks::App().WriteSettings();
+    Hooks::AppSettings().SetSettingsFolder(SettingNames::kUserEXP,
+                                           result.path.left(result.path.lastIndexOf(QLatin1Char('/')) + 1));
+    Hooks::AppSettings().WriteSettings();
     if (document) {
         std::lock_guard<std::recursive_mutex> lock(m_pTunePlayer->Lock());
         m_pTunePlayer->SetTempo(uint32_t(std::max<int32_t>(document->m_nTempo, 1)));

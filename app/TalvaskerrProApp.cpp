@@ -104,7 +104,7 @@ CTalvaskerrProApp::~CTalvaskerrProApp()
         Hooks::SetPlayer(nullptr);
         Hooks::SetPalettes(nullptr);
     }
-    if (&Hooks::App() == this)
+    if (&Hooks::AppSettings() == this)
         Hooks::SetApp(nullptr);
 }
 
@@ -580,3 +580,12 @@ void CTalvaskerrProApp::OnUpdatePageSetup(CmdUI& cmdUI) const
     Document* active = m_pMainWnd ? m_pMainWnd->GetActiveDocument() : nullptr;
     cmdUI.Enable(dynamic_cast<CTalvaskerrProDoc*>(active) != nullptr);
 }
+
+namespace Hooks {
+void SetApp(CTalvaskerrProApp* app)
+{
+    SetRecentFiles(app);
+    SetAppSettings(app);
+    SetAppServices(app);
+}
+}  // namespace Hooks

@@ -8,10 +8,12 @@
 
 #include "app/AppMainFrame.h"
 #include "app/ContextMenuManager.h"
+#include "document/AppSettingsHook.h"
 #include "document/CommandIds.h"
 #include "platform/CommandTarget.h"
-#include "platform/Hooks.h"
 #include "platform/RecentFileList.h"
+#include "platform/RecentFilesHook.h"
+#include "view/AppServicesHook.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +40,11 @@ struct PendingOpenFlag {
 };
 inline constexpr PendingOpenFlag g_bPendingOpenFile{};
 
-class CTalvaskerrProApp : public QObject, public CommandTarget, public AppHook {
+class CTalvaskerrProApp : public QObject,
+                          public CommandTarget,
+                          public RecentFilesHook,
+                          public AppSettingsHook,
+                          public AppServicesHook {
     Q_OBJECT
 
 public:
@@ -106,7 +112,7 @@ public:
     const RecentFileList& GetRecentFileList() const { return m_recentFiles; }
     bool IsFirstInstance() const;
 
-    // AppHook.
+    // RecentFilesHook, AppSettingsHook, AppServicesHook.
     int GetPaperPreference() const override { return m_nPaperPreference; }
     QString GetSettingsFolder(const QString& name) const override;
     void SetSettingsFolder(const QString& name, const QString& folder) override;
@@ -161,3 +167,9 @@ private:
     bool m_idleScheduled = false;
     bool m_bKeepRecentFiles = false;  // set while a file opens that must not be listed
 };
+
+namespace Hooks {
+// The application as the recent-file list, the settings and the score view's
+// services; null restores the defaults.
+void SetApp(CTalvaskerrProApp* app);
+}  // namespace Hooks

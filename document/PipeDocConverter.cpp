@@ -1,6 +1,7 @@
 #include "document/PipeDocConverter.h"
 
 #include "document/LineSpacing.h"
+#include "document/MainFrameHook.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocLayout.h"
 #include "document/PipeDocMusicTexts.h"
@@ -21,7 +22,6 @@
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
 #include "platform/Graphics.h"
-#include "platform/Hooks.h"
 
 #include <QSet>
 

@@ -1,5 +1,7 @@
 #include "document/TalvaskerrProDoc.h"
 
+#include "document/AppSettingsHook.h"
+#include "document/MainFrameHook.h"
 #include "document/PageSetupDialog.h"
 #include "document/PipeDoc.h"
 #include "document/PipeDocConverter.h"
@@ -15,7 +17,6 @@
 #include "model/TunePage.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
-#include "platform/Hooks.h"
 #include "platform/InputFile.h"
 #include "platform/Ui.h"
 
@@ -390,12 +391,12 @@ bool CTalvaskerrProDoc::PromptSaveFileName(const QString& defaultExtension, QStr
     request.defaultExtension = defaultExtension;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     request.filter = kScoreFilter;
-    request.initialFolder = folder.isEmpty() ? Hooks::App().GetSettingsFolder(SettingNames::kUserTQB) : folder;
+    request.initialFolder = folder.isEmpty() ? Hooks::AppSettings().GetSettingsFolder(SettingNames::kUserTQB) : folder;
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK)
         return false;
-    Hooks::App().SetSettingsFolder(SettingNames::kUserTQB, FolderOf(result.path));
-    Hooks::App().WriteSettings();
+    Hooks::AppSettings().SetSettingsFolder(SettingNames::kUserTQB, FolderOf(result.path));
+    Hooks::AppSettings().WriteSettings();
     name = result.path;
     return true;
 }
@@ -473,7 +474,7 @@ void CTalvaskerrProDoc::SetAllPageMargins(float left, float right, float top, fl
 
 void CTalvaskerrProDoc::OnPageSetup()
 {
-    const int preference = Hooks::App().GetPaperPreference();
+    const int preference = Hooks::AppSettings().GetPaperPreference();
     if (preference == 2 || preference == 1) {
         m_fPaperWidth = preference == 2 ? kA4Short : kA4Long;
         m_fPaperHeight = preference == 2 ? kA4Long : kA4Short;
@@ -602,12 +603,12 @@ void CTalvaskerrProDoc::OnExportPlayerFile()
     request.open = false;
     request.filter = kPlayerFilter;
     request.flags = OFN_HIDEREADONLY;  // an existing export is replaced without asking
-    request.initialFolder = Hooks::App().GetSettingsFolder(SettingNames::kUserEXP);
+    request.initialFolder = Hooks::AppSettings().GetSettingsFolder(SettingNames::kUserEXP);
     const FileDialogResult result = Ui::Get().RunFileDialog(request);
     if (result.answer != IDOK)
         return;
-    Hooks::App().SetSettingsFolder(SettingNames::kUserEXP, FolderOf(result.path));
-    Hooks::App().WriteSettings();
+    Hooks::AppSettings().SetSettingsFolder(SettingNames::kUserEXP, FolderOf(result.path));
+    Hooks::AppSettings().WriteSettings();
     ExportPlayerFile(PlayerFileName(result.path));
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
-#include "platform/Hooks.h"
 #include "platform/InputFile.h"
+#include "platform/RecentFilesHook.h"
 #include "platform/Ui.h"
 
 #include <QBuffer>
@@ -59,7 +59,7 @@ void Document::SetPathName(const QString& path, bool addToRecentFiles)
     m_pathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecentFiles && !m_pathName.isEmpty())
-        Hooks::App().AddToRecentFileList(m_pathName);
+        Hooks::RecentFiles().AddToRecentFileList(m_pathName);
 }
 
 void Document::SetTitle(const QString& title)

@@ -1,5 +1,7 @@
 #include "view/TalvaskerrProView.h"
 
+#include "document/AppSettingsHook.h"
+#include "document/MainFrameHook.h"
 #include "document/SettingNames.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/AbbreviationArea.h"
@@ -12,10 +14,10 @@
 #include "model/TextArea.h"
 #include "model/TieEx.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "platform/Ui.h"
 #include "playback/PlaySequence.h"
 #include "playback/PlayerHook.h"
+#include "view/AppServicesHook.h"
 #include "view/CopyPrinterSettings.h"
 #include "view/InPlaceTextEdit.h"
 #include "view/PrintDialog.h"
@@ -489,7 +491,7 @@ void CTalvaskerrProView::ProposePrintFile(QPrinter& printer) const
     // scores folder (when there is one to name).
     const QString path = m_pDocument->GetPathName();
     const QFileInfo score(path);
-    const QString folder = path.isEmpty() ? Hooks::App().GetSettingsFolder(SettingNames::kUserTQB)
+    const QString folder = path.isEmpty() ? Hooks::AppSettings().GetSettingsFolder(SettingNames::kUserTQB)
                                           : score.absolutePath();
     const QString name = path.isEmpty() ? m_pDocument->GetTitle() : score.completeBaseName();
     if (!folder.isEmpty() && !name.isEmpty())
@@ -499,7 +501,7 @@ void CTalvaskerrProView::ProposePrintFile(QPrinter& printer) const
 void CTalvaskerrProView::OnBeginPrinting(QPrinter& printer, PrintInfo&)
 {
     m_bScreen = false;
-    QPrinter* defaults = Hooks::App().GetPrinter();
+    QPrinter* defaults = Hooks::AppServices().GetPrinter();
     if (!defaults || !m_pDocument)
         return;
     // The application's settings keep the change.
@@ -565,7 +567,7 @@ void CTalvaskerrProView::RunPrintJob(PrintInfo& info)
     // application's settings: a job that cannot start leaves nothing behind,
     // and the next one starts afresh.
     QPrinter job(QPrinter::HighResolution);
-    QPrinter* settings = Hooks::App().GetPrinter();
+    QPrinter* settings = Hooks::AppServices().GetPrinter();
     if (settings)
         CopyPrinterSettings(*settings, job);
     info.m_pPrinter = &job;
@@ -581,7 +583,7 @@ void CTalvaskerrProView::FinishPrintJob(const QPrinter& job, bool started)
         return;
     }
     // What the user chose for a job that printed stays for the next.
-    if (QPrinter* settings = Hooks::App().GetPrinter())
+    if (QPrinter* settings = Hooks::AppServices().GetPrinter())
         CopyPrinterSettings(job, *settings);
 }
 
@@ -601,7 +603,7 @@ void CTalvaskerrProView::OnFilePrintDirect()
 void CTalvaskerrProView::OnFilePrintPreview()
 {
     QPrinter job(QPrinter::HighResolution);
-    if (QPrinter* settings = Hooks::App().GetPrinter())
+    if (QPrinter* settings = Hooks::AppServices().GetPrinter())
         CopyPrinterSettings(*settings, job);
     PrintInfo info;
     info.m_bPreview = true;
@@ -639,7 +641,7 @@ void CTalvaskerrProView::contextMenuEvent(QContextMenuEvent* event)
 
 void CTalvaskerrProView::OnContextMenu(QPoint screen)
 {
-    Hooks::App().ShowPopupMenu(IDR_CONTEXT_MENU, screen.x(), screen.y(), this);
+    Hooks::AppServices().ShowPopupMenu(IDR_CONTEXT_MENU, screen.x(), screen.y(), this);
 }
 
 // ---- Active-view services --------------------------------------------------------

@@ -2,6 +2,7 @@
 // endings, deleting, grouping, dots, cuts and ties, the note-value check,
 // layer order and text alignment, each with the rule that enables it.
 
+#include "document/MainFrameHook.h"
 #include "view/TalvaskerrProView.h"
 
 #include "document/TalvaskerrProDoc.h"
@@ -18,7 +19,6 @@
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "platform/InPlaceEdit.h"
 #include "platform/Ui.h"
 #include "playback/PlaySequence.h"

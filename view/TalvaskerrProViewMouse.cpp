@@ -3,6 +3,7 @@
 // handle, page-area move and resize), inserting areas and palette items, the
 // cursor shapes, the right button and the single editing keys.
 
+#include "document/MainFrameHook.h"
 #include "view/TalvaskerrProView.h"
 
 #include "model/AbbreviationArea.h"
@@ -17,7 +18,6 @@
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "playback/PlayerHook.h"
 #include "view/EditRepeatMarker.h"
 #include "view/EditTieValue.h"

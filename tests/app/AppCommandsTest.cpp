@@ -144,7 +144,7 @@ TEST_F(AppCommandsTest, AboutShowsTheAboutBox)
 
 TEST_F(AppCommandsTest, AppHookServesTheDocumentsFoldersAndPaper)
 {
-    AppHook& hook = Hooks::App();
+    AppSettingsHook& hook = Hooks::AppSettings();
     EXPECT_EQ(&hook, app.get());
     hook.SetSettingsFolder(QStringLiteral("UserEXP"), QStringLiteral("/exports/"));
     hook.WriteSettings();

@@ -48,7 +48,7 @@ TEST_F(ContextMenuTest, ScoreViewMenuIsBuiltWithTheRouteStates)
 {
     EXPECT_EQ(app->GetContextMenuManager().GetMenuName(IDR_CONTEXT_MENU), QStringLiteral("Edit"));
     CuttingWidget target;
-    Hooks::App().ShowPopupMenu(IDR_CONTEXT_MENU, 40, 50, &target);
+    Hooks::AppServices().ShowPopupMenu(IDR_CONTEXT_MENU, 40, 50, &target);
     EXPECT_EQ(shownAt, QPoint(40, 50));
     EXPECT_EQ(shown, (QStringList{"Cu&t\tCtrl+X", "Copy\tCtrl+C (off)", "&Paste\tCtrl+V (off)", "-",
                                   "&Group (off)", "&Ungroup (off)", "&Tie Notes (off)", "&Dot Note (off)",
@@ -61,12 +61,12 @@ TEST_F(ContextMenuTest, ChosenCommandGoesToTheTargetFirst)
 {
     CuttingWidget target;
     choice = 57635;
-    Hooks::App().ShowPopupMenu(IDR_CONTEXT_MENU, 0, 0, &target);
+    Hooks::AppServices().ShowPopupMenu(IDR_CONTEXT_MENU, 0, 0, &target);
     EXPECT_EQ(target.cuts, 1);
 
     // An unknown menu shows nothing.
     shown.clear();
-    Hooks::App().ShowPopupMenu(4711, 0, 0, &target);
+    Hooks::AppServices().ShowPopupMenu(4711, 0, 0, &target);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(target.cuts, 1);
 }

@@ -3,10 +3,12 @@
 // application and main-frame hooks, a temporary folder, and byte helpers.
 
 #include "common/Bytes.h"
+#include "document/AppSettingsHook.h"
+#include "document/MainFrameHook.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
-#include "platform/Hooks.h"
+#include "platform/RecentFilesHook.h"
 #include "platform/ScriptedUi.h"
 
 #include <QByteArray>
@@ -19,7 +21,7 @@
 #include <map>
 #include <utility>
 
-class RecordingApp : public AppHook {
+class RecordingApp : public AppSettingsHook, public RecentFilesHook {
 public:
     int GetPaperPreference() const override { return paperPreference; }
     QString GetSettingsFolder(const QString& name) const override
@@ -55,14 +57,16 @@ class DocumentTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Hooks::SetApp(&app);
+        Hooks::SetAppSettings(&app);
+        Hooks::SetRecentFiles(&app);
         Hooks::SetMainFrame(&frame);
         ASSERT_TRUE(dir.isValid());
         savedLock = g_bTuneLocked;
     }
     void TearDown() override
     {
-        Hooks::SetApp(nullptr);
+        Hooks::SetAppSettings(nullptr);
+        Hooks::SetRecentFiles(nullptr);
         Hooks::SetMainFrame(nullptr);
         Hooks::SetActiveView(nullptr);
         g_bTuneLocked = savedLock;

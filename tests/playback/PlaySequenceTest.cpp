@@ -9,7 +9,6 @@
 #include "model/BarConfig.h"
 #include "model/NoteGroupEx.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "playback/PlaySelection.h"
 #include "playback/PlaySequence.h"
 #include "playback/PlayerHook.h"

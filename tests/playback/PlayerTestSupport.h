@@ -7,7 +7,6 @@
 
 #include "document/TalvaskerrProDoc.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "playback/PlaySelection.h"
 #include "playback/PlaySequence.h"
 #include "playback/PlayerHook.h"

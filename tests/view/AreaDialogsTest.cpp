@@ -4,6 +4,7 @@
 
 #include "common/ImageLibraryScope.h"
 #include "common/TestSupport.h"
+#include "document/AppSettingsHook.h"
 #include "model/ScoreTestSupport.h"
 
 #include "document/TalvaskerrProDoc.h"
@@ -12,7 +13,6 @@
 #include "model/ImageArea.h"
 #include "model/TunePage.h"
 #include "platform/ColourButton.h"
-#include "platform/Hooks.h"
 #include "platform/UpDownControl.h"
 #include "view/ImageAreaProperties.h"
 #include "view/PageSetup.h"
@@ -140,7 +140,7 @@ TEST(PageSetupTest, AMarginOutsideItsRangeKeepsTheDialogOpenWithTheMarginsAsThey
     EXPECT_FLOAT_EQ(dialog.m_fMarginBottom, 0.1f);
 }
 
-class PreferenceApp : public AppHook {
+class PreferenceApp : public AppSettingsHook {
 public:
     int GetPaperPreference() const override { return 0; }
 };
@@ -148,7 +148,7 @@ public:
 TEST(PageSetupTest, TheDocumentsPageSetupRunsTheRealDialog)
 {
     PreferenceApp app;
-    Hooks::SetApp(&app);
+    Hooks::SetAppSettings(&app);
     CPageSetup::Install();
     CTalvaskerrProDoc doc;
     doc.m_fPaperWidth = 8.267f;
@@ -166,7 +166,7 @@ TEST(PageSetupTest, TheDocumentsPageSetupRunsTheRealDialog)
     });
     doc.OnPageSetup();
     PageSetupDialog::SetFactory(nullptr);
-    Hooks::SetApp(nullptr);
+    Hooks::SetAppSettings(nullptr);
     EXPECT_EQ(ui.UnscriptedCount(), 0);
     EXPECT_FLOAT_EQ(doc.m_fPaperWidth, 11.692f);
     EXPECT_FLOAT_EQ(doc.m_fPaperHeight, 8.267f);

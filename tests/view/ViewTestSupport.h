@@ -4,13 +4,15 @@
 // given client size at 96 pixels per inch without scroll bars in the way.
 
 #include "common/TestSupport.h"
+#include "document/AppSettingsHook.h"
+#include "document/MainFrameHook.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/PageArea.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 #include "playback/PlayerHook.h"
+#include "view/AppServicesHook.h"
 #include "view/TalvaskerrProView.h"
 
 #include <QApplication>
@@ -67,7 +69,7 @@ public:
     bool playing = false;
 };
 
-class ViewApp : public AppHook {
+class ViewApp : public AppSettingsHook, public AppServicesHook {
 public:
     int GetPaperPreference() const override { return 2; }  // A4 portrait, no dialog
     QPrinter* GetPrinter() override { return printer; }
@@ -116,7 +118,8 @@ protected:
     void SetUp() override
     {
         UseFrame(&frame);
-        Hooks::SetApp(&app);
+        Hooks::SetAppSettings(&app);
+        Hooks::SetAppServices(&app);
         savedLock = g_bTuneLocked;
         savedMargins = g_bShowMargins;
         g_bTuneLocked = false;
@@ -128,7 +131,8 @@ protected:
         doc.reset();
         Hooks::SetActiveView(nullptr);
         UseFrame(nullptr);
-        Hooks::SetApp(nullptr);
+        Hooks::SetAppSettings(nullptr);
+        Hooks::SetAppServices(nullptr);
         g_bTuneLocked = savedLock;
         g_bShowMargins = savedMargins;
     }

@@ -22,7 +22,6 @@
 
 #include "document/TalvaskerrProDoc.h"
 #include "platform/Folders.h"
-#include "platform/Hooks.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SoundBuffer.h"
 #include "playback/AudioEngine.h"

@@ -1,5 +1,6 @@
 #include "TemplateBuilder.h"
 
+#include "document/AppSettingsHook.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/BarEx.h"
 #include "model/BarConfig.h"
@@ -10,7 +11,6 @@
 #include "model/TextArea.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
-#include "platform/Hooks.h"
 
 #include <algorithm>
 
@@ -23,18 +23,18 @@ constexpr int32_t kTitleHeight = -28;  // hundredths of an inch
 constexpr int32_t kSideTextHeight = -16;
 
 // The page setup takes A4 in the recipe's orientation instead of asking.
-class PaperChoice : public AppHook {
+class PaperChoice : public AppSettingsHook {
 public:
-    explicit PaperChoice(bool portrait) : m_preference(portrait ? 2 : 1), m_previous(&Hooks::App())
+    explicit PaperChoice(bool portrait) : m_preference(portrait ? 2 : 1), m_previous(&Hooks::AppSettings())
     {
-        Hooks::SetApp(this);
+        Hooks::SetAppSettings(this);
     }
-    ~PaperChoice() override { Hooks::SetApp(m_previous == this ? nullptr : m_previous); }
+    ~PaperChoice() override { Hooks::SetAppSettings(m_previous == this ? nullptr : m_previous); }
     int GetPaperPreference() const override { return m_preference; }
 
 private:
     int m_preference;
-    AppHook* m_previous;
+    AppSettingsHook* m_previous;
 };
 
 void AddText(CTunePage& page, const RectF& rect, const QString& text, uint32_t alignment, int32_t height, bool bold)
