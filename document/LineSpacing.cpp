@@ -98,10 +98,18 @@ float LineSpacing::StartClearance(const CBarEx& bar)
     return std::max(0.0f, bar.StartMarksRight() + gap - (bar.m_rect.x + bar.m_fMarginLeft));
 }
 
+float LineSpacing::EndClearance(const CBarEx& bar)
+{
+    // An end repeat's dots stand inside the bar's inner rectangle.
+    const float gap = kInkGap * bar.GetGridStep();
+    const float innerRight = bar.m_rect.x + bar.m_rect.width - bar.m_fMarginRight;
+    return std::max(0.0f, innerRight - (bar.EndMarksLeft() - gap));
+}
+
 float LineSpacing::LeastRoom(const CBarEx& bar)
 {
     const float step = bar.GetGridStep();
-    return std::max(StartClearance(bar), kLeastLead * step) + kLeastTail * step;
+    return std::max(StartClearance(bar), kLeastLead * step) + std::max(EndClearance(bar), kLeastTail * step);
 }
 
 float LineSpacing::LabelClearance(float step)
@@ -124,7 +132,7 @@ float LineSpacing::Plan::Lead(float t) const
 float LineSpacing::Plan::Tail(float t) const
 {
     const float least = kLeastTail * step;
-    return least + (1.0f - t) * std::max(0.0f, end - least);
+    return std::max(endClearance, least + (1.0f - t) * std::max(0.0f, end - least));
 }
 
 float LineSpacing::Plan::Need(float t) const
@@ -181,6 +189,7 @@ LineSpacing::Plan LineSpacing::PlanBar(CBarEx& bar) const
     plan.start = bar.IsFirstInStave() ? 0.2f : 0.1f;
     plan.end = bar.EndSpace() - plan.start;
     plan.clearance = StartClearance(bar);
+    plan.endClearance = EndClearance(bar);
     return plan;
 }
 

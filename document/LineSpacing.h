@@ -51,6 +51,9 @@ public:
     // The room a bar keeps after its inner left so that its first object
     // clears the thick and thin line and a repeat's dots at its start.
     static float StartClearance(const CBarEx& bar);
+    // The room a bar keeps before its inner right so that its last object
+    // clears the dots of an end repeat.
+    static float EndClearance(const CBarEx& bar);
     // The least room a bar keeps before its first object and after its last.
     static float LeastRoom(const CBarEx& bar);
     // The room a gracenote or movement keeps before itself when the label
@@ -87,6 +90,7 @@ private:
         float step = 0.0f;  // of the stave's grid
         float margins = 0.0f;
         float clearance = 0.0f;  // the least room before the first object
+        float endClearance = 0.0f;  // the least room after the last
         float start = 0.0f;      // the room before the first object at ease
         float end = 0.0f;        // after the last
         // The room before the first object and after the last, and the

@@ -31,6 +31,10 @@ constexpr float kTimeSigGap = 0.2f;
 constexpr float kThinLineStep = 1.2f;
 constexpr float kDotsStep = 1.8f;
 constexpr float kDotStep = 0.8f;  // a dot's diameter
+// The end lines: the thin line's distance left of the thick one, and the
+// right edge of the repeat dots'.
+constexpr float kEndThinLineStep = 1.1f;
+constexpr float kEndDotsStep = 1.65f;
 
 // A gracenote movement is spaced as one item.
 bool IsMovement(const CTVQObj* obj)
@@ -451,6 +455,21 @@ float CBarEx::StartMarksRight() const
     return StartLineX() + (repeat ? kDotsStep + kDotStep : kThinLineStep) * s;
 }
 
+float CBarEx::EndThickLineX() const
+{
+    return m_rect.x + m_rect.width - 4.0f * GetScale();
+}
+
+float CBarEx::EndMarksLeft() const
+{
+    const float s = GetGridStep();
+    if (m_pConfig && m_pConfig->m_bEndRepeat)
+        return EndThickLineX() - (kEndDotsStep + kDotStep) * s;
+    if (m_pConfig && m_pConfig->m_bEndDoubleLine)
+        return EndThickLineX() - kEndThinLineStep * s;
+    return m_rect.x + m_rect.width;
+}
+
 void CBarEx::DrawBackground(Graphics& g)
 {
     ActiveViewHook* view = Hooks::ActiveView();
@@ -529,15 +548,14 @@ void CBarEx::Draw(Graphics& g, int mode)
     if (config && area && area->ShowsTimeSig() && g.IsVisible(config->m_timeSig.GetRect()))
         m_pConfig->m_timeSig.Draw(g, mode);
 
-    const float right = m_rect.x + m_rect.width;
-    const float h = 4.0f * scale;
     if (config && (config->m_bEndDoubleLine || config->m_bEndRepeat)) {
-        vertical(thick, right - h);
-        vertical(thin, right - h - 1.1f * s);
+        const float thickX = EndThickLineX();
+        vertical(thick, thickX);
+        vertical(thin, thickX - kEndThinLineStep * s);
         if (config->m_bEndRepeat)
-            dots(right - h - 1.65f * s - 0.8f * s);
+            dots(EndMarksLeft());
     } else if (midStaveLines || IsLastInStave()) {
-        vertical(thin, right);
+        vertical(thin, m_rect.x + m_rect.width);
     }
 
     CGraphObjContainer::Draw(g, mode);

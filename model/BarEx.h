@@ -82,6 +82,10 @@ public:
     // and where its thin line (or a repeat's dots) end on the right.
     float StartLineX() const;
     float StartMarksRight() const;
+    // Where the thick end line stands, and the left edge of the lines and
+    // dots at the bar's end (its right edge when it ends with a plain line).
+    float EndThickLineX() const;
+    float EndMarksLeft() const;
     // The object lies between the inner left and right edges and between
     // the bar's top and bottom, edges counting as inside.
     bool FitsInside(const CTVQObj* object) const;
