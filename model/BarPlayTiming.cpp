@@ -46,11 +46,9 @@ bool ContinuesTie(const CNoteEx* note, const CNoteEx* held)
     return TieOf(note) && TieOf(note) == TieOf(held) && note->m_nStavePosition == held->m_nStavePosition;
 }
 
-// Three or more melody notes under one tie are a triplet.
 bool IsTriplet(const CTieEx* tie)
 {
-    return tie && std::count_if(tie->GetNotes().begin(), tie->GetNotes().end(),
-                                [](const CNoteEx* n) { return !n->IsGracenote(); }) > 2;
+    return tie && tie->IsTriplet();
 }
 
 }  // namespace

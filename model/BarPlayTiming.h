@@ -9,12 +9,12 @@
 // shortened together, so the melody note keeps half and the bar keeps its
 // length. Tied notes of one pitch sound as one, from the first; where the
 // pitch changes, the run of tied notes ends and the next pitch sounds
-// afresh; a gracenote, tied or not, sounds on its own in its place. A tie
-// of three or more melody notes is a triplet, each note two thirds of its
-// length. A tie that goes on over the bar line carries its length
-// into the next bar, where it joins the first note when that goes on with
-// it; otherwise it sounds as the note it was carried from, on its own
-// pitch, before the bar's notes. Lengths and times are unsigned 32-bit.
+// afresh; a gracenote, tied or not, sounds on its own in its place. A
+// triplet (CTieEx::IsTriplet) plays each note in two thirds of its length.
+// A tie that goes on over the bar line carries its length into the next
+// bar, where it joins the first note when that goes on with it; otherwise
+// it sounds as the note it was carried from, on its own pitch, before the
+// bar's notes. Lengths and times are unsigned 32-bit.
 
 #include <cstddef>
 #include <cstdint>

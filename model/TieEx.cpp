@@ -67,6 +67,21 @@ CStave* CTieEx::StaveOf(const CNoteEx* note)
     return note ? note->FindAncestor<CStave>() : nullptr;
 }
 
+bool CTieEx::IsTriplet() const
+{
+    int melody = 0;
+    bool onePitch = true;
+    const CNoteEx* first = nullptr;
+    for (const CNoteEx* note : m_notes) {
+        if (note->IsGracenote())
+            continue;
+        ++melody;
+        first = first ? first : note;
+        onePitch = onePitch && note->m_nStavePosition == first->m_nStavePosition;
+    }
+    return melody > 2 && !onePitch;
+}
+
 RectF CTieEx::GetRect() const
 {
     const CStave* stave = StaveOf(GetFirstNote());
@@ -173,7 +188,7 @@ void CTieEx::Draw(Graphics& g, int)
                   PointF(x2, y2));
     g.SetSmoothingMode(SmoothingMode::HighQuality);
     g.DrawPath(Pen(kBlack, stave->GetLineWidth()), arc);
-    if (m_notes.size() > 2)
+    if (IsTriplet())
         DrawValue(g, *stave, x1, x2, y0);
     g.SetSmoothingMode(SmoothingMode::Default);
 }

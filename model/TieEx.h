@@ -46,6 +46,10 @@ public:
     const std::vector<CNoteEx*>& GetNotes() const { return m_notes; }
     CNoteEx* GetFirstNote() const { return m_notes.empty() ? nullptr : m_notes.front(); }
     int32_t GetId() const { return m_nId; }
+    // Three or more melody notes, not all on one pitch: a triplet, which
+    // plays each note in two thirds of its length and shows its value over
+    // the arc. Notes tied on one pitch are held as one, however many.
+    bool IsTriplet() const;
 
     // The document whose tie list holds the tie, or null; kept by the list.
     ScoreDocument* GetDocument() const { return m_pDocument; }
@@ -57,7 +61,7 @@ public:
     // first note lies in no stave.
     RectF GetRect() const override;
     // The arc from the leftmost to the rightmost note of the first note's
-    // stave, and over three or more notes the value. Notes that have left
+    // stave, and over a triplet the value. Notes that have left
     // that stave leave the tie first; when only one note would be left the
     // tie is dissolved instead (a listed tie is destroyed) and nothing is
     // drawn.

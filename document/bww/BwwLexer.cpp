@@ -163,22 +163,29 @@ int BwwLexer::LexTripletMark()
 
 int BwwLexer::LexTieMark()
 {
+    // The old form names the pitch it ties on: its row (19 Low G ... 27
+    // High A) becomes the token value.
+    static const char* const kPitches[] = {"lg", "la", "b", "c", "d", "e", "f", "hg", "ha"};
+    tokenval = -1;
     const int e = reader.GetChar();
     if (e == 's')
         return kTieStart;
-    if (e == 'e')
-        return kTieEnd;  // ends an open ^ts, else the old tie on E
-    if (e == 'b' || e == 'c' || e == 'd' || e == 'f')
-        return kTie;
+    QByteArray letters(1, char(e));
     if (e == 'h' || e == 'l') {
         const int f = reader.GetChar();
-        if (f == 'a' || f == 'g')
-            return kTie;
-        reader.UngetChar(f);
+        if (f != 'a' && f != 'g') {
+            reader.UngetChar(f);
+            return kNone;
+        }
+        letters += char(f);
+    }
+    const auto pitch = std::find(std::begin(kPitches), std::end(kPitches), letters);
+    if (pitch == std::end(kPitches)) {
+        reader.UngetChar(e);
         return kNone;
     }
-    reader.UngetChar(e);
-    return kNone;
+    tokenval = 19 + int(pitch - std::begin(kPitches));
+    return e == 'e' ? kTieEnd : kTie;  // ^te ends an open ^ts, else it is the old tie on E
 }
 
 int BwwLexer::LexOtherMark(int first)

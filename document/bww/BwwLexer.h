@@ -27,7 +27,8 @@ public:
     // token after an error that stopped the reading, is BwwToken::kDone.
     int Lexan();
 
-    // The attribute of the last token: a note's value, an ending's times; -1 none.
+    // The attribute of the last token: a note's value, an ending's times, an old
+    // tie's pitch row; -1 none.
     int TokenValue() const { return tokenval; }
     // The text of the last word, number or quoted string (its bytes as written).
     QByteArray LexBuffer() const { return QByteArray(lexbuf.data()); }

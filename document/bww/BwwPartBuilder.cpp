@@ -118,17 +118,29 @@ void BwwPartBuilder::MakeTiesAndTriplets()
     const auto at = [this](const Position& p) -> CNote* {
         return p.bar >= 0 && p.symbol >= 0 ? placed[size_t(p.bar)][size_t(p.symbol)] : nullptr;
     };
+    CTie* chain = nullptr;  // the tie the last pair made, while its notes share one pitch
+    const CNote* chainLast = nullptr;
     for (const auto& [from, to] : part.tiePairs) {
         CNote* first = at(from);
         CNote* last = at(to);
         if (!first || !last || first == last)
             continue;
+        // A tie from the note the last one ended on, on the same pitch,
+        // holds the note on: one tie over all of them.
+        if (chain && first == chainLast && last->pitch == first->pitch) {
+            chain->lastId = last->id;
+            chainLast = last;
+            continue;
+        }
         // In the order written, also across a bar line.
         auto tie = std::make_unique<CTie>();
         tie->kind = CTie::Tie;
         tie->firstId = first->id;
         tie->lastId = last->id;
         tie->middleId = 0;
+        const bool onePitch = first->pitch == last->pitch;
+        chain = onePitch ? tie.get() : nullptr;
+        chainLast = onePitch ? last : nullptr;
         document.ties.push_back(std::move(tie));
     }
     for (const auto& three : part.triplets)

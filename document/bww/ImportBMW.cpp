@@ -13,6 +13,14 @@
 
 using namespace BwwToken;
 
+namespace {
+// What a program that converted the file wrote about it, no text of the tune.
+bool IsConvertersNote(const QString& text)
+{
+    return text.contains(QStringLiteral("Converted")) || text.startsWith(QStringLiteral("Orig. Format"));
+}
+}  // namespace
+
 CImportBMW::CImportBMW(QIODevice* file, CPipeDoc* document_) : lexer(file), document(document_) {}
 
 int CImportBMW::CodeForValue(int value, bool beamed)
@@ -121,7 +129,7 @@ bool CImportBMW::ReadBwwHeader()
             CText* look = tag == 'T' ? &document->titleText : tag == 'M' ? &document->composerText
                           : tag == 'Y'                     ? &document->typeText
                                                            : nullptr;
-            if (target && !text.contains(QStringLiteral("Converted"))) {
+            if (target && !IsConvertersNote(text)) {
                 *target = text;
                 ApplyFormat(*look, format);
             } else if (format.startsWith('I')) {
@@ -622,8 +630,10 @@ void CImportBMW::MarkTieOrTriplet(int token)
         }
         [[fallthrough]];  // the old tie on E
     case kTie:
-        // The note before the mark in its bar is tied to the next one.
-        if (!melody.empty() && melody.back().bar == barIndex)
+        // The note before the mark in its bar is tied to the next one; a
+        // mark right after a bar line ties the bar's last note when it
+        // stands on the pitch the mark names.
+        if (!melody.empty() && (melody.back().bar == barIndex || PitchAt(melody.back()) == lexer.TokenValue()))
             part.tieFrom = melody.back();
         return;
     case kTriplet:
@@ -634,6 +644,11 @@ void CImportBMW::MarkTieOrTriplet(int token)
     default:
         return;
     }
+}
+
+int CImportBMW::PitchAt(const Position& at) const
+{
+    return part.noteBuffer[size_t(at.bar)][size_t(at.symbol)].pitch;
 }
 
 void CImportBMW::MarkOther(int token)
@@ -706,8 +721,7 @@ void CImportBMW::MatchMusicText()
 void CImportBMW::AddMusicText(const QString& words, const QByteArray& format)
 {
     const QString text = words.trimmed();
-    // A converter's own note is no text of the tune.
-    if (text.isEmpty() || text.contains(QStringLiteral("Converted")))
+    if (text.isEmpty() || IsConvertersNote(text))
         return;
     CText made;
     made.text = text;

@@ -93,6 +93,8 @@ private:
     void NoteMelody();
     void ReadMark(int token);
     void MarkTieOrTriplet(int token);
+    // The pitch row of a buffered symbol.
+    int PitchAt(const Position& at) const;
     void MarkOther(int token);
 
     bool HasBufferedMusic() const;

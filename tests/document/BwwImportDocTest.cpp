@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
+#include "model/BarPlayTiming.h"
 #include "model/FixedNoteGroup.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
@@ -21,6 +22,8 @@
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -33,6 +36,30 @@ protected:
     {
         ConvertedDocumentTest::SetUp();
         view.makesEdits = false;
+    }
+
+    // The gracenotes an embellishment arrives with, between two notes of a
+    // tune, as pitch names (HA ... LG); the messages of the import in ui.
+    QString GracenotesOf(const QByteArray& symbol)
+    {
+        static const char* const kNames[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
+        NewA4Document();
+        ui.Clear();
+        WriteFile(Path("movement.bww"), "\"Tune\",(T,L)\r\n& 2_4 C_4 " + symbol + " E_4 !t\r\n");
+        doc->ImportBwwFile(Path("movement.bww"));
+        const std::vector<CStaveArea*> areas = Areas();
+        if (areas.size() != 1)
+            return QStringLiteral("no music");
+        QStringList played;
+        for (CTVQObj* child : areas[0]->GetStaveGroup(0)->GetStave(0)->GetBar(0)->GetChildren()) {
+            if (auto* movement = dynamic_cast<CFixedNoteGroup*>(child)) {
+                for (CTVQObj* n : movement->GetChildren())
+                    played << kNames[static_cast<CNoteEx*>(n)->m_nStavePosition - CNoteEx::HighA];
+            } else if (auto* note = dynamic_cast<CNoteEx*>(child); note && note->m_nType == CNoteEx::Gracenote) {
+                played << kNames[note->m_nStavePosition - CNoteEx::HighA];
+            }
+        }
+        return played.join(QLatin1Char(' '));
     }
 
     // The bar's notes from left to right.
@@ -375,34 +402,22 @@ TEST_F(BwwImportDocTest, EmbellishmentsArriveWithTheirGracenotes)
         {"echolg", "LG"}, {"echoe", "E"}, {"echohg", "HG"},
         // Light music: heavy throws, thumb birl, grips, strikes, peles.
         {"hvthrd", "LG D LG C"}, {"hhvthrd", "D LG C"}, {"tbr", "HA LA LG LA LG"},
-        {"ggrpb", "HG LG D LG"}, {"ggrpdb", "HG LG B LG"}, {"tgrpd", "HA LG D LG"}, {"tgrpdb", "HA LG B LG"},
+        // Catches: the note's own gracenote, then the grip; on F with F.
+        {"ggrpla", "HG LA LG D LG"}, {"ggrpb", "HG B LG D LG"}, {"ggrpdb", "HG D LG B LG"},
+        {"ggrpf", "HG F LG F LG"}, {"tgrpb", "HA B LG D LG"}, {"tgrpc", "HA C LG D LG"},
+        {"tgrpd", "HA D LG D LG"}, {"tgrpdb", "HA D LG B LG"}, {"tgrpe", "HA E LG D LG"},
+        {"tgrpf", "HA F LG F LG"}, {"hgrpf", "F LG F LG"},
         {"hgrp", "D LG"}, {"hgrpb", "B LG D LG"}, {"hgrpc", "C LG D LG"}, {"hgrpe", "E LG D LG"},
         {"hgrphg", "HG LG D LG"}, {"hgrpha", "HA LG D LG"},
         {"gstla", "HG LA LG"}, {"tste", "HA E LA"}, {"hsthg", "HG F"}, {"hstf", "F E"},
         {"st2d", "LG D LG"}, {"lst2d", "C D C"}, {"gst2b", "HG B LG B LG"}, {"tst2e", "HA E LA E LA"},
         {"hst2f", "F E F E"}, {"st2f", "E F E"}, {"dbsthg", "F HG F"}, {"st3c", "LG C LG C LG"},
         {"hst3ha", "HA HG HA HG HA HG"}, {"lgst3d", "HG D C D C D C"},
-        {"pella", "HG LA D LA LG"}, {"hpelf", "F HG F E"}, {"tpelhg", "HA HG HA HG F"}, {"lhpeld", "D E D C"},
+        {"pella", "HG LA E LA LG"}, {"tpella", "HA LA E LA LG"}, {"hpella", "LA E LA LG"},
+        {"hpelf", "F HG F E"}, {"tpelhg", "HA HG HA HG F"}, {"lhpeld", "D E D C"},
     };
-    static const char* const kNames[] = {"HA", "HG", "F", "E", "D", "C", "B", "LA", "LG"};
     for (const Row& row : rows) {
-        NewA4Document();
-        ui.Clear();
-        WriteFile(Path("movement.bww"), QByteArray("\"Tune\",(T,L)\r\n& 2_4 C_4 ") + row.symbol + " E_4 !t\r\n");
-        doc->ImportBwwFile(Path("movement.bww"));
-        const std::vector<CStaveArea*> areas = Areas();
-        ASSERT_EQ(areas.size(), 1u) << row.symbol;
-        CBarEx* bar = areas[0]->GetStaveGroup(0)->GetStave(0)->GetBar(0);
-        QStringList played;
-        for (CTVQObj* child : bar->GetChildren()) {
-            if (auto* movement = dynamic_cast<CFixedNoteGroup*>(child)) {
-                for (CTVQObj* n : movement->GetChildren())
-                    played << kNames[static_cast<CNoteEx*>(n)->m_nStavePosition - CNoteEx::HighA];
-            } else if (auto* note = dynamic_cast<CNoteEx*>(child); note && note->m_nType == CNoteEx::Gracenote) {
-                played << kNames[note->m_nStavePosition - CNoteEx::HighA];
-            }
-        }
-        EXPECT_EQ(played.join(QLatin1Char(' ')), QString::fromLatin1(row.gracenotes)) << row.symbol;
+        EXPECT_EQ(GracenotesOf(row.symbol), QString::fromLatin1(row.gracenotes)) << row.symbol;
         // Only a fermata the score cannot hold is named as left out.
         const bool fermata = QByteArray(row.symbol).startsWith("fcad");
         ASSERT_EQ(ui.MessageBoxes().size(), fermata ? 1u : 0u) << row.symbol;
@@ -410,6 +425,22 @@ TEST_F(BwwImportDocTest, EmbellishmentsArriveWithTheirGracenotes)
             EXPECT_TRUE(ui.MessageBoxes()[0].text.contains(QLatin1String("fermata of ") + row.symbol));
         }
     }
+}
+
+// The user guide's table of grips, catches and peles says what the import
+// makes of each.
+TEST_F(BwwImportDocTest, TheGuidesMovementTableIsWhatTheImportPlays)
+{
+    QFile guide(QStringLiteral(TVQ_SOURCE_DIR "/data/help/TalvaskerrPro.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(guide.readAll());
+    const QRegularExpression row(QStringLiteral("<td><code>(\\w+)</code></td><td>([A-Z ]+)</td>"));
+    int rows = 0;
+    for (auto it = row.globalMatch(html); it.hasNext(); ++rows) {
+        const QRegularExpressionMatch match = it.next();
+        EXPECT_EQ(GracenotesOf(match.captured(1).toLatin1()), match.captured(2)) << match.captured(1).toStdString();
+    }
+    EXPECT_EQ(rows, 23);
 }
 
 // Movements written one right after another are each kept.
@@ -423,6 +454,74 @@ TEST_F(BwwImportDocTest, MovementsSideBySideAreAllKept)
         for (CTVQObj* child : stave->GetBar(b)->GetChildren())
             movements += dynamic_cast<CFixedNoteGroup*>(child) ? 1 : 0;
         EXPECT_EQ(movements, 2) << b;
+    }
+}
+
+// Ties as the file writes them, and what a converting program wrote about
+// the file left out: every tie joins its notes, and the line sounds each
+// tied run as one note for its whole length (notes tied one to the next on
+// one pitch held as one, not played as a triplet).
+TEST_F(BwwImportDocTest, TiesAndConverterNotesArriveAsWritten)
+{
+    struct Sound {
+        int position;
+        uint32_t ticks;
+        bool operator==(const Sound&) const = default;
+    };
+    const struct {
+        const char* what;
+        QByteArray body;
+        std::vector<size_t> ties;  // the notes of each
+        std::vector<Sound> sounds;
+    } cases[] = {
+        {"chained old-style ties", "& 4_4 C_4 ^tc C_4 ^tc C_4 D_4 !t\r\n", {3},
+         {{CNoteEx::C, 1440}, {CNoteEx::D, 480}}},
+        // A crotchet of 2/4 is 960 ticks.
+        {"a tie right after a bar line", "& 2_4 LA_4 E_4 ! ^te E_4 C_4 !t\r\n", {2},
+         {{CNoteEx::LowA, 960}, {CNoteEx::E, 1920}, {CNoteEx::C, 960}}},
+        {"a new-style tie over three notes", "& 4_4 ^ts E_4 E_4 E_4 ^te F_4 !t\r\n", {3},
+         {{CNoteEx::E, 1440}, {CNoteEx::F, 480}}},
+        {"a converter's note", "\"Orig. Format: TuneFormat,(1,0,F,L,500,500,500,500,L,1,0)\","
+                               "(I,L,0,0,Times New Roman,10,400,0,0,18,0,0,0)\r\n"
+                               "& 2_4 LA_4 B_4 !t\r\n", {}, {{CNoteEx::LowA, 960}, {CNoteEx::B, 960}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewA4Document();
+        ui.Clear();
+        WriteFile(Path("ties.bww"), "\"Ties\",(T,L,0,0)\r\n" + c.body);
+        doc->ImportBwwFile(Path("ties.bww"));
+        EXPECT_TRUE(ui.MessageBoxes().empty());
+        CTunePage* page = doc->GetPages().front();
+        TestSupport::Paint(int(page->m_rect.width * 48), int(page->m_rect.height * 48), 48,
+                           [&](Graphics& g) { page->Draw(g, Graphics::Printing); });
+        std::vector<size_t> ties;
+        for (const CTieEx* tie : doc->GetTies()) {
+            ties.push_back(tie->GetNotes().size());
+            EXPECT_TRUE(tie->m_outline.IsEmpty());  // held, no triplet's number
+        }
+        EXPECT_EQ(ties, c.ties);
+        for (CTVQObj* child : page->GetChildren()) {
+            if (auto* text = dynamic_cast<CTextArea*>(child)) {
+                EXPECT_FALSE(text->GetText().contains(QLatin1String("Orig"))) << text->GetText().toStdString();
+            }
+        }
+        const std::vector<CStaveArea*> areas = Areas();
+        ASSERT_EQ(areas.size(), 1u);
+        CStave* stave = areas[0]->GetStaveGroup(0)->GetStave(0);
+        std::vector<Sound> sounds;
+        uint32_t start = 0;
+        BarPlayTiming::CarriedTie carried;
+        for (int b = 0; b < stave->GetBarCount(); ++b) {
+            const CBarEx* bar = stave->GetBar(b);
+            const BarPlayTiming timing(*bar, bar->GetEffectiveTimeSig(), start, carried);
+            for (const BarPlayTiming::Sound& sound : timing.Sounds())
+                sounds.push_back({sound.note->m_nStavePosition, sound.length});
+            start += timing.Length();
+        }
+        if (BarPlayTiming::Sound held{}; BarPlayTiming::EndCarriedTie(carried, start, held))
+            sounds.push_back({held.note->m_nStavePosition, held.length});
+        EXPECT_EQ(sounds, c.sounds);
     }
 }
 

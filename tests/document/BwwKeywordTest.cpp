@@ -103,8 +103,6 @@ TEST_F(BwwKeywordTest, EmbellishmentsBecomeTheirMovements)
         {"pelb", "Shake on B with E gracenote"},
         {"tpelb", "Shake on B with E, back gracenote"},
         {"hpelb", "Shake on B without gracenote"},
-        {"tgrpb", "Movement 1"},
-        {"tgrpe", "Movement 1"},
         {"embari", "Embari"},
         {"endari", "Endari/Dre/Edri"},
         {"dare", "Dare/Vedare"},

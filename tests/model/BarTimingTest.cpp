@@ -44,10 +44,13 @@ protected:
             auto* note = new CNoteEx(w.type);
             note->m_rect = RectF(x += 0.1f, bar->m_rect.y, 0.05f, bar->m_rect.height);
             note->m_nDotCut = w.mark == 'd' ? CNoteEx::Dotted : w.mark == 'c' ? CNoteEx::Cut : 0;
-            if (w.mark == 't')
+            if (w.mark == 't') {
                 tie.AddNote(note);
-            else if (w.mark == '3')
+            } else if (w.mark == '3') {
+                // A triplet's notes climb: notes tied on one pitch are held.
+                note->m_nStavePosition = CNoteEx::LowA - int(triplet.GetNotes().size());
                 triplet.AddNote(note);
+            }
             bar->AddChildSortedByX(note);
         }
     }
@@ -81,7 +84,9 @@ TEST_F(BarTiming, VerdictsOfFourFour)
         // Dotted quaver 360 and cut quaver 120.
         {"dotted and cut", {{Q, 'd'}, {Q, 'c'}, {C}, {C}, {C}}, CBarEx::kExactColour},
         // A triplet of quavers counts 160 each: 480 with three crotchets.
-        {"triplet", {{Q, 't'}, {Q, 't'}, {Q, 't'}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        {"triplet", {{Q, '3'}, {Q, '3'}, {Q, '3'}, {C}, {C}, {C}}, CBarEx::kExactColour},
+        // Three crotchets tied on one pitch are held, no triplet.
+        {"three tied on one pitch", {{C, 't'}, {C, 't'}, {C, 't'}, {C}}, CBarEx::kExactColour},
         // Gracenotes that would take more than half of their note are
         // shortened to half of it: the bar plays its notes' values, as here
         // (a semiquaver, three crotchets, a quaver and a semiquaver) ...

@@ -260,7 +260,10 @@ TEST_F(PlaySequenceTest, ARunOfTiedNotesEndsWhereTheNextNoteBelongsToAnotherTie)
         std::map<int, int> perBar;
         for (const Written& w : c.notes) {
             const float x = 0.05f + 0.11f * float(perBar[w.bar]++);
-            CNoteEx* note = Note(Bar(*area, 0, 0, w.bar), x, w.kind == Triplet ? CNoteEx::Quaver : CNoteEx::Crotchet);
+            // A triplet's notes climb: notes tied on one pitch are held.
+            const int position = w.kind == Triplet ? CNoteEx::LowA - perBar[w.bar] : CNoteEx::LowA;
+            CNoteEx* note = Note(Bar(*area, 0, 0, w.bar), x, w.kind == Triplet ? CNoteEx::Quaver : CNoteEx::Crotchet,
+                                 0, position);
             notes.push_back(note);
             if (w.tie == 0)
                 continue;
@@ -352,9 +355,9 @@ TEST_F(PlaySequenceTest, ATieSoundsItsOwnPitchForItsWholeLength)
 TEST_F(PlaySequenceTest, TripletNotesAreTwoThirdsEach)
 {
     CBarEx* bar = Bar(*AddArea(1, 1, 1), 0, 0, 0);
-    CNoteEx* a = Note(bar, 0.1f, CNoteEx::Quaver);
-    CNoteEx* b = Note(bar, 0.3f, CNoteEx::Quaver);
-    CNoteEx* c = Note(bar, 0.5f, CNoteEx::Quaver);
+    CNoteEx* a = Note(bar, 0.1f, CNoteEx::Quaver, 0, CNoteEx::LowA);
+    CNoteEx* b = Note(bar, 0.3f, CNoteEx::Quaver, 0, CNoteEx::B);
+    CNoteEx* c = Note(bar, 0.5f, CNoteEx::Quaver, 0, CNoteEx::C);
     CNoteEx* after = Note(bar, 0.7f);
     Tie({a, b, c});
     EXPECT_EQ(Played(), (std::vector<Rec>{{0, 160, a}, {160, 160, b}, {320, 160, c}, {480, 480, after}}));
