@@ -23,6 +23,11 @@ if [ -f "$log" ]; then
        /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print $0 why; keep = 0; next }
        keep && !/^\[/ { why = why "\n    " $0 }' "$log"
   count() { grep -cE "^\[ *$1 *\] .* \([0-9]+ ms\)\$" "$log" || true; }
-  echo "tests: $(count OK) passed, $(count FAILED) failed, $(count SKIPPED) skipped"
+  # A test that brought its executable down (a crash, a sanitizer's abort)
+  # started and never ended: it counts as failed.
+  started=$(grep -cE "^\[ RUN +\] " "$log" || true)
+  passed=$(count OK) skipped=$(count SKIPPED)
+  failed=$((started - passed - skipped))
+  echo "tests: $passed passed, $failed failed, $skipped skipped"
 fi
 exit "$status"
