@@ -200,6 +200,36 @@ TEST_F(ShellTest, EachQuickStartChoiceGivesTheScoreItNames)
     EXPECT_EQ(Title(), QStringLiteral("Reel.tqb"));
 }
 
+// A template is laid out as the program lays it out: opened, shown and saved
+// untouched, it is written byte for byte as it was installed.
+TEST_F(ShellTest, ATemplateSavedUntouchedKeepsEveryByte)
+{
+    InstallTemplates();
+    const std::pair<int, const char*> templates[] = {
+        {CQuickStartDlg::IDC_PORTRAIT_2, "2_Parts_Portrait.tqb"},
+        {CQuickStartDlg::IDC_PORTRAIT_3X2, "3x2_Parts_Portrait.tqb"},
+        {CQuickStartDlg::IDC_PORTRAIT_4, "4_Parts_Portrait.tqb"},
+        {CQuickStartDlg::IDC_PORTRAIT_4_REPEATS, "4_Parts_Start_2ndTime_Portrait.tqb"},
+        {CQuickStartDlg::IDC_LANDSCAPE_2, "2_Parts_Landscape.tqb"},
+        {CQuickStartDlg::IDC_LANDSCAPE_3X2, "3x2_Parts_Landscape.tqb"},
+        {CQuickStartDlg::IDC_LANDSCAPE_4, "4_Parts_Landscape.tqb"},
+        {CQuickStartDlg::IDC_LANDSCAPE_4_REPEATS, "4_Parts_Start_2ndTime_Landscape.tqb"},
+    };
+    for (const auto& [picture, name] : templates) {
+        SCOPED_TRACE(name);
+        ChooseInQuickStart(picture);
+        ASSERT_NE(Doc(), nullptr);
+        View()->viewport()->grab();
+        const QString saved = scoreDir.filePath(QLatin1String(name));
+        ui().AnswerFileDialog(saved);
+        ASSERT_TRUE(Command(ID_FILE_SAVE));
+        QFile installed(Folders::Templates() + QLatin1String(name)), written(saved);
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(installed.readAll() == written.readAll());
+        CloseAll();
+    }
+}
+
 TEST_F(ShellTest, TheQuickStartWorksFromTheKeyboard)
 {
     const QString reel = MakeScore(QStringLiteral("Reel.tqb"));

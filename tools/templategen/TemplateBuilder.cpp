@@ -78,7 +78,6 @@ CStaveArea* AddTune(CTunePage& page, const RectF& rect, const TemplateRecipe& re
                 break;
         line->RecalcLayout();
     }
-    area->ArrangeAll(true, true);
 
     // Each part repeats: its first line opens with a start repeat, its last
     // line closes with an end repeat.
@@ -108,6 +107,9 @@ CStaveArea* AddTune(CTunePage& page, const RectF& rect, const TemplateRecipe& re
         firstTime->GetConfig()->m_nMarkerNumber = 1;
         secondTime->GetConfig()->m_nMarkerNumber = 2;
     }
+    // Laid out once the bar lines are known, whose repeat signs take room
+    // at the start of their bars.
+    area->ArrangeAll(true, true);
     return area;
 }
 

@@ -1,11 +1,13 @@
 // Builds the quick-start templates into a folder.
 //
-// Usage: tvq_templategen <output folder>
+// Usage: tvq_templategen <fonts folder> <output folder>
 // Exit status: 0 every template written, 1 one could not be written, 2 wrong usage.
 
 #include "TemplateBuilder.h"
 
 #include "document/TalvaskerrProDoc.h"
+#include "model/TVQChar.h"
+#include "platform/Fonts.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Ui.h"
 
@@ -17,11 +19,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTextStream err(stderr);
-    if (app.arguments().size() != 2) {
-        err << "usage: tvq_templategen <output folder>\n";
+    if (app.arguments().size() != 3) {
+        err << "usage: tvq_templategen <fonts folder> <output folder>\n";
         return 2;
     }
-    const QDir out(app.arguments()[1]);
+    // Bars are laid out from the widths of the music font's glyphs: built
+    // without it, a template would be laid out again, and its bytes change,
+    // the first time the program opens and saves it.
+    Fonts::RegisterFolder(app.arguments()[1]);
+    if (!Fonts::IsInstalled(QLatin1String(CTVQChar::kFaceName))) {
+        err << "tvq_templategen: no music font in " << app.arguments()[1] << "\n";
+        return 1;
+    }
+    const QDir out(app.arguments()[2]);
     if (!QDir().mkpath(out.path())) {
         err << "tvq_templategen: cannot make " << out.path() << "\n";
         return 1;
