@@ -15,6 +15,10 @@
 TVQ_IMPLEMENT_SERIAL(CTextArea, CPageArea, 1)
 
 namespace {
+// A text too long for its box is drawn at the size that fits, found to a
+// 65536th of its own size.
+constexpr int kFitSteps = 16;
+
 TextAlign HorizontalAlign(uint32_t alignment)
 {
     switch (alignment) {
@@ -85,6 +89,32 @@ float CTextArea::EmSize(float zoom) const
     return zoom > 0.0f ? float(scaled * 0.01 / zoom) : 0.0f;
 }
 
+float CTextArea::DrawnEmSize(float zoom) const
+{
+    const float em = EmSize(zoom);
+    const QString text = GetText();
+    const RectF inner = GetInnerRect();
+    if (text.isEmpty() || !(inner.width > 0.0f) || !(inner.height > 0.0f))
+        return em;
+    const QFont font = DrawingFont();
+    const auto fits = [&](float size) {
+        const RectF needed = Graphics::MeasureString(text, font, size, inner.width);
+        return needed.width <= inner.width && needed.height <= inner.height;
+    };
+    if (fits(em))
+        return em;
+    // The largest size at which the whole text fits, found by halving the
+    // range: a smaller text is a sign the box needs to grow, where text cut
+    // off at its edge would be lost unseen.
+    float small = 0.0f;
+    float large = em;
+    for (int step = 0; step < kFitSteps; ++step) {
+        const float middle = (small + large) / 2.0f;
+        (fits(middle) ? small : large) = middle;
+    }
+    return small;
+}
+
 QFont CTextArea::DrawingFont() const
 {
     const QString face = m_logFont.FaceName();
@@ -114,7 +144,7 @@ void CTextArea::Draw(Graphics& g, int mode)
     if (m_pEdit)
         m_pEdit->SetFont(m_font, false);
 
-    g.DrawString(text, DrawingFont(), EmSize(zoom), TextArgb(), GetInnerRect(), HorizontalAlign(m_nAlignment),
+    g.DrawString(text, DrawingFont(), DrawnEmSize(zoom), TextArgb(), GetInnerRect(), HorizontalAlign(m_nAlignment),
                  TextAlign::Near);
 }
 

@@ -33,7 +33,8 @@ public:
     // while there is one), the colour, the 92-byte font description and the
     // alignment. Loading puts the text into the text field.
     void Serialize(Archive& ar) override;
-    // The page area, then the text in the inner rectangle, wrapped.
+    // The page area, then the text in the inner rectangle, wrapped, smaller
+    // where it would not fit.
     void Draw(Graphics& g, int mode) override;
     // Moves the edit control over the inner rectangle, under its siblings.
     void OnRectChanged(const RectF& old) override;
@@ -62,6 +63,10 @@ public:
     // view zoom (the description's height scaled by the zoom, truncated).
     QFont DrawingFont() const;
     float EmSize(float zoom) const;
+    // The em size the text is drawn at: its own, or less where the text,
+    // wrapped, would not fit the inner rectangle, so that none of it is
+    // ever cut off unseen.
+    float DrawnEmSize(float zoom) const;
     // The description as given to the edit control at a view zoom.
     LogFont ScaledFont(float zoom) const;
     // The colour as a drawing colour, opaque.

@@ -525,6 +525,16 @@ RectF Graphics::MeasureString(const QString& text, const QFont& font, float emIn
     return RectF(0.0f, 0.0f, float(size.width() * k), float(size.height() * k));
 }
 
+RectF Graphics::MeasureString(const QString& text, const QFont& font, float emInches, float wrapWidth)
+{
+    if (text.isEmpty() || !Positive(emInches) || !Positive(wrapWidth))
+        return MeasureString(text, font, emInches);
+    const qreal k = emInches / kTextReferenceSize;
+    const QRectF size =
+        QFontMetricsF(ReferenceFont(font)).boundingRect(QRectF(0, 0, wrapWidth / k, 0), Qt::TextWordWrap, text);
+    return RectF(0.0f, 0.0f, float(size.width() * k), float(size.height() * k));
+}
+
 float Graphics::MeasureGlyphWidth(const QString& family, char16_t code, float emInches)
 {
     GlyphOutlines::Glyph glyph;

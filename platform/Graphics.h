@@ -202,6 +202,9 @@ public:
     // The unwrapped size of a text at an em size: the widest line's advance
     // by the number of lines times the line spacing, at (0, 0).
     static RectF MeasureString(const QString& text, const QFont& font, float emInches);
+    // The size a text takes as DrawString lays it out in a layout of that
+    // width (wrapped at it; a word wider than it makes the size wider).
+    static RectF MeasureString(const QString& text, const QFont& font, float emInches, float wrapWidth);
 
     // The measured width of one character of a family at an em size in
     // inches, the one definition of a glyph's width that layout relies on:

@@ -239,10 +239,12 @@ protected:
         QGuiApplication::sendEvent(Window(), &release);
         Settle();
     }
+    // Letters, and other characters by their own key (Qt's key codes of
+    // printable ASCII characters are their codes).
     void Type(const QString& text)
     {
         for (QChar c : text)
-            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space, QString(c));
+            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : int(c.unicode()), QString(c));
     }
     // The pointer's shape over the active view.
     Qt::CursorShape Cursor() const { return View()->viewport()->cursor().shape(); }

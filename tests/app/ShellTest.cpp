@@ -19,6 +19,7 @@
 #include "model/TunePage.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
+#include "platform/Graphics.h"
 #include "view/PrintDialog.h"
 #include "view/Selection.h"
 
@@ -29,6 +30,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -226,6 +228,84 @@ TEST_F(ShellTest, ATemplateSavedUntouchedKeepsEveryByte)
         QFile installed(Folders::Templates() + QLatin1String(name)), written(saved);
         ASSERT_TRUE(installed.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(installed.readAll() == written.readAll());
+        CloseAll();
+    }
+}
+
+// A title typed into a template's title box is printed whole: its tails,
+// and all of a title too long for the box, which is drawn smaller to fit
+// rather than wrapped onto a line the box cuts off. Cut tails or a lost
+// line change the shape of the title's ink.
+TEST_F(ShellTest, ATitleTypedIntoATemplateIsPrintedWhole)
+{
+    InstallTemplates();
+    constexpr float kDpi = 200.0f;
+    // The ink of a picture's dark pixels within a rectangle.
+    const auto inkBox = [](const QImage& picture, const QRect& within) {
+        QRect ink;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const auto sheet = [&](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(kDpi / 0.0254f)));
+        image.setDotsPerMeterY(int(std::lround(kDpi / 0.0254f)));
+        image.fill(Qt::white);
+        return image;
+    };
+    for (const QString& typed : {QStringLiteral("Quigley's Gypsy Jig"), QStringLiteral("Mrs Gordon's Highland Fling")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
+        ASSERT_NE(Doc(), nullptr);
+        CTextArea* title = nullptr;
+        for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
+            if (auto* text = dynamic_cast<CTextArea*>(child); text && text->GetText() == QStringLiteral("Title"))
+                title = text;
+        ASSERT_NE(title, nullptr);
+        View()->viewport()->grab();
+        Click(At(title->m_rect.center()));
+        Key(Qt::Key_A, QString(), Qt::ControlModifier);
+        Type(typed);
+        const RectF music = MusicAreas().at(0)->m_rect;
+        Click(At(music.x + music.width / 2.0f, music.y + 0.02f));  // the music area: the title is put down
+        ASSERT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{MusicAreas().at(0)});
+        ASSERT_EQ(title->GetText(), typed);
+        TestSupport::SavePicture(View()->viewport()->grab().toImage(), QStringLiteral("app-template-title-") + typed.left(4));
+
+        const RectF page = Doc()->GetPages().at(0)->GetRect();
+        QImage printed = sheet(int(page.width * kDpi), int(page.height * kDpi));
+        {
+            QPrinter printer;
+            QPainter painter(&printed);
+            PrintInfo info;
+            info.m_nCurPage = 1;
+            View()->OnBeginPrinting(printer, info);
+            View()->OnPrint(painter, info);
+            View()->OnEndPrinting(info);
+        }
+        TestSupport::SavePicture(printed, QStringLiteral("app-template-title-printed-") + typed.left(4));
+        const RectF inner = title->GetInnerRect();
+        const QRect box(int(std::ceil(inner.x * kDpi)), int(std::ceil(inner.y * kDpi)),
+                        int(inner.width * kDpi) - 1, int(inner.height * kDpi) - 1);
+        const QRect ink = inkBox(printed, box);
+        ASSERT_FALSE(ink.isEmpty());
+
+        // The whole title on one line, drawn on its own, has the same shape.
+        QImage whole = sheet(2000, 400);
+        {
+            QPainter painter(&whole);
+            Graphics g(&painter, kDpi, kDpi, Graphics::Printing);
+            g.DrawString(typed, title->DrawingFont(), title->EmSize(1.0f), 0xFF000000, RectF(0.1f, 0.1f, 0.0f, 0.0f),
+                         TextAlign::Near, TextAlign::Near);
+        }
+        const QRect all = inkBox(whole, whole.rect());
+        const double shape = double(ink.width()) / ink.height(), wholeShape = double(all.width()) / all.height();
+        EXPECT_NEAR(shape / wholeShape, 1.0, 0.06);
+        // Drawn smaller only as far as the box needs.
+        EXPECT_GT(double(ink.height()) / all.height(), 0.7);
         CloseAll();
     }
 }

@@ -14,6 +14,7 @@
 #include "model/TextArea.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
+#include "platform/Graphics.h"
 #include "playback/PlaySequence.h"
 
 #include <QFile>
@@ -135,6 +136,11 @@ TEST(TemplatesTest, EachTemplateHoldsThePageTunesPartsLinesAndBarsItsNameSays)
             EXPECT_LT(type->m_rect.x, title->m_rect.x);
             EXPECT_LT(title->m_rect.x, composer->m_rect.x);
             EXPECT_EQ(title->m_nAlignment, uint32_t(InPlaceEdit::Centre));
+            // Each box holds a line of its text whole, tails and all.
+            for (const CTextArea* text : {type, title, composer}) {
+                const RectF line = Graphics::MeasureString(text->GetText(), text->DrawingFont(), text->EmSize(1.0f));
+                EXPECT_LE(line.height, text->GetInnerRect().height) << text->GetText().toStdString();
+            }
         }
 
         const auto tunes = AreasOf<CStaveArea>(page);

@@ -11,16 +11,16 @@
 #include "model/TextArea.h"
 #include "model/TimeSig.h"
 #include "model/TunePage.h"
+#include "platform/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kStartRepeat = 12;
 constexpr int kEndRepeat = 2;
 constexpr int kNoBarLine = 0;
-constexpr int32_t kTitleHeight = -28;  // hundredths of an inch
-constexpr int32_t kSideTextHeight = -16;
 
 // The page setup takes A4 in the recipe's orientation instead of asking.
 class PaperChoice : public AppSettingsHook {
@@ -37,28 +37,54 @@ private:
     AppSettingsHook* m_previous;
 };
 
-void AddText(CTunePage& page, const RectF& rect, const QString& text, uint32_t alignment, int32_t height, bool bold)
+// The header's texts: their sizes in hundredths of an inch, and boldness.
+struct HeaderFont {
+    int32_t height;
+    bool bold;
+};
+constexpr HeaderFont kTitleFont{-28, true};
+constexpr HeaderFont kSideFont{-16, false};
+
+void SetFont(CTextArea& area, const HeaderFont& font)
+{
+    area.m_logFont.height = font.height;
+    if (font.bold)
+        area.m_logFont.weight = CTextArea::kBoldWeight;
+}
+
+// A header holds a line of its largest text whole, as the program draws it,
+// descenders and all, inside a text area's margins; to the thousandth above.
+float HeaderHeight()
+{
+    float line = 0.0f;
+    for (const HeaderFont& font : {kTitleFont, kSideFont}) {
+        CTextArea probe;
+        SetFont(probe, font);
+        line = std::max(line, Graphics::MeasureString(QStringLiteral("Title"), probe.DrawingFont(),
+                                                      probe.EmSize(1.0f)).height);
+    }
+    return std::ceil((line + 2.0f * CTextArea::kMargin) * 1000.0f) / 1000.0f;
+}
+
+void AddText(CTunePage& page, const RectF& rect, const QString& text, uint32_t alignment, const HeaderFont& font)
 {
     auto* area = new CTextArea;
     area->SetRect(rect);
     area->m_strText = text;
     area->m_nAlignment = alignment;
-    area->m_logFont.height = height;
-    if (bold)
-        area->m_logFont.weight = CTextArea::kBoldWeight;
+    SetFont(*area, font);
     page.AddChild(area, true);
 }
 
 // Type at the left, title in the middle, composer at the right.
-void AddHeader(CTunePage& page, float left, float top, float width)
+void AddHeader(CTunePage& page, float left, float top, float width, float height)
 {
     const float side = width / 4.0f;
-    const float height = TemplateBuilder::kHeaderHeight;
-    AddText(page, RectF{left, top, side, height}, QStringLiteral("Type"), InPlaceEdit::Left, kSideTextHeight, false);
+    AddText(page, RectF{left, top, side, height}, QStringLiteral("Type"), InPlaceEdit::Left, kSideFont);
     AddText(page, RectF{left + side, top, width - 2.0f * side, height}, QStringLiteral("Title"), InPlaceEdit::Centre,
-            kTitleHeight, true);
+            kTitleFont);
     AddText(page, RectF{left + width - side, top, side, height}, QStringLiteral("Composer"), InPlaceEdit::Right,
-            kSideTextHeight, false);
+            kSideFont);
 }
 
 CStaveArea* AddTune(CTunePage& page, const RectF& rect, const TemplateRecipe& recipe)
@@ -140,13 +166,14 @@ void TemplateBuilder::Build(const TemplateRecipe& recipe, CTalvaskerrProDoc& doc
     // The lines share what the headers leave of the page, up to the pitch
     // an imported tune gets.
     const int lines = recipe.tunes * recipe.partsPerTune * kLinesPerPart;
-    const float headers = float(recipe.tunes) * (kHeaderHeight + 2.0f * kGap);
+    const float header = HeaderHeight();
+    const float headers = float(recipe.tunes) * (header + 2.0f * kGap);
     const float pitch = std::min(kLinePitch, (inner.height - headers) / float(lines));
 
     float top = inner.y;
     for (int tune = 0; tune < recipe.tunes; ++tune) {
-        AddHeader(*page, inner.x, top, inner.width);
-        top += kHeaderHeight + kGap;
+        AddHeader(*page, inner.x, top, inner.width, header);
+        top += header + kGap;
         const float height = float(recipe.partsPerTune * kLinesPerPart) * pitch;
         AddTune(*page, RectF{inner.x, top, inner.width, height}, recipe);
         top += height + kGap;

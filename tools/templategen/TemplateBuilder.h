@@ -29,7 +29,6 @@ public:
     static constexpr int kLinesPerPart = 2;
     static constexpr int kBarsPerLine = 4;
     static constexpr float kLinePitch = 0.78f;  // inches, as imports lay out lines
-    static constexpr float kHeaderHeight = 0.35f;
     static constexpr float kGap = 0.05f;
 
     // The eight templates the quick start offers.
