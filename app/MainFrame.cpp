@@ -11,9 +11,9 @@
 #include "app/WindowsDlg.h"
 #include "document/TalvaskerrProDoc.h"
 #include "model/AbbreviationArea.h"
-#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
+#include "model/ScoreViewHook.h"
 #include "model/StaveArea.h"
 #include "model/TextArea.h"
 #include "platform/DocTemplate.h"
@@ -650,20 +650,20 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     view->OnActivateView(true, view, previous);
 }
 
-std::vector<ActiveViewHook*> CMainFrame::ViewsShowing(const CTVQObj* obj) const
+std::vector<ScoreViewHook*> CMainFrame::ViewsShowing(const CTVQObj* obj) const
 {
     return OpenViewsWhere([obj](const CTalvaskerrProView& view) { return view.ShowsObject(obj); });
 }
 
-std::vector<ActiveViewHook*> CMainFrame::ViewsOf(const ScoreDocument* document) const
+std::vector<ScoreViewHook*> CMainFrame::ViewsOf(const ScoreDocument* document) const
 {
     return OpenViewsWhere([document](const CTalvaskerrProView& view) { return view.GetDocument() == document; });
 }
 
-std::vector<ActiveViewHook*> CMainFrame::OpenViewsWhere(
+std::vector<ScoreViewHook*> CMainFrame::OpenViewsWhere(
     const std::function<bool(const CTalvaskerrProView&)>& wanted) const
 {
-    std::vector<ActiveViewHook*> views;
+    std::vector<ScoreViewHook*> views;
     for (CChildFrame* frame : Frames())
         if (CTalvaskerrProView* view = frame->IsClosing() ? nullptr : frame->GetActiveView(); view && wanted(*view))
             views.push_back(view);

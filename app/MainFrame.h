@@ -19,7 +19,7 @@
 #include "app/TVQToolbar.h"
 #include "app/ToolbarImages.h"
 #include "document/CommandIds.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "platform/CommandTarget.h"
 #include "playback/StopWatch.h"
 
@@ -127,8 +127,8 @@ public:
     int ChoosePaletteItem(int insertCommandId) override;
     // The views of the open windows (not those closing) whose document holds
     // the object.
-    std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* obj) const override;
-    std::vector<ActiveViewHook*> ViewsOf(const ScoreDocument* document) const override;
+    std::vector<ScoreViewHook*> ViewsShowing(const CTVQObj* obj) const override;
+    std::vector<ScoreViewHook*> ViewsOf(const ScoreDocument* document) const override;
 
     QMainWindow* Window() const;
     CChildFrame* GetActiveFrame() const;
@@ -277,7 +277,7 @@ private:
     // The player takes the active view's sequence unless it holds a usable one.
     void BindPlayerToActiveView();
     // The active views of the windows not closing that are wanted, in window order.
-    std::vector<ActiveViewHook*> OpenViewsWhere(const std::function<bool(const CTalvaskerrProView&)>& wanted) const;
+    std::vector<ScoreViewHook*> OpenViewsWhere(const std::function<bool(const CTalvaskerrProView&)>& wanted) const;
     // Pauses a running output, or resumes a paused one.
     void TogglePause();
     // Loop mode will restart the play that has just ended.

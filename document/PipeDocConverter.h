@@ -11,7 +11,7 @@
 // no width places its notes at its start.
 
 #include "document/PipeDocLayout.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,7 +39,7 @@ class CText;
 class CTextArea;
 class CTieEx;
 class CTunePage;
-class ActiveViewHook;
+class ScoreViewHook;
 class PipeDocMusicTexts;
 
 class PipeDocConverter : private PipeDocLayout::Conversion {
@@ -122,7 +122,7 @@ private:
     CTalvaskerrProDoc& m_doc;
     CPipeDoc& m_model;
     bool m_bFromBww;
-    ActiveViewHook* m_pView = nullptr;
+    ScoreViewHook* m_pView = nullptr;
     CTunePage* m_pFirstPage = nullptr;
     std::unique_ptr<PipeDocLayout> m_layout;
     std::unique_ptr<PipeDocMusicTexts> m_texts;

@@ -7,10 +7,10 @@
 #include "document/PipeDocConverter.h"
 #include "document/SettingNames.h"
 #include "document/bww/ImportBMW.h"
-#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/ImageArea.h"
 #include "model/ScoreClasses.h"
+#include "model/ScoreViewHook.h"
 #include "model/ScoreViewsHook.h"
 #include "model/TextArea.h"
 #include "model/TieEx.h"
@@ -244,7 +244,7 @@ void CTalvaskerrProDoc::SerializeSettings(Archive& ar)
         ar << m_fPaperWidth << m_fPaperHeight;
         ar.WriteRaw(m_devMode.data(), m_devMode.size());
         ar << uint32_t(m_nTempo);
-        if (ActiveViewHook* view = GetOwnView())
+        if (ScoreViewHook* view = GetOwnView())
             m_fStoredZoom = view->GetZoom();
         ar << m_fStoredZoom;
         ar << uint32_t(m_bLocked);
@@ -443,7 +443,7 @@ void CTalvaskerrProDoc::LayoutPages()
     }
     // Only this score's view is fitted again: another score keeps its zoom,
     // and the status bar shows the zoom of the view in front.
-    ActiveViewHook* view = GetOwnView();
+    ScoreViewHook* view = GetOwnView();
     if (!view) {
         Hooks::MainFrame().UpdateAllViews();
         return;
@@ -457,12 +457,12 @@ void CTalvaskerrProDoc::LayoutPages()
     Hooks::MainFrame().UpdateAllViews();
 }
 
-ActiveViewHook* CTalvaskerrProDoc::GetOwnView() const
+ScoreViewHook* CTalvaskerrProDoc::GetOwnView() const
 {
-    ActiveViewHook* active = Hooks::ActiveView();
+    ScoreViewHook* active = Hooks::ActiveView();
     if (active && active->GetDocument() == this)
         return active;
-    const std::vector<ActiveViewHook*> views = Hooks::Views().ViewsOf(this);
+    const std::vector<ScoreViewHook*> views = Hooks::Views().ViewsOf(this);
     return views.empty() ? nullptr : views.front();
 }
 
@@ -534,7 +534,7 @@ void CTalvaskerrProDoc::ApplyZoomToView()
     if (!m_bApplyZoom)
         return;
     m_bApplyZoom = 0;
-    ActiveViewHook* view = GetOwnView();
+    ScoreViewHook* view = GetOwnView();
     if (!view)
         return;
     if (m_fStoredZoom < 0.0f) {

@@ -5,8 +5,8 @@
 // space: page k lies at y = k x paper height.
 
 #include "document/CommandIds.h"
-#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "platform/Document.h"
 
 #include <array>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class ActiveViewHook;
+class ScoreViewHook;
 class CPipeDoc;
 class CTieEx;
 class CTunePage;
@@ -73,7 +73,7 @@ public:
     void LayoutPages();
     // The view that shows this score: the active view when it does, else
     // its first window; null while it has none.
-    ActiveViewHook* GetOwnView() const;
+    ScoreViewHook* GetOwnView() const;
     void SetAllPageMargins(float left, float right, float top, float bottom);
     bool HasPlayableTune() const;
     void ApplyZoomToView();

@@ -1,7 +1,6 @@
 #include "model/BarEx.h"
 
 #include "model/AbbreviationMap.h"
-#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarPlayTiming.h"
 #include "model/FixedNoteGroup.h"
@@ -9,6 +8,7 @@
 #include "model/NoteArray.h"
 #include "model/NoteEx.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
 #include "model/TieEx.h"
@@ -472,7 +472,7 @@ float CBarEx::EndMarksLeft() const
 
 void CBarEx::DrawBackground(Graphics& g)
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    const ViewCanvasHook* view = Hooks::ActiveView();
     if (const ScoreDocument* document = view ? view->GetDocument() : nullptr) {
         if (document->IsValueCheck())
             CheckBarTiming(true, false);

@@ -1,10 +1,10 @@
 #include "model/EndingAnchors.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/RepeatTiming.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -241,8 +241,8 @@ void EndingAnchors::Restore(CStaveArea& area) const
     for (CRepeatTiming* ending : gone) {
         Unlink(area, ending);
         ForgetMarks(area, ending->m_nId);
-        if (ActiveViewHook* view = Hooks::ActiveView())
-            view->SelectionRemove(ending);
+        if (SelectionHook* selection = Hooks::ActiveView())
+            selection->SelectionRemove(ending);
         area.RemoveRepeatTiming(ending);
         delete ending;
     }

@@ -1,6 +1,6 @@
 #include "model/GraphObjContainer.h"
 
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "platform/Archive.h"
 #include "platform/Graphics.h"
 
@@ -115,8 +115,8 @@ void CGraphObjContainer::RemoveChild(CTVQObj* child, bool destroy)
         return;
     OnChildRemoved(child);
     if (destroy) {
-        if (ActiveViewHook* view = Hooks::ActiveView())
-            view->SelectionRemove(child);
+        if (SelectionHook* selection = Hooks::ActiveView())
+            selection->SelectionRemove(child);
         delete child;
     } else if (child->m_pParent == this) {
         // Off the list, so no longer this container's child.

@@ -1,7 +1,7 @@
 #include "model/ImageArea.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "platform/Archive.h"
 #include "platform/Folders.h"
 #include "platform/Graphics.h"
@@ -137,7 +137,7 @@ void CImageArea::OnSelectionChanged(bool selected)
     if (!m_bLinked)
         LinkImageFile(false);
     if (!selected) {
-        if (ActiveViewHook* view = Hooks::ActiveView())
+        if (ViewCanvasHook* view = Hooks::ActiveView())
             view->SetFocus();
     }
 }
@@ -219,7 +219,7 @@ void CImageArea::SetImage(const QString& path, QImage* picture)
 
 void CImageArea::OnImageChanged()
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    const ViewCanvasHook* view = Hooks::ActiveView();
     if (ScoreDocument* doc = view ? view->GetDocument() : nullptr)
         doc->MarkModified();
 }

@@ -1,7 +1,7 @@
 #include "model/NoteBase.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/TunePage.h"
 
@@ -54,7 +54,7 @@ CStave* CNoteBase::GetStave() const
 
 CBarEx* CNoteBase::BarUnderPoint(PointF point)
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    ViewCanvasHook* view = Hooks::ActiveView();
     CTunePage* page = view ? view->PageAtPoint(point) : nullptr;
     CTVQObj* obj = page ? page->ChildAtPoint(point.x, point.y) : nullptr;
     if (!obj)

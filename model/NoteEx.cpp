@@ -1,8 +1,8 @@
 #include "model/NoteEx.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/TieEx.h"
 #include "model/TimeSig.h"
@@ -268,7 +268,7 @@ void CNoteEx::CancelDrag()
 
 PointF CNoteEx::DropAt(float x, float y)
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    ViewCanvasHook* view = Hooks::ActiveView();
     if (m_pTie || !view)
         return PointF(0.0f, 0.0f);
 

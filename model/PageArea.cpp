@@ -1,7 +1,7 @@
 #include "model/PageArea.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "platform/Graphics.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ constexpr Argb kHandleFill = 0xFF505050;
 // Whether the active document may be edited: a score document, not locked.
 bool ActiveDocumentEditable()
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    const ViewCanvasHook* view = Hooks::ActiveView();
     ScoreDocument* doc = view ? view->GetDocument() : nullptr;
     return doc && !doc->IsLocked();
 }
@@ -50,7 +50,7 @@ void CPageArea::Draw(Graphics& g, int mode)
     m_fFrameWidth = 2 * pixel;
     m_fHandleSize = 4 * pixel;
 
-    ActiveViewHook* view = Hooks::ActiveView();
+    const ScoreViewHook* view = Hooks::ActiveView();
     if (ActiveDocumentEditable() && view->IsScreen()) {
         if (view->SelectionPageArea() == this) {
             g.DrawRectangle(Pen(kSelectedFrame, m_fFrameWidth, DashStyle::Dash), m_rect);

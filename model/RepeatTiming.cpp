@@ -1,9 +1,9 @@
 #include "model/RepeatTiming.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
 #include "model/PlaySequenceNotes.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
@@ -398,7 +398,7 @@ void CRepeatTiming::ClearPlayMarks(PlaySequenceNotes& sequence) const
 
 void CRepeatTiming::RefreshPlaySequence()
 {
-    ActiveViewHook* view = Hooks::ActiveView();
+    MusicChangeHook* view = Hooks::ActiveView();
     PlaySequenceNotes* sequence = view ? view->RebuildPlaySequence() : nullptr;
     if (!sequence)
         return;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class ActiveViewHook;
+class ScoreViewHook;
 class CTVQObj;
 class ScoreDocument;
 
@@ -13,9 +13,9 @@ class ScoreViewsHook {
 public:
     virtual ~ScoreViewsHook() = default;
     // The score views whose document holds the object, in window order.
-    virtual std::vector<ActiveViewHook*> ViewsShowing(const CTVQObj* /*obj*/) const { return {}; }
+    virtual std::vector<ScoreViewHook*> ViewsShowing(const CTVQObj* /*obj*/) const { return {}; }
     // The score views of a document, in window order.
-    virtual std::vector<ActiveViewHook*> ViewsOf(const ScoreDocument* /*document*/) const { return {}; }
+    virtual std::vector<ScoreViewHook*> ViewsOf(const ScoreDocument* /*document*/) const { return {}; }
 };
 
 namespace Hooks {

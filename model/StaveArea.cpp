@@ -1,6 +1,5 @@
 #include "model/StaveArea.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/BarConfig.h"
 #include "model/BarEditScope.h"
 #include "model/BarEx.h"
@@ -10,6 +9,7 @@
 #include "model/NoteGroupEx.h"
 #include "model/RepeatTiming.h"
 #include "model/ScoreDocument.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/StaveGroup.h"
 #include "model/TieEx.h"
@@ -109,7 +109,7 @@ CStaveArea::~CStaveArea()
         ending->SetOwnerArea(nullptr);
         delete ending;
     }
-    if (ActiveViewHook* view = Hooks::ActiveView())
+    if (MusicChangeHook* view = Hooks::ActiveView())
         view->ForgetValueCheckArea(this);
 }
 

@@ -1,7 +1,7 @@
 #include "model/TVQObj.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/GraphObjContainer.h"
+#include "model/ScoreViewHook.h"
 #include "platform/Archive.h"
 #include "platform/Graphics.h"
 
@@ -141,11 +141,11 @@ void CTVQObj::SetSelected(bool selected)
 {
     if (selected != m_bSelected) {
         m_bSelected = selected;
-        if (ActiveViewHook* view = Hooks::ActiveView()) {
+        if (SelectionHook* selection = Hooks::ActiveView()) {
             if (selected)
-                view->SelectionAdd(this);
+                selection->SelectionAdd(this);
             else
-                view->SelectionRemove(this);
+                selection->SelectionRemove(this);
         }
     }
     OnSelectionChanged(selected);
@@ -173,7 +173,7 @@ void CTVQObj::DrawIfVisible(Graphics& g, int mode)
 
 void CTVQObj::RedrawInActiveView() const
 {
-    if (ActiveViewHook* view = Hooks::ActiveView())
+    if (ViewCanvasHook* view = Hooks::ActiveView())
         view->InvalidateObject(this);
 }
 

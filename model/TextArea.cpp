@@ -1,6 +1,6 @@
 #include "model/TextArea.h"
 
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "model/ScoreViewsHook.h"
 #include "platform/Archive.h"
 #include "platform/FontDialog.h"
@@ -150,24 +150,24 @@ void CTextArea::Draw(Graphics& g, int mode)
 
 // ---- The edit control ------------------------------------------------------
 
-ActiveViewHook* CTextArea::ViewForEdit() const
+ScoreViewHook* CTextArea::ViewForEdit() const
 {
-    ActiveViewHook* active = Hooks::ActiveView();
+    ScoreViewHook* active = Hooks::ActiveView();
     if (active && active->ShowsObject(this))
         return active;
     // The window in use shows another score: a window on the area's own.
-    const std::vector<ActiveViewHook*> views = Hooks::Views().ViewsShowing(this);
+    const std::vector<ScoreViewHook*> views = Hooks::Views().ViewsShowing(this);
     return views.empty() ? nullptr : views.front();
 }
 
-ActiveViewHook* CTextArea::EditHost() const
+ScoreViewHook* CTextArea::EditHost() const
 {
     if (!m_pEdit)
         return nullptr;
-    ActiveViewHook* active = Hooks::ActiveView();
+    ScoreViewHook* active = Hooks::ActiveView();
     if (active && active->ShowsObject(this) && active->HostsInPlaceEdit(m_pEdit.get()))
         return active;
-    for (ActiveViewHook* view : Hooks::Views().ViewsShowing(this))
+    for (ScoreViewHook* view : Hooks::Views().ViewsShowing(this))
         if (view->HostsInPlaceEdit(m_pEdit.get()))
             return view;
     return nullptr;
@@ -175,7 +175,7 @@ ActiveViewHook* CTextArea::EditHost() const
 
 float CTextArea::EditZoom() const
 {
-    const ActiveViewHook* view = m_pEdit ? EditHost() : ViewForEdit();
+    const ScoreViewHook* view = m_pEdit ? EditHost() : ViewForEdit();
     return view ? view->GetZoom() : 1.0f;
 }
 
@@ -183,7 +183,7 @@ void CTextArea::CreateEditControl()
 {
     if (m_bEditCreated)
         return;
-    ActiveViewHook* view = ViewForEdit();
+    ScoreViewHook* view = ViewForEdit();
     if (!view)
         return;  // made when a view of its score is there to hold it
     m_bEditCreated = true;
@@ -204,7 +204,7 @@ void CTextArea::CreateEditControl()
         m_pEdit->SetVisible(false);
 }
 
-QRect CTextArea::InnerClientRect(const ActiveViewHook& view) const
+QRect CTextArea::InnerClientRect(const ViewCanvasHook& view) const
 {
     const RectF inner = GetInnerRect();
     const QPoint topLeft = view.PageToDevice(PointF(inner.left(), inner.top()));
@@ -217,7 +217,7 @@ void CTextArea::OnRectChanged(const RectF& old)
     CPageArea::OnRectChanged(old);
     if (!m_bEditCreated)
         CreateEditControl();
-    if (const ActiveViewHook* view = EditHost()) {
+    if (const ScoreViewHook* view = EditHost()) {
         m_pEdit->Place(InnerClientRect(*view), false);
         m_bEditPlaced = true;
     }
@@ -229,7 +229,7 @@ void CTextArea::PlaceEditControl()
     // resized or selected.
     if (!m_bEditPlaced)
         return;
-    if (const ActiveViewHook* view = EditHost())
+    if (const ScoreViewHook* view = EditHost())
         m_pEdit->Place(InnerClientRect(*view), IsSelected());
 }
 
@@ -241,11 +241,11 @@ void CTextArea::OnSelectionChanged(bool selected)
         // lives in (or whose window has closed): the control is made again
         // there, keeping what was typed.
         if (m_pEdit)
-            if (const ActiveViewHook* target = ViewForEdit(); target && !target->HostsInPlaceEdit(m_pEdit.get()))
+            if (const ScoreViewHook* target = ViewForEdit(); target && !target->HostsInPlaceEdit(m_pEdit.get()))
                 m_bEditCreated = false;
         if (!m_bEditCreated)
             CreateEditControl();
-        if (const ActiveViewHook* view = EditHost()) {
+        if (const ScoreViewHook* view = EditHost()) {
             m_pEdit->Place(InnerClientRect(*view), true);
             m_bEditPlaced = true;
             m_pEdit->SetVisible(true);
@@ -257,7 +257,7 @@ void CTextArea::OnSelectionChanged(bool selected)
         m_strText = m_pEdit->GetText();
         m_pEdit->SetVisible(false);
     }
-    if (ActiveViewHook* active = Hooks::ActiveView())
+    if (ViewCanvasHook* active = Hooks::ActiveView())
         active->SetFocus();
 }
 

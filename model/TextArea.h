@@ -4,8 +4,8 @@
 // score view shown over the area while it is selected; the area draws the
 // text itself on screen, in preview and in print.
 
-#include "model/ActiveViewHook.h"
 #include "model/PageArea.h"
+#include "model/ScoreViewHook.h"
 #include "platform/InPlaceEdit.h"
 #include "platform/LogFont.h"
 
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-class ActiveViewHook;
+class ScoreViewHook;
 
 class CTextArea : public CPageArea {
     TVQ_DECLARE_SERIAL(CTextArea)
@@ -89,13 +89,13 @@ public:
 private:
     // The view a new edit control is made in (see CreateEditControl); null
     // when no view shows the area's score.
-    ActiveViewHook* ViewForEdit() const;
+    ScoreViewHook* ViewForEdit() const;
     // The view the edit control lives in; null without a control or when
     // its window has gone.
-    ActiveViewHook* EditHost() const;
+    ScoreViewHook* EditHost() const;
     // The zoom of the view the control lives in, or would be made in; 1
     // without one.
     float EditZoom() const;
     // The inner rectangle in client pixels of a view.
-    QRect InnerClientRect(const ActiveViewHook& view) const;
+    QRect InnerClientRect(const ViewCanvasHook& view) const;
 };

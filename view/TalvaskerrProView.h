@@ -5,15 +5,15 @@
 // narrower or shorter than the window is centred in it), fits its scroll
 // range to the pages, follows the play position, prints and previews one
 // tune page per printed page, and owns the selection. While it is the active
-// view, score objects reach it through the active-view hook to redraw
-// themselves and to join or leave the selection.
+// view, score objects reach it through the active-view hook, concern by
+// concern: to redraw themselves, to join or leave the selection, and so on.
 //
 // Mouse and keyboard editing and the edit commands build on this class; the
 // main frame creates it, routes commands to it and activates it.
 
 #include "document/CommandIds.h"
 #include "document/TalvaskerrProDoc.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "platform/CommandTarget.h"
 #include "platform/Graphics.h"
 #include "view/PrintInfo.h"
@@ -37,7 +37,7 @@ class QPrinter;
 struct ClassInfo;
 class Serializable;
 
-class CTalvaskerrProView : public QAbstractScrollArea, public ActiveViewHook, public CommandTarget {
+class CTalvaskerrProView : public QAbstractScrollArea, public ScoreViewHook, public CommandTarget {
 public:
     static constexpr Argb kBackground = 0xFF646464;
     static constexpr Argb kPreviewColour = 0xFF0000FF;
@@ -177,10 +177,9 @@ public:
 
     // ---- Active-view services ----
     void InvalidateObject(const CTVQObj* obj) override;
-    void InvalidateRect(const RectF& page) override;
+    void InvalidateRect(const RectF& page);
     float GetZoom() const override { return m_fZoom; }
     void SetZoom(float zoom) override;
-    bool IsFitToWidth() const override { return m_bFitToWidth; }
     void SetFitToWidth(bool fit) override { m_bFitToWidth = fit; }
     void Update() override { OnUpdate(nullptr, 0, nullptr); }
     void SelectionAdd(CTVQObj* obj) override;
@@ -191,7 +190,7 @@ public:
     void ForgetValueCheckArea(const CTVQObj* area) override;
     // Rebuild the play sequence without a selection, stopping a play first
     // so that no record goes from under it.
-    void RefreshPlaySequence() override;
+    void RefreshPlaySequence();
     PlaySequenceNotes* RebuildPlaySequence() override;
     CPlaySequence* GetPlaySequence() const { return m_pPlaySequence; }
     bool IsScreen() const override { return m_bScreen; }

@@ -8,7 +8,7 @@
 #include "app/RibbonGallery.h"
 #include "app/RibbonSlider.h"
 #include "document/TalvaskerrProDoc.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "platform/DocTemplate.h"
 #include "playback/AudioEngine.h"
 #include "playback/TunePlayer.h"

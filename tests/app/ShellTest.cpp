@@ -12,7 +12,7 @@
 #include "app/WindowsDlg.h"
 #include "document/CommandIds.h"
 #include "document/SettingNames.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"
 #include "model/TextArea.h"

@@ -4,20 +4,18 @@
 // duration (the scope helper below restores "no active view").
 
 #include "FakeInPlaceEdit.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-class FakeActiveView : public ActiveViewHook {
+class FakeActiveView : public ScoreViewHook {
 public:
     void InvalidateObject(const CTVQObj* obj) override { invalidated.push_back(obj); }
-    void InvalidateRect(const RectF& r) override { invalidatedRects.push_back(r); }
 
     float GetZoom() const override { return zoom; }
     void SetZoom(float z) override { zoom = z; }
-    bool IsFitToWidth() const override { return fitToWidth; }
     void SetFitToWidth(bool fit) override { fitToWidth = fit; }
     void Update() override { ++updates; }
 
@@ -52,7 +50,6 @@ public:
     }
 
     std::vector<const CTVQObj*> invalidated;
-    std::vector<RectF> invalidatedRects;
     std::vector<CTVQObj*> selection;
     CPageArea* pageArea = nullptr;
     ScoreDocument* document = nullptr;
@@ -74,7 +71,7 @@ public:
 // Makes a fake the active view for one scope.
 class ActiveViewScope {
 public:
-    explicit ActiveViewScope(ActiveViewHook* view) { Hooks::SetActiveView(view); }
+    explicit ActiveViewScope(ScoreViewHook* view) { Hooks::SetActiveView(view); }
     ~ActiveViewScope() { Hooks::SetActiveView(nullptr); }
     ActiveViewScope(const ActiveViewScope&) = delete;
     ActiveViewScope& operator=(const ActiveViewScope&) = delete;

@@ -5,12 +5,12 @@
 
 #include "DocumentFixture.h"
 #include "common/FakeActiveView.h"
-#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
 #include "model/PlaySequenceNotes.h"
+#include "model/ScoreViewHook.h"
 #include "model/StaveArea.h"
 #include "model/TunePage.h"
 #include "platform/Registry.h"

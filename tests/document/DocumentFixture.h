@@ -6,8 +6,8 @@
 #include "document/AppSettingsHook.h"
 #include "document/MainFrameHook.h"
 #include "document/TalvaskerrProDoc.h"
-#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
+#include "model/ScoreViewHook.h"
 #include "platform/RecentFilesHook.h"
 #include "platform/ScriptedUi.h"
 

@@ -2,8 +2,8 @@
 
 #include "NoteTestSupport.h"
 
-#include "model/ActiveViewHook.h"
 #include "model/NoteEx.h"
+#include "model/ScoreViewHook.h"
 
 #include <gtest/gtest.h>
 

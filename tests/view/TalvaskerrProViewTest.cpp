@@ -7,9 +7,9 @@
 #include "../model/AreaTestSupport.h"
 
 #include "common/TestSupport.h"
-#include "model/ActiveViewHook.h"
 #include "model/BarEx.h"
 #include "model/NoteEx.h"
+#include "model/ScoreViewHook.h"
 #include "model/Stave.h"
 #include "model/StaveArea.h"
 #include "model/StaveGroup.h"

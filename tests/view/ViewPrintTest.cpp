@@ -7,7 +7,7 @@
 #include "ViewTestSupport.h"
 
 #include "common/TestSupport.h"
-#include "model/ActiveViewHook.h"
+#include "model/ScoreViewHook.h"
 #include "view/PrintDialog.h"
 #include "view/PrintPreviewDialog.h"
 

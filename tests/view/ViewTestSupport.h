@@ -7,9 +7,9 @@
 #include "document/AppSettingsHook.h"
 #include "document/MainFrameHook.h"
 #include "document/TalvaskerrProDoc.h"
-#include "model/ActiveViewHook.h"
 #include "model/GlobalFlags.h"
 #include "model/PageArea.h"
+#include "model/ScoreViewHook.h"
 #include "model/TunePage.h"
 #include "playback/PlayerHook.h"
 #include "view/AppServicesHook.h"
@@ -93,7 +93,7 @@ public:
     void Draw(Graphics& g, int mode) override
     {
         modes.push_back(mode);
-        ActiveViewHook* view = Hooks::ActiveView();
+        const ViewCanvasHook* view = Hooks::ActiveView();
         screens.push_back(view && view->IsScreen());
         g.FillRectangle(Brush(m_fill), m_rect);
     }
