@@ -130,6 +130,13 @@ private:
 // length by itself, every few milliseconds, from the server's clock of the
 // sound heard; every write goes to its place in the stream, so a rewrite
 // after Play or Stop is a write at an earlier place.
+//
+// The stream's bytes are the buffer's shifted by an offset. Where the
+// server ran dry (this program was held up) it played silence past what it
+// was given: the offset grows by that silence, so that the rest of the
+// sound is written where the server is and the sound heard keeps its place.
+// While the buffer is stopped and its last sound has been heard, there is no
+// stream, so that the sound device can rest; the next Play opens a new one.
 class PulseOutput : public SoundOutput {
 public:
     PulseOutput(std::shared_ptr<Connection> connection, SoundBuffer& buffer)
@@ -148,29 +155,40 @@ public:
         Locked lock(m_connection->Loop());
         if (m_timer)
             pa_threaded_mainloop_get_api(m_connection->Loop())->time_free(m_timer);
-        if (!m_stream)
-            return;
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
+        CloseStream();
     }
 
     HRESULT Open()
     {
         Locked lock(m_connection->Loop());
+        return OpenStream();
+    }
+    // With the client thread's lock held, on another thread: a new stream,
+    // corked, whose first byte is the buffer's next.
+    HRESULT OpenStream()
+    {
         m_stream = pa_stream_new(m_connection->Context(), "Tune", &m_spec, nullptr);
         if (!m_stream)
             return SOUND_E_NO_DEVICE;
         pa_stream_set_state_callback(m_stream, &PulseOutput::OnState, this);
         pa_stream_set_write_callback(m_stream, &PulseOutput::OnWrite, this);
+        m_nWrittenEnd = 0;
+        // Asked without m_clock: the buffer asks this output under its own lock.
+        const uint64_t first = m_buffer.GetDeliveredBytes();
+        {
+            std::lock_guard clock(m_clock);
+            m_heard = HeardEstimate(m_nBytesPerSecond, m_nBlock);
+            m_nOffset = -int64_t(first);
+        }
         pa_buffer_attr attributes{};
         attributes.maxlength = uint32_t(-1);
         attributes.tlength = Bytes(PulseSoundDriver::kQueueMs);
         attributes.prebuf = 0;  // plays at once, and goes on after running dry
         attributes.minreq = Bytes(kTickMs);
         attributes.fragsize = uint32_t(-1);
-        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        // Corked until its first sound is written, so that it starts with it.
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_START_CORKED);
         if (pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
             return SOUND_E_NO_DEVICE;
         const bool answered = WaitUntil(m_connection->Loop(), [this] {
@@ -179,14 +197,24 @@ public:
         });
         return answered && pa_stream_get_state(m_stream) == PA_STREAM_READY ? S_OK : SOUND_E_NO_DEVICE;
     }
+    void CloseStream()
+    {
+        if (!m_stream)
+            return;
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
     // The buffer has taken this output: the stream is fed from now on.
     void Start()
     {
         Locked lock(m_connection->Loop());
         m_bStarted = true;
-        Feed();
         m_timer = pa_context_rttime_new(m_connection->Context(), pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC,
                                         &PulseOutput::OnTick, this);
+        Feed();
     }
 
     uint64_t HeardBytes(uint64_t delivered) const override { return std::min(Heard(), delivered); }
@@ -231,38 +259,90 @@ private:
         auto* output = static_cast<PulseOutput*>(self);
         output->m_connection->RaiseClientThread();
         output->Feed();
-        pa_context_rttime_restart(output->m_connection->Context(), event,
-                                  pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC);
+        // A resting output needs no ticks until Play wakes it.
+        if (output->m_stream)
+            pa_context_rttime_restart(output->m_connection->Context(), event,
+                                      pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC);
     }
 
     // With the client thread's lock held: the queue filled to its length
     // after the sound heard, and at least up to what was written before,
-    // from the buffer's next byte.
+    // from the buffer's next byte; or the stream closed to rest, or opened
+    // again to play.
     void Feed()
     {
         if (m_bFailed)
             return;
+        uint64_t silentFrom = 0;
+        const bool atRest = m_buffer.IsAtRest(silentFrom);
+        if (!m_stream) {
+            // Only a Play, on another thread, opens the stream again.
+            if (atRest || pa_threaded_mainloop_in_thread(m_connection->Loop()))
+                return;
+            if (FAILED(OpenStream())) {
+                m_bFailed = true;
+                return;
+            }
+            pa_context_rttime_restart(m_connection->Context(), m_timer, pa_rtclock_now() + kTickMs * PA_USEC_PER_MSEC);
+        }
         pa_usec_t played = 0;
         if (pa_stream_get_time(m_stream, &played) == 0) {
+            const uint64_t heard = pa_usec_to_bytes(played, &m_spec) / m_nBlock * m_nBlock;
             std::lock_guard clock(m_clock);
-            m_heard.Mark(int64_t(pa_usec_to_bytes(played, &m_spec)), Clock::now());
+            if (m_heard.Known() && heard > m_nWrittenEnd) {
+                // Ran dry: the rest is heard from a little after where the
+                // server is now.
+                const uint64_t resume = heard + Bytes(PulseSoundDriver::kRewriteAfterMs);
+                m_nOffset += int64_t(resume - m_nWrittenEnd);
+                m_nWrittenEnd = resume;
+            }
+            m_heard.Mark(int64_t(heard), Clock::now());
         }
-        const uint64_t end = std::max<uint64_t>(m_nWrittenEnd, Heard() + Bytes(PulseSoundDriver::kQueueMs));
-        const uint64_t from = m_buffer.ConsumeTo(m_data, end);
-        if (m_data.empty())
+        if (atRest && Heard() >= silentFrom) {
+            Rest();
             return;
-        pa_stream_write(m_stream, m_data.data(), m_data.size(), nullptr, int64_t(from), PA_SEEK_ABSOLUTE);
-        m_nWrittenEnd = std::max<uint64_t>(m_nWrittenEnd, from + m_data.size());
+        }
+        const int64_t offset = Offset();
+        const uint64_t written = uint64_t(std::max<int64_t>(0, int64_t(m_nWrittenEnd.load()) - offset));
+        const uint64_t end = std::max<uint64_t>(written, Heard() + Bytes(PulseSoundDriver::kQueueMs));
+        const uint64_t from = m_buffer.ConsumeTo(m_data, end);
+        if (!m_data.empty()) {
+            pa_stream_write(m_stream, m_data.data(), m_data.size(), nullptr, int64_t(from) + offset,
+                            PA_SEEK_ABSOLUTE);
+            m_nWrittenEnd = std::max<uint64_t>(m_nWrittenEnd, uint64_t(int64_t(from) + offset) + m_data.size());
+        }
+        if (pa_stream_is_corked(m_stream) == 1 && m_nWrittenEnd > 0) {
+            if (pa_operation* uncork = pa_stream_cork(m_stream, 0, nullptr, nullptr))
+                pa_operation_unref(uncork);
+        }
     }
 
-    // The bytes heard by now, from the server's clock at the last feed and
-    // the time since; never back, never past what was written.
+    // With the client thread's lock held: the stream goes; what was heard
+    // stays heard.
+    void Rest()
+    {
+        CloseStream();
+        std::lock_guard clock(m_clock);
+        m_heard.Hold(Clock::now());
+    }
+
+    // The buffer's bytes heard by now, from the server's clock at the last
+    // feed and the time since; never back, never past what was written.
     uint64_t Heard() const
     {
         std::lock_guard clock(m_clock);
         return HeardLocked();
     }
-    uint64_t HeardLocked() const { return m_heard.At(Clock::now(), m_nWrittenEnd); }
+    uint64_t HeardLocked() const
+    {
+        const int64_t heard = int64_t(m_heard.At(Clock::now(), m_nWrittenEnd)) - m_nOffset;
+        return uint64_t(std::max<int64_t>(0, heard));
+    }
+    int64_t Offset() const
+    {
+        std::lock_guard clock(m_clock);
+        return m_nOffset;
+    }
 
     std::shared_ptr<Connection> m_connection;
     SoundBuffer& m_buffer;
@@ -273,10 +353,11 @@ private:
     pa_time_event* m_timer = nullptr;
     bool m_bStarted = false;  // under the client thread's lock
     std::atomic<bool> m_bFailed{false};
-    std::atomic<uint64_t> m_nWrittenEnd{0};
+    std::atomic<uint64_t> m_nWrittenEnd{0};  // in the stream's bytes
     std::vector<uint8_t> m_data;
     mutable std::mutex m_clock;
-    HeardEstimate m_heard;  // under m_clock
+    HeardEstimate m_heard;  // under m_clock, in the stream's bytes
+    int64_t m_nOffset = 0;  // under m_clock: a stream byte less the buffer's byte
 };
 
 class PulseDevice : public SoundDevice {

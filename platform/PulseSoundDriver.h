@@ -1,11 +1,12 @@
 #pragma once
 // Sound through the system's sound server with the PulseAudio client library
-// (PipeWire serves the same clients). Each buffer plays as one stream that
-// keeps a quarter of a second of sound queued in the server, so that a busy
+// (PipeWire serves the same clients). A buffer plays as a stream that keeps
+// a quarter of a second of sound queued in the server, so that a busy
 // machine which holds the program back for a while does not break the
 // sound; at Play and Stop the stream rewrites its queue from a few
 // milliseconds after the sound heard, so that neither waits for the queue.
-// The server's own clock tells how much has been heard.
+// The server's own clock tells how much has been heard. While the buffer is
+// stopped and silent the buffer has no stream, so that the device can rest.
 
 #include "platform/SoundDriver.h"
 

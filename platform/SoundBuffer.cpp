@@ -270,6 +270,21 @@ uint64_t SoundBuffer::ConsumeTo(std::vector<uint8_t>& out, uint64_t end)
     return from;
 }
 
+bool SoundBuffer::IsAtRest(uint64_t& silentFrom) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_bPlaying || m_nFallPlayed < m_fall.size())
+        return false;
+    silentFrom = m_nSoundEnd;
+    return true;
+}
+
+uint64_t SoundBuffer::GetDeliveredBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nDelivered;
+}
+
 void SoundBuffer::ConsumeLocked(uint8_t* out, uint32_t bytes)
 {
     uint32_t done = 0;
@@ -294,6 +309,8 @@ void SoundBuffer::ConsumeLocked(uint8_t* out, uint32_t bytes)
     m_nRisen = uint32_t(std::min<uint64_t>(m_nFadeFrames, uint64_t(risen) + taken / m_format.blockAlign));
     done += taken;
     std::memset(out + done, SilenceByte(), bytes - done);
+    if (done > 0)
+        m_nSoundEnd = m_nDelivered + done;
     m_nDelivered += bytes;
     Track();
 }
@@ -351,6 +368,7 @@ void SoundBuffer::GiveBack(uint64_t delivered)
     m_nTaken -= untaken;
     m_nHeardTaken = std::min(m_nHeardTaken, m_nTaken);
     m_nTakeCursor = uint32_t((uint64_t(m_nTakeCursor) + m_nSize - untaken % m_nSize) % m_nSize);
+    m_nSoundEnd = std::min(m_nSoundEnd, delivered);
     // A ring that stopped at its end is taken again from before the end.
     if (untaken > 0 && !m_bLooping)
         m_bPlaying = true;

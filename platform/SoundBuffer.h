@@ -153,6 +153,12 @@ public:
     // takes up to its byte `end`, in whole blocks, and answers the output's
     // byte the sound starts at.
     uint64_t ConsumeTo(std::vector<uint8_t>& out, uint64_t end);
+    // Stopped with its fall given out: until the next Play the output gets
+    // nothing but silence, from its byte `silentFrom` on. An output may rest
+    // once that has been heard.
+    bool IsAtRest(uint64_t& silentFrom) const;
+    // The output's byte that Consume gives next.
+    uint64_t GetDeliveredBytes() const;
 
 private:
     // Where sound handed to the output came from: `bytes` from the output's
@@ -210,6 +216,7 @@ private:
     uint64_t m_nFallTaken = 0;      // the taken byte the fall begins at
     uint64_t m_nFallEnd = 0;        // the output's byte after the last fall delivered
     uint64_t m_nDelivered = 0;      // bytes handed to the output, silence included
+    uint64_t m_nSoundEnd = 0;       // the output's byte after the last sound it was given
     uint64_t m_nTaken = 0;          // bytes of the ring's sound taken
     uint64_t m_nHeardTaken = 0;     // taken bytes the play cursor has gone past
     std::deque<Segment> m_segments; // the latest, oldest first

@@ -18,6 +18,9 @@
 #include "playback/StopWatch.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -598,6 +601,125 @@ TEST_F(AudioEngineRealSound, AnOutputWhoseSoundServerEndedIsOpenedAgainOnTheNext
     else
         std::cout << "[          ] parec not found or not connected: the sound itself is not checked\n";
     EXPECT_TRUE(TestSupport::DefaultUi().MessageBoxes().empty());
+    engine.reset();
+}
+
+// The sound server's playback streams of this program, as the server lists
+// them; -1 when it cannot be asked.
+int ServerStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(30000) || pactl.exitCode() != 0)
+        return -1;
+    return int(pactl.readAllStandardOutput().count('\n'));
+}
+
+// With nothing to play the program keeps no stream open on the sound server,
+// so that the device can rest; a play opens one, and once the tune has been
+// heard to its end it goes again.
+TEST_F(AudioEngineRealSound, TheSoundStreamRestsWhileNothingPlays)
+{
+    PrivateSoundServer server;
+    if (!server.Start() || ServerStreams() < 0)
+        GTEST_SKIP() << "PulseAudio (with pactl) is not installed or does not start: no server of the test's own.";
+    PulseSoundDriver pulse;
+    SoundDriver::Scoped usePulse(pulse);
+    player.SetTempo(240);  // half a second of sound
+    auto engine = std::make_unique<CAudioEngine>(&player);
+    ASSERT_TRUE(engine->IsInitialised());
+    EXPECT_TRUE(WaitFor([] { return ServerStreams() == 0; })) << "a stream while nothing was played";
+
+    ASSERT_EQ(engine->Play(), S_OK);
+    EXPECT_EQ(ServerStreams(), 1);
+    uint32_t status = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        engine->GetBuffer()->GetStatus(status);
+        return !(status & SoundBuffer::StatusPlaying);
+    })) << "the play did not end";
+    EXPECT_TRUE(WaitFor([] { return ServerStreams() == 0; })) << "a stream after the play ended";
+    // And it plays again.
+    ASSERT_EQ(engine->Play(), S_OK);
+    EXPECT_EQ(ServerStreams(), 1);
+    engine.reset();
+}
+
+// The whole program held up for over a second while a tune plays (the
+// machine stopped it): the sound server ran dry meanwhile and played
+// silence. The tune goes on where it was, and the position the highlight
+// follows is that of the sound heard, not a second ahead of it. Found by
+// laying the newest recorded sound against the tune's own rendering.
+TEST_F(AudioEngineRealSound, AfterTheProgramWasHeldUpThePlayPositionStaysOnTheSound)
+{
+    PrivateSoundServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "PulseAudio is not installed or does not start: no server of the test's own.";
+    const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+    if (parec.isEmpty())
+        GTEST_SKIP() << "parec not found: the sound cannot be heard here.";
+    PulseSoundDriver pulse;
+    SoundDriver::Scoped usePulse(pulse);
+
+    // Twelve crotchets, each half a second of sound at 60 beats a minute,
+    // each on the next pitch, rendered as the device will play them.
+    Score tune(1, 3, 4);
+    for (size_t i = 0; i < tune.notes.size(); ++i)
+        tune.notes[i]->m_nStavePosition = CNoteEx::LowG - int(i % 9);
+    player.SetPlaySequence(&tune.sequence, nullptr);
+    player.SetPart(0);
+    player.SetTempo(60);
+    std::vector<uint32_t> rendered;  // whole frames
+    player.Stop(false);
+    std::vector<int16_t> values(CTunePlayer::kRenderValues);
+    while (!player.IsEnded()) {
+        uint32_t count = uint32_t(values.size());
+        player.FillBuffer(values.data(), count);
+        const size_t at = rendered.size();
+        rendered.resize(at + count / 2);
+        std::memcpy(rendered.data() + at, values.data(), size_t(count / 2) * 4);
+    }
+
+    // The device's sound, recorded into a file that the recorder writes
+    // while this program is stopped.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("heard.raw"));
+    QProcess recorder;
+    recorder.setStandardOutputFile(path);
+    recorder.start(parec, {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                           QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
+    ASSERT_TRUE(recorder.waitForStarted(30000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; })) << "the recorder hears nothing";
+
+    auto engine = std::make_unique<CAudioEngine>(&player);
+    ASSERT_TRUE(engine->IsInitialised());
+    ASSERT_EQ(engine->Play(), S_OK);
+    std::this_thread::sleep_for(1s);
+    // Held up for a second and a quarter.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QProcess::startDetached(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -STOP %1; sleep 1.25; kill -CONT %1").arg(pid)}));
+    std::this_thread::sleep_for(3s);  // the stop comes and goes within it
+
+    // Where the newest sound heard lies in the tune, against where the
+    // output says the sound heard has come to.
+    const double playedMs = engine->GetPlayedMs();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<uint32_t> heard(size_t(bytes.size() / 4));
+    std::memcpy(heard.data(), bytes.constData(), heard.size() * 4);
+    constexpr size_t kWindow = 64;
+    ASSERT_GT(heard.size(), kWindow);
+    const auto last = std::search(rendered.begin(), rendered.end(), heard.end() - kWindow, heard.end());
+    ASSERT_NE(last, rendered.end()) << "the newest sound is not the tune's";
+    const double lastHeardMs = double(last - rendered.begin() + std::ptrdiff_t(kWindow)) * 1000.0 / 44100.0;
+    // The recorder is a little behind the sound, as the output's estimate
+    // of it may be: far less than the second by which the fault put it.
+    EXPECT_NEAR(playedMs, lastHeardMs, 300.0);
+    recorder.kill();
+    recorder.waitForFinished(30000);
     engine.reset();
 }
 

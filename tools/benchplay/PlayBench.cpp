@@ -16,6 +16,8 @@
 // Usage: tvq_bench_play [tune.bww] [plays]
 //   tune   default: the corpus's "The Rowan Tree" beside the checkout
 //   plays  Play/Stop pairs timed after the whole tune (default 12)
+// TVQ_BENCH_STALL_MS=n holds the whole program up for n milliseconds two
+// seconds into the tune, as a machine that stops it for a while does.
 
 #include "../benchscore/BenchSupport.h"
 #include "FuzzEnvironment.h"
@@ -118,7 +120,12 @@ public:
 private:
     void Run()
     {
+        // The recorder writes into a file that is read as it grows, so that
+        // it never waits for this process (which a stall may hold up).
+        const QString path =
+            QDir::temp().filePath(QStringLiteral("tvq-bench-monitor-%1.raw").arg(QCoreApplication::applicationPid()));
         QProcess parec;
+        parec.setStandardOutputFile(path, QIODevice::Truncate);
         parec.start(QStringLiteral("parec"),
                     {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
@@ -129,12 +136,20 @@ private:
             m_bFailed = !m_bStarted;
         }
         m_changed.notify_all();
+        QFile file(path);
         QByteArray pending;
         while (m_bStarted && !m_bStop && parec.state() == QProcess::Running) {
-            if (!parec.waitForReadyRead(50))
+            if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
+            }
+            const QByteArray more = file.read(1 << 20);
+            if (more.isEmpty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
             const double time = Now();
-            pending += parec.readAllStandardOutput();
+            pending += more;
             const qsizetype whole = pending.size() / 4 * 4;
             {
                 std::lock_guard lock(m_mutex);
@@ -148,6 +163,7 @@ private:
         }
         parec.kill();
         parec.waitForFinished(10000);
+        QFile::remove(path);
     }
 
     std::thread m_thread;
@@ -399,6 +415,13 @@ int main(int argc, char** argv)
     const size_t before = recorder.FrameCount();
     const double played = Now();
     engine.Play();
+    if (const int stall = qEnvironmentVariableIntValue("TVQ_BENCH_STALL_MS"); stall > 0) {
+        const qint64 pid = QCoreApplication::applicationPid();
+        QProcess::startDetached(QStringLiteral("sh"),
+                                {QStringLiteral("-c"), QStringLiteral("sleep 2; kill -STOP %1; sleep %2; kill -CONT %1")
+                                                           .arg(pid)
+                                                           .arg(double(stall) / 1000.0)});
+    }
     int shown = -1;
     while (Playing(engine) && Now() < played + tuneSeconds + 30.0) {
         player.UpdatePosition(engine.GetPlayedMs());
