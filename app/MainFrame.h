@@ -160,7 +160,7 @@ public:
     bool IsPlayable() const;
     void OnPlay();
     void OnUpdatePlay(CmdUI& cmdUI);
-    void OnRewind();
+    void OnRewind() override;
     void OnPause();
     // The play-position timer: the note highlight follows the play clock.
     void OnPlayTimer();

@@ -59,7 +59,6 @@ QRect Dlu(int x, int y, int w, int h)
 }
 
 const QColor kBackground(0x29, 0x2A, 0x31);
-const QColor kHeading(0x6F, 0x74, 0x78);
 
 struct Caption {
     int id;

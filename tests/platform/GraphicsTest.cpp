@@ -847,7 +847,8 @@ TEST(Graphics, ThinStraightLinesInkWhatTheStrokerInks)
     lines.push_back({PointF(0.5f, 0.5f), PointF(0.5f + 0.3f / kDpi, 0.5f)});
     lines.push_back({PointF(-0.5f, 1.5f), PointF(3.5f, 1.5f)});
     for (float scale : {1.0f, 1.37f, 0.5f}) {
-        for (const auto& [a, b] : lines) {
+        for (const auto& line : lines) {
+            const PointF a = line.first, b = line.second;
             auto draw = [&](bool asLine) {
                 return Paint([&](Graphics& g) {
                     g.SetPageScale(scale);
