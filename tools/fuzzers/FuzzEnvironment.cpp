@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -13,9 +14,16 @@
 namespace FuzzEnvironment {
 
 namespace {
+// In memory where the system offers a folder there: every run saves a
+// score, and a save waits until its bytes are on the disk.
 QTemporaryDir& Folder()
 {
-    static QTemporaryDir folder;
+    static QTemporaryDir folder = [] {
+        const QString memory = QStringLiteral("/dev/shm");
+        return QFileInfo(memory).isDir() && QFileInfo(memory).isWritable()
+                   ? QTemporaryDir(memory + QStringLiteral("/tvq_fuzz-XXXXXX"))
+                   : QTemporaryDir();
+    }();
     return folder;
 }
 }  // namespace

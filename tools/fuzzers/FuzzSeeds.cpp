@@ -1,8 +1,9 @@
 // Writes the seed inputs of the fuzz targets, each made by the program's own
-// code: scores it saves, clipboard data it copies, a settings store it
-// writes, a sample it renders, and version-2 files from the tests' writer;
-// the draw target's are those of the score readers behind the byte that
-// picks each reader, and the BWW files of a folder given.
+// code: scores it saves (its quick-start templates and the tunes of a BWW
+// folder given, imported, among them), clipboard data it copies, a settings
+// store it writes, a sample it renders, and version-2 files from the tests'
+// writer; the draw target's are those of the score readers behind the byte
+// that picks each reader, and the BWW files of the folder.
 //
 //     tvq_fuzz_seeds <folder> [<bww folder>]   makes <folder>/<target>/ for every target
 
@@ -69,7 +70,7 @@ CStaveArea* AddMusic(CTunePage* page, float y, int lines)
     return music;
 }
 
-void ScoreSeeds(const QString& folder)
+void ScoreSeeds(const QString& folder, const QString& tunes)
 {
     auto empty = std::make_unique<CTalvaskerrProDoc>();
     empty->OnNewDocument();
@@ -92,9 +93,21 @@ void ScoreSeeds(const QString& folder)
     tie->AddNote(static_cast<CNoteEx*>(bar->GetChild(0)));
     tie->AddNote(static_cast<CNoteEx*>(bar->GetChild(1)));
     doc->OnSaveDocument(folder + "/music.tqb");
+
+    // Real scores: the quick-start templates, with their parts and endings,
+    // and the tunes of a BWW folder (movements, ties, triplets, endings)
+    // imported and saved.
+    const QDir templates(QStringLiteral(TVQ_BUILD_DIR "/templates"));
+    for (const QString& name : templates.entryList({QStringLiteral("*.tqb")}, QDir::Files))
+        QFile::copy(templates.filePath(name), folder + QLatin1Char('/') + name);
+    if (tunes.isEmpty())
+        return;
+    const QDir source(tunes);
+    for (const QString& name : source.entryList(QDir::Files))
+        SaveImportedBww(source.filePath(name), folder + QStringLiteral("/imported-") + name + QStringLiteral(".tqb"));
 }
 
-void Version2Seeds(const QString& folder)
+void Version2Seeds(const QString& folder, const QString& /*tunes*/)
 {
     V2::File file;
     file.barsPerLine = 2;
@@ -117,7 +130,7 @@ void Version2Seeds(const QString& folder)
     WriteBytes(folder + "/empty.tqa", V2::Write(V2::File{}));
 }
 
-void ClipboardSeeds(const QString& folder)
+void ClipboardSeeds(const QString& folder, const QString& /*tunes*/)
 {
     auto doc = std::make_unique<CTalvaskerrProDoc>();
     doc->OnNewDocument();
@@ -144,7 +157,7 @@ void ClipboardSeeds(const QString& folder)
 }
 
 // A sample the player takes: as long as the part of each file it loads.
-void WaveSeeds(const QString& folder)
+void WaveSeeds(const QString& folder, const QString& /*tunes*/)
 {
     CRiffWaveIO wave;
     wave.OpenForWriting(folder + "/tone.wav");
@@ -158,7 +171,7 @@ void WaveSeeds(const QString& folder)
     wave.Finish();
 }
 
-void SettingsSeeds(const QString& folder)
+void SettingsSeeds(const QString& folder, const QString& /*tunes*/)
 {
     Registry store(folder + "/registry.json");
     const RegKey key = store.CreateKey(Registry::SplitPath(
@@ -193,14 +206,15 @@ int main(int argc, char** argv)
     ScriptedUi ui;
     Ui::Scoped scope{ui};
     const QString root = QString::fromLocal8Bit(argv[1]);
-    const std::pair<const char*, void (*)(const QString&)> writers[] = {
+    const QString tunes = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const std::pair<const char*, void (*)(const QString&, const QString&)> writers[] = {
         {"score", ScoreSeeds},     {"version2", Version2Seeds}, {"clipboard", ClipboardSeeds},
         {"wave", WaveSeeds},       {"settings", SettingsSeeds},
     };
     for (const auto& [name, write] : writers) {
         const QString folder = root + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(folder);
-        write(folder);
+        write(folder, tunes);
     }
     const QString draw = root + QStringLiteral("/draw");
     QDir().mkpath(draw);
@@ -208,7 +222,7 @@ int main(int argc, char** argv)
         {"score", DrawnScoreFile}, {"version2", DrawnVersion2File}, {"clipboard", DrawnClipboard}};
     for (const auto& [name, reader] : readers)
         DrawSeeds(root + QLatin1Char('/') + QLatin1String(name), reader, draw);
-    if (argc == 3)
-        DrawSeeds(QString::fromLocal8Bit(argv[2]), DrawnBwwFile, draw);
+    if (!tunes.isEmpty())
+        DrawSeeds(tunes, DrawnBwwFile, draw);
     return 0;
 }

@@ -129,20 +129,32 @@ void ScoreFile(const uint8_t* data, size_t size, Use use)
         UseScore(doc, use, size);
 }
 
-template <class Import>
-void ImportInto(const QString& name, const uint8_t* data, size_t size, Use use, Import import)
+// The file at path imported into a new score, which then goes to the work.
+template <class Import, class Work>
+void Imported(const QString& path, Import import, Work work)
 {
     FuzzEnvironment::Init();
     ScriptedUi ui;
     Ui::Scoped scope{ui};
-    const QString path = FuzzEnvironment::WriteTemp(name, data, size);
     FirstPageView view;  // outlives the score: its text areas' edits count themselves in it
     std::unique_ptr<CTalvaskerrProDoc> doc = NewScore();
     view.page = doc->GetPages().empty() ? nullptr : doc->GetPages().front();
     view.document = doc.get();
     ActiveViewScope active(&view);
     import(*doc, path);
-    UseScore(*doc, use, size);
+    work(*doc);
+}
+
+template <class Import>
+void ImportInto(const QString& name, const uint8_t* data, size_t size, Use use, Import import)
+{
+    Imported(FuzzEnvironment::WriteTemp(name, data, size), import,
+             [&](CTalvaskerrProDoc& doc) { UseScore(doc, use, size); });
+}
+
+void ImportBww(CTalvaskerrProDoc& doc, const QString& path)
+{
+    doc.ImportBwwFile(path);
 }
 
 void Version2File(const uint8_t* data, size_t size, Use use)
@@ -153,8 +165,7 @@ void Version2File(const uint8_t* data, size_t size, Use use)
 
 void BwwFile(const uint8_t* data, size_t size, Use use)
 {
-    ImportInto(QStringLiteral("input.bww"), data, size, use,
-               [](CTalvaskerrProDoc& doc, const QString& path) { doc.ImportBwwFile(path); });
+    ImportInto(QStringLiteral("input.bww"), data, size, use, ImportBww);
 }
 
 // The BWW reader alone: the file read into the older model that conversion
@@ -240,6 +251,16 @@ int FuzzDrawnScore(const uint8_t* data, size_t size)
     static constexpr Reader kReaders[kDrawnReaders] = {ScoreFile, Version2File, BwwFile, Clipboard};
     kReaders[data[0] % kDrawnReaders](data + 1, size - 1, UseFor(true));
     return 0;
+}
+
+bool SaveImportedBww(const QString& bww, const QString& saved)
+{
+    bool done = false;
+    Imported(bww, ImportBww, [&](CTalvaskerrProDoc& doc) {
+        DrawPages(doc, int(Graphics::Screen));  // as the first paint of the import's window
+        done = doc.OnSaveDocument(saved);
+    });
+    return done;
 }
 
 int FuzzWaveSample(const uint8_t* data, size_t size)

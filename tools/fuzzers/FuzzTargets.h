@@ -6,6 +6,8 @@
 // read back). The libFuzzer executables (tools/fuzz) and the regression test
 // of the normal suite both call these.
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,10 @@ int FuzzSettingsStore(const uint8_t* data, size_t size);  // load, read every va
 int FuzzDrawnScore(const uint8_t* data, size_t size);
 // The draw target's readers, by the first byte's value modulo their count.
 enum DrawnReader { DrawnScoreFile, DrawnVersion2File, DrawnBwwFile, DrawnClipboard, kDrawnReaders };
+
+// A BWW file imported as the program imports one, shown and saved: a real
+// saved score, for the score readers' seeds. False when nothing was saved.
+bool SaveImportedBww(const QString& bww, const QString& saved);
 
 // Replaying the kept inputs: every target goes on with what its reader
 // built as the program would, drawing it on screen and for print, playing,
