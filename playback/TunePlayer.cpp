@@ -194,11 +194,14 @@ bool IsGracenoteRecord(const CNoteSample* record)
     return record->m_pNote && record->m_pNote->IsGracenote();
 }
 
-// Each run of gracenotes before a melody note sounds `scale` of its written
-// time from where it is written to start, its notes in their proportions;
-// the melody note starts as much earlier and ends where it is written.
-// `bounds` holds where each record starts, and where the last ends.
-void ShortenGracenoteRuns(const CNoteSampleArray& records, std::vector<double>& bounds, double scale)
+// Each gracenote before a melody note sounds `scale` of the time its note
+// is written for, or as long as it was given if that is shorter (a run
+// already shortened to leave the melody note its half keeps its lengths).
+// The run keeps its start; the melody note starts as much earlier and ends
+// where it is written. `bounds` holds where each record starts, and where
+// the last ends; `nominal` the frames each record's note is written for.
+void ShortenGracenoteRuns(const CNoteSampleArray& records, std::vector<double>& bounds,
+                          const std::vector<double>& nominal, double scale)
 {
     if (scale >= 1.0)
         return;
@@ -212,9 +215,11 @@ void ShortenGracenoteRuns(const CNoteSampleArray& records, std::vector<double>& 
         while (j < records.size() && IsGracenoteRecord(records[j]))
             ++j;
         if (j < records.size()) {
-            const double start = bounds[k];
-            for (size_t i = k + 1; i <= j; ++i)
-                bounds[i] = start + (bounds[i] - start) * scale;
+            double at = bounds[k];
+            for (size_t i = k; i < j; ++i) {
+                at += std::min(bounds[i + 1] - bounds[i], nominal[i] * scale);
+                bounds[i + 1] = at;
+            }
         }
         k = j;
     }
@@ -233,15 +238,19 @@ void CTunePlayer::TimeRecords()
         // Frames of sound from the start: a tick lasts 44100 / rate values.
         double exact = 0.0;
         std::vector<double> bounds;  // where each record starts, and where the last ends
+        std::vector<double> nominal;  // the frames of each record's note as written
         bounds.reserve(playing->size() + 1);
+        nominal.reserve(playing->size());
         bounds.push_back(0.0);
         for (CNoteSample* record : *playing) {
-            const uint32_t rate = RateOf(record->m_pTimeSig ? record->m_pTimeSig : fallback);
-            if (rate != 0)
-                exact += double(record->m_nLength) * double(kValuesPerSecond / kChannels) / double(rate);
+            const CTimeSig* timeSig = record->m_pTimeSig ? record->m_pTimeSig : fallback;
+            const uint32_t rate = RateOf(timeSig);
+            const double framesPerTick = rate != 0 ? double(kValuesPerSecond / kChannels) / double(rate) : 0.0;
+            exact += double(record->m_nLength) * framesPerTick;
             bounds.push_back(exact);
+            nominal.push_back(record->m_pNote ? double(record->m_pNote->GetTicks(timeSig)) * framesPerTick : 0.0);
         }
-        ShortenGracenoteRuns(*playing, bounds, graceScale);
+        ShortenGracenoteRuns(*playing, bounds, nominal, graceScale);
         uint64_t frame = 0;
         std::vector<uint64_t> frames;  // the whole frame of each record's start, and the end
         frames.reserve(bounds.size());

@@ -316,6 +316,7 @@ TEST_F(OwnScoreTimingTest, AGracenoteSoundsAPipersLengthWhateverTheTempo)
         std::vector<float> graces;  // the weightings of the gracenotes before the note
         std::vector<double> graceMs;
         double barFraction;  // of the note after the gracenotes, and of the next
+        int noteType = CNoteEx::Crotchet;
     };
     const Case cases[] = {
         {"a 2/4 march at 90: as written", CTimeSig::TwoFour, 90, {1.0f}, {2500.0 / 90.0}, 0.5},
@@ -323,8 +324,13 @@ TEST_F(OwnScoreTimingTest, AGracenoteSoundsAPipersLengthWhateverTheTempo)
         {"a 6/8 slow air", CTimeSig::SixEight, 30, {1.0f}, {35.0}, 0.5},
         {"a doubling in 4/4 at 90 crotchets a minute", CTimeSig::FourFour, 45, {0.75f, 1.5f, 0.75f},
          {26.25, 52.5, 26.25}, 0.25},
+        // Four gracenotes may take only half of a semiquaver: each is
+        // written 20.8 ms, shorter than a piper's, and keeps that.
+        {"four gracenotes before a semiquaver in 4/4 at 90 crotchets a minute", CTimeSig::FourFour, 45,
+         {1.0f, 1.0f, 1.0f, 1.0f}, {250.0 / 12.0, 250.0 / 12.0, 250.0 / 12.0, 250.0 / 12.0}, 1.0 / 16.0,
+         CNoteEx::Semiquaver},
     };
-    const int graceSlots[] = {7, 3, 4};  // High G, C, D: a doubling on C
+    const int graceSlots[] = {7, 3, 4, 5};  // High G, C, D: a doubling on C; then E
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc = NewDocument();
@@ -336,10 +342,10 @@ TEST_F(OwnScoreTimingTest, AGracenoteSoundsAPipersLengthWhateverTheTempo)
             const int position = 11 - graceSlots[i];
             Note(0, 0.05f + 0.05f * float(i), CNoteEx::Gracenote, position)->m_fWeighting = c.graces[i];
         }
-        // Crotchets, dotted in 6/8.
+        // Crotchets (or the case's notes), dotted in 6/8.
         const int dot = c.timeSig == CTimeSig::SixEight ? CNoteEx::Dotted : 0;
-        Note(0, 0.4f, CNoteEx::Crotchet, CNoteEx::C, dot);
-        Note(0, 0.7f, CNoteEx::Crotchet, CNoteEx::E, dot);
+        Note(0, 0.4f, c.noteType, CNoteEx::C, dot);
+        Note(0, 0.7f, c.noteType, CNoteEx::E, dot);
         CPlaySequence sequence(doc.get());
         const std::vector<int16_t> sound = Render(sequence, c.tempo);
 
