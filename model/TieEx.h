@@ -56,15 +56,20 @@ public:
     void SetDocument(ScoreDocument* document) { m_pDocument = document; }
 
     // From the left edge of the leftmost to the right edge of the rightmost
-    // note in the first note's stave, over that stave's height and the
-    // highest an arc rises above it; all zero without notes or when the
-    // first note lies in no stave.
+    // note in the first note's stave (to the end of its line when the tie
+    // goes on over it, and over the next line's part of the tie when that
+    // lies in the same music area), over the staves' height and the highest
+    // an arc rises above them; all zero without notes or when the first
+    // note lies in no stave.
     RectF GetRect() const override;
     // The arc from the leftmost to the rightmost note of the first note's
-    // stave, and over a triplet the value. Notes that have left
-    // that stave leave the tie first; when only one note would be left the
-    // tie is dissolved instead (a listed tie is destroyed) and nothing is
-    // drawn.
+    // stave, and over a triplet the value. A tie that goes on over the line
+    // end is drawn in two halves: to the end of the line, and from the start
+    // of the next line to its notes there (when that line lies in the same
+    // music area; on the next page the first half ends at the line end).
+    // Notes that have left the tie's staves leave the tie first; when only
+    // one note would be left the tie is dissolved instead (a listed tie is
+    // destroyed) and nothing is drawn.
     void Draw(Graphics& g, int mode) override;
 
     // The id alone, as a u32.
@@ -77,8 +82,30 @@ public:
 
 private:
     static CStave* StaveOf(const CNoteEx* note);
-    // Lets every note outside the stave go; false when the tie was dissolved.
+    // The stave the tie goes on to over the end of the stave's line, or
+    // null: its notes outside the stave all lie in the same stave of the
+    // next line, and the notes meet at the line end (no other melody note
+    // after them on the one line, or before them on the other).
+    const CStave* ContinuationOf(const CStave* stave) const;
+    // Lets every note outside the stave and its continuation go; false when
+    // the tie was dissolved.
     bool KeepNotesOf(const CStave* stave);
+    // The part of the tie on one stave: its leftmost and rightmost notes
+    // there (the earlier wins a tie in x) and the highest row; the arc runs
+    // from the line's start when the tie comes over the line end, and to
+    // the line's end when it goes on over it.
+    struct Span {
+        const CNoteEx* left = nullptr;
+        const CNoteEx* right = nullptr;
+        int highest = 0;
+        bool fromLineStart = false;
+        bool toLineEnd = false;
+    };
+    Span SpanOn(const CStave& stave, bool fromLineStart, bool toLineEnd) const;
+    RectF SpanRect(const CStave& stave, const Span& span) const;
+    // Draws the span's arc; false when it joins nothing. The ends and top
+    // of the arc come back for the value.
+    bool DrawSpan(Graphics& g, const CStave& stave, const Span& span, float& x1, float& x2, float& y0) const;
     // The last note goes too and the tie ends (destroyed when listed).
     void Dissolve();
     void DrawValue(Graphics& g, const CStave& stave, float x1, float x2, float y0);

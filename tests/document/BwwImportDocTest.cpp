@@ -5,7 +5,6 @@
 #include "common/TestSupport.h"
 #include "model/BarConfig.h"
 #include "model/BarEx.h"
-#include "model/BarPlayTiming.h"
 #include "model/FixedNoteGroup.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
@@ -463,11 +462,7 @@ TEST_F(BwwImportDocTest, MovementsSideBySideAreAllKept)
 // one pitch held as one, not played as a triplet).
 TEST_F(BwwImportDocTest, TiesAndConverterNotesArriveAsWritten)
 {
-    struct Sound {
-        int position;
-        uint32_t ticks;
-        bool operator==(const Sound&) const = default;
-    };
+    using Sound = std::pair<int, uint32_t>;  // a stave position and its ticks
     const struct {
         const char* what;
         QByteArray body;
@@ -506,22 +501,8 @@ TEST_F(BwwImportDocTest, TiesAndConverterNotesArriveAsWritten)
                 EXPECT_FALSE(text->GetText().contains(QLatin1String("Orig"))) << text->GetText().toStdString();
             }
         }
-        const std::vector<CStaveArea*> areas = Areas();
-        ASSERT_EQ(areas.size(), 1u);
-        CStave* stave = areas[0]->GetStaveGroup(0)->GetStave(0);
-        std::vector<Sound> sounds;
-        uint32_t start = 0;
-        BarPlayTiming::CarriedTie carried;
-        for (int b = 0; b < stave->GetBarCount(); ++b) {
-            const CBarEx* bar = stave->GetBar(b);
-            const BarPlayTiming timing(*bar, bar->GetEffectiveTimeSig(), start, carried);
-            for (const BarPlayTiming::Sound& sound : timing.Sounds())
-                sounds.push_back({sound.note->m_nStavePosition, sound.length});
-            start += timing.Length();
-        }
-        if (BarPlayTiming::Sound held{}; BarPlayTiming::EndCarriedTie(carried, start, held))
-            sounds.push_back({held.note->m_nStavePosition, held.length});
-        EXPECT_EQ(sounds, c.sounds);
+        ASSERT_EQ(Areas().size(), 1u);
+        EXPECT_EQ(Sounds(), c.sounds);
     }
 }
 

@@ -714,6 +714,57 @@ TEST_F(ConversionTest, ImportReadsAVersion2FileIntoALaidOutScore)
     EXPECT_FALSE(TestSupport::SavePicture(picture, "version2-import").isEmpty());
 }
 
+// Ties of a version-2 file, one of them over a line end: drawing keeps
+// every one, changes nothing, and each tied pair sounds as one note.
+TEST_F(ConversionTest, ATieOverALineEndStaysWhenTheScoreIsDrawn)
+{
+    V2::File file;
+    file.barsPerLine = 2;
+    file.timeSignatureText = QStringLiteral("\"");  // Two Four
+    int id = 0;
+    for (int line = 1; line <= 2; ++line) {
+        for (int b = 1; b <= 2; ++b) {
+            V2::Bar bar;
+            bar.line = line;
+            bar.barInLine = b;
+            bar.x = 500 + (b - 1) * 2000;
+            bar.width = 2000;
+            bar.notes = {V2::Note{.id = id + 1, .sequence = 1, .pitch = 23, .typeId = 2, .x = 200},
+                         V2::Note{.id = id + 2, .sequence = 2, .pitch = 23, .typeId = 2, .x = 1200}};
+            id += 2;
+            file.bars.push_back(bar);
+        }
+    }
+    file.parts = {V2::Part{.number = 1, .barCount = 4, .kind = 2, .lineShape = 2}};
+    // In a bar, over the line end, over a bar line.
+    file.ties = {V2::Tie{.firstId = 1, .lastId = 2}, V2::Tie{.firstId = 4, .lastId = 5},
+                 V2::Tie{.firstId = 6, .lastId = 7}};
+    WriteFile(Path("ties.tqa"), V2::Write(file));
+    TestSupport::RegisterBuildFonts();
+    view.makesEdits = false;
+    doc->ImportVersion2File(Path("ties.tqa"));
+    ASSERT_EQ(doc->GetTies().size(), 3u);
+    const bool modified = doc->IsModified();
+
+    CTunePage* page = doc->GetPages().front();
+    for (const int mode : {int(Graphics::Screen), int(Graphics::Printing)}) {
+        TestSupport::Paint(int(page->m_rect.width * 48), int(page->m_rect.height * 48), 48,
+                           [&](Graphics& g) { page->Draw(g, mode); });
+    }
+    ASSERT_EQ(doc->GetTies().size(), 3u);
+    for (const CTieEx* tie : doc->GetTies())
+        EXPECT_EQ(tie->GetNotes().size(), 2u);
+    EXPECT_EQ(doc->IsModified(), modified);
+    // Crotchets of 2/4, 960 ticks each: D D (tied), D, D (tied over the
+    // line end), D D (tied over the bar line).
+    const uint32_t crotchet = 960;
+    EXPECT_EQ(Sounds(), (std::vector<std::pair<int, uint32_t>>{{CNoteEx::D, 2 * crotchet},
+                                                               {CNoteEx::D, crotchet},
+                                                               {CNoteEx::D, 2 * crotchet},
+                                                               {CNoteEx::D, 2 * crotchet},
+                                                               {CNoteEx::D, crotchet}}));
+}
+
 TEST_F(ConversionTest, ImportOfABadFileReportsAndBuildsNothing)
 {
     V2::File file;

@@ -6,16 +6,20 @@
 #include "DocumentFixture.h"
 #include "common/FakeActiveView.h"
 #include "model/BarEx.h"
+#include "model/BarPlayTiming.h"
 #include "model/MovementDefinitions.h"
 #include "model/NoteEx.h"
 #include "model/NoteGroupEx.h"
 #include "model/PlaySequenceNotes.h"
 #include "model/ScoreViewHook.h"
+#include "model/Stave.h"
 #include "model/StaveArea.h"
+#include "model/StaveGroup.h"
 #include "model/TunePage.h"
 #include "platform/Registry.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The notes of part 0 as a play sequence lists them, for marking repeats
@@ -85,6 +89,30 @@ protected:
                     notes.push_back(static_cast<CNoteEx*>(n));
         }
         return notes;
+    }
+
+    // What the first part plays, line after line of every music area: each
+    // sound's stave position and length in ticks.
+    std::vector<std::pair<int, uint32_t>> Sounds() const
+    {
+        std::vector<std::pair<int, uint32_t>> sounds;
+        uint32_t start = 0;
+        BarPlayTiming::CarriedTie carried;
+        for (const CStaveArea* area : Areas()) {
+            for (int l = 0; l < area->GetStaveGroupCount(); ++l) {
+                const CStave* stave = area->GetStaveGroup(l)->GetStave(0);
+                for (int b = 0; b < stave->GetBarCount(); ++b) {
+                    const CBarEx* bar = stave->GetBar(b);
+                    const BarPlayTiming timing(*bar, bar->GetEffectiveTimeSig(), start, carried);
+                    for (const BarPlayTiming::Sound& sound : timing.Sounds())
+                        sounds.emplace_back(sound.note->m_nStavePosition, sound.length);
+                    start += timing.Length();
+                }
+            }
+        }
+        if (BarPlayTiming::Sound held{}; BarPlayTiming::EndCarriedTie(carried, start, held))
+            sounds.emplace_back(held.note->m_nStavePosition, held.length);
+        return sounds;
     }
 
     Registry registry;

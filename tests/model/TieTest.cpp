@@ -116,8 +116,9 @@ TEST_F(Tie, BoundsCoverTheNotesOfTheFirstNotesStave)
     CNoteEx* right = AddNote(bar, 0.8f, CNoteEx::D);
     CNoteEx* middle = AddNote(bar, 0.4f, CNoteEx::D);
     CNoteEx* left = AddNote(Bar(*area, 0, 0, 0), 0.2f, CNoteEx::D);
+    AddNote(Bar(*area, 1, 0, 0), 0.5f, CNoteEx::E);
     CNoteEx* elsewhere = AddNote(Bar(*area, 1, 0, 3), 0.9f, CNoteEx::D);
-    CTieEx* tie = Tied({right, middle, left, elsewhere});  // right to left, one on the next line
+    CTieEx* tie = Tied({right, middle, left, elsewhere});  // right to left, one inside the next line
 
     // Over the stave and the three grid steps above it that an arc over a
     // High A reaches.
@@ -254,6 +255,43 @@ TEST_F(Tie, NotesOutsideTheStaveLeaveAndATieOfOneDissolves)
     EXPECT_EQ(d->GetTie(), nullptr);
     EXPECT_EQ(e->GetTie(), nullptr);
     EXPECT_EQ(doc.ties, std::vector<CTieEx*>{triplet});
+}
+
+// A tie from the last note of a line to the first of the next stays when
+// drawn, in two halves: to the end of the one line and from the start of
+// the other.
+TEST_F(Tie, ATieOverTheLineEndStaysInTwoHalves)
+{
+    CNoteEx* last = AddNote(Bar(*area, 0, 0, 3), 0.8f, CNoteEx::E);
+    CNoteEx* first = AddNote(Bar(*area, 1, 0, 0), 0.1f, CNoteEx::E);
+    CTieEx* tie = Tied({last, first});
+    const QImage image = Drawn(*tie);
+    ASSERT_EQ(doc.ties, std::vector<CTieEx*>{tie});
+    EXPECT_EQ(tie->GetNotes(), (std::vector<CNoteEx*>{last, first}));
+    EXPECT_EQ(first->GetTie(), tie);
+    EXPECT_EQ(doc.modifiedMarks, 0);
+
+    // Each half arcs over its own line, between its note and the line's end.
+    const CStave* one = area->GetStaveGroup(0)->GetStave(0);
+    const CStave* other = area->GetStaveGroup(1)->GetStave(0);
+    const float lastX = last->m_rect.x + last->m_rect.width / 2.0f;
+    const float firstX = first->m_rect.x + first->m_rect.width / 2.0f;
+    const float ends[][2] = {{lastX, one->GetBar(3)->m_rect.right()}, {other->GetBar(0)->m_rect.x, firstX}};
+    const CStave* staves[] = {one, other};
+    for (int half = 0; half < 2; ++half) {
+        SCOPED_TRACE(half);
+        const int mid = int((ends[half][0] + ends[half][1]) / 2.0f * kDpi);
+        const int y = int(staves[half]->m_rect.y * kDpi) - 40;
+        const QImage band = image.copy(0, y, image.width(), 40 + int(staves[half]->m_rect.height * kDpi));
+        EXPECT_GE(TopInk(band, mid, mid), 0);
+    }
+    EXPECT_GT(tie->GetRect().bottom(), other->m_rect.y);  // over both halves
+
+    // A note after it on its line, and the tie no longer meets the line end.
+    AddNote(Bar(*area, 0, 0, 3), 0.9f, CNoteEx::B);
+    Drawn(*tie);
+    EXPECT_EQ(first->GetTie(), nullptr);
+    EXPECT_TRUE(doc.ties.empty());
 }
 
 // A note dragged out of every bar lies in no stave until the drag ends: the
