@@ -199,8 +199,9 @@ TEST(AtomicFile, ASaveWhoseNameLeadsElsewhereFails)
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
         ASSERT_TRUE(QFile::remove(tune));
         const QString named = tune + QStringLiteral(" (deleted)");  // the open file's link text
-        if (textNamesAFile)
+        if (textNamesAFile) {
             ASSERT_TRUE(AtomicFile::Write(named, "other"));
+        }
 
         QString error;
         EXPECT_FALSE(AtomicFile::Write(QStringLiteral("/proc/self/fd/%1").arg(opened.handle()), "new", &error));
