@@ -140,6 +140,25 @@ protected:
             Type(text);
         return title;
     }
+    // The two-parts template chosen in the Quick Start, its title box
+    // clicked and what it held replaced by `text` through the keyboard.
+    CTextArea* TypeTemplateTitle(const QString& text)
+    {
+        ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
+        if (!Doc())
+            return nullptr;
+        CTextArea* title = nullptr;
+        for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
+            if (auto* area = dynamic_cast<CTextArea*>(child); area && area->GetText() == QStringLiteral("Title"))
+                title = area;
+        if (!title)
+            return nullptr;
+        View()->viewport()->grab();
+        Click(At(title->m_rect.center()));
+        Key(Qt::Key_A, QString(), Qt::ControlModifier);
+        Type(text);
+        return title;
+    }
     // The text editors a view holds.
     static QList<QTextEdit*> Editors(const CTalvaskerrProView* view)
     {
@@ -258,17 +277,8 @@ TEST_F(ShellTest, ATitleTypedIntoATemplateIsPrintedWhole)
     };
     for (const QString& typed : {QStringLiteral("Quigley's Gypsy Jig"), QStringLiteral("Mrs Gordon's Highland Fling")}) {
         SCOPED_TRACE(typed.toStdString());
-        ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
-        ASSERT_NE(Doc(), nullptr);
-        CTextArea* title = nullptr;
-        for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
-            if (auto* text = dynamic_cast<CTextArea*>(child); text && text->GetText() == QStringLiteral("Title"))
-                title = text;
+        CTextArea* title = TypeTemplateTitle(typed);
         ASSERT_NE(title, nullptr);
-        View()->viewport()->grab();
-        Click(At(title->m_rect.center()));
-        Key(Qt::Key_A, QString(), Qt::ControlModifier);
-        Type(typed);
         const RectF music = MusicAreas().at(0)->m_rect;
         Click(At(music.x + music.width / 2.0f, music.y + 0.02f));  // the music area: the title is put down
         ASSERT_EQ(View()->GetSelection()->GetItems(), std::vector<CTVQObj*>{MusicAreas().at(0)});
@@ -914,17 +924,8 @@ TEST_F(ShellTest, FileDialogsProposeWhatTheScoreAndItsFilesAreCalled)
 TEST_F(ShellTest, SaveAsProposesTheScoresOwnNameAndFolderOrANewScoresTitle)
 {
     InstallTemplates();
-    ChooseInQuickStart(CQuickStartDlg::IDC_PORTRAIT_2);
-    ASSERT_NE(Doc(), nullptr);
-    CTextArea* title = nullptr;
-    for (CTVQObj* child : Doc()->GetPages().at(0)->GetChildren())
-        if (auto* text = dynamic_cast<CTextArea*>(child); text && text->GetText() == QStringLiteral("Title"))
-            title = text;
+    CTextArea* title = TypeTemplateTitle(QStringLiteral("Quigley Jig"));
     ASSERT_NE(title, nullptr);
-    View()->viewport()->grab();
-    Click(At(title->m_rect.center()));
-    Key(Qt::Key_A, QString(), Qt::ControlModifier);
-    Type(QStringLiteral("Quigley Jig"));
     ASSERT_EQ(title->GetText(), QStringLiteral("Quigley Jig"));
 
     // A new score is proposed under its title, in the scores folder.
